@@ -1,0 +1,310 @@
+// The windows' element tables: sizes, the keys of the keyboard pictures, the
+// labels over their buttons and the differences between the two models.
+#include "KeyTables.h"
+#include "WindowLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace {
+
+using layout::Rect;
+using layout::SkinElement;
+using layout::Window;
+
+constexpr int kVanta = 0;
+constexpr int kCorv = 2;
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int overlapArea(const Rect& a, const Rect& b) {
+    const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+const SkinElement* find(const std::vector<SkinElement>& table, int id, bool isLabel) {
+    for (const SkinElement& e : table)
+        if (e.id == id && (e.isLabel != 0) == isLabel)
+            return &e;
+    return nullptr;
+}
+
+// The first element in array order that takes clicks at (x, y): the hit test
+// the dialogs run.
+const SkinElement* hit(const std::vector<SkinElement>& table, int x, int y) {
+    for (const SkinElement& e : table)
+        if (e.id > 0 && !e.isLabel && e.rect.contains(x, y))
+            return &e;
+    return nullptr;
+}
+
+std::wstring text(const SkinElement& e, const std::string& language) {
+    auto it = e.text.find(language);
+    return it == e.text.end() ? std::wstring() : it->second;
+}
+
+struct TableCase {
+    const char* name;
+    Window window;
+    int deviceType;
+    std::vector<SkinElement> (*make)(int deviceType);
+};
+
+std::vector<SkinElement> progress(int) {
+    return layout::progressElements();
+}
+std::vector<SkinElement> firmware(int) {
+    return layout::firmwareElements();
+}
+
+const TableCase kTables[] = {
+    {"main Vanta", Window::Main, kVanta, layout::mainWindowElements},
+    {"main Corv", Window::Main, kCorv, layout::mainWindowElements},
+    {"progress", Window::Progress, kVanta, progress},
+    {"firmware", Window::Firmware, kVanta, firmware},
+};
+
+TEST(WindowTables, HaveTheirArraySizeAndLieInsideTheWindowOutline) {
+    for (const TableCase& c : kTables) {
+        SCOPED_TRACE(c.name);
+        const auto info = layout::windowInfo(c.window, c.deviceType);
+        const auto table = c.make(c.deviceType);
+        ASSERT_EQ(static_cast<int>(table.size()), info.elementCount);
+        int used = 0;
+        for (const SkinElement& e : table) {
+            if (e.id < 1)
+                continue;
+            ++used;
+            SCOPED_TRACE(e.id);
+            EXPECT_LT(e.rect.left, e.rect.right);
+            EXPECT_LT(e.rect.top, e.rect.bottom);
+            // Every corner pixel of the element lies inside the shape.
+            for (int x : {e.rect.left, e.rect.right - 1})
+                for (int y : {e.rect.top, e.rect.bottom - 1})
+                    EXPECT_TRUE(layout::insideOutline(c.window, x, y)) << x << "," << y;
+        }
+        EXPECT_GT(used, 0);
+    }
+}
+
+TEST(WindowTables, ColourKeysAndCounts) {
+    EXPECT_EQ(layout::windowInfo(Window::Main, kVanta).colourKey, 0xFF0000u);
+    EXPECT_EQ(layout::windowInfo(Window::Progress, kVanta).colourKey, 0x0000FFu);
+    EXPECT_EQ(layout::windowInfo(Window::Firmware, kVanta).colourKey, 0x0000FFu);
+    EXPECT_EQ(layout::windowInfo(Window::KeyEditor, kVanta).colourKey, 0x0000FFu);
+    EXPECT_EQ(layout::windowInfo(Window::Backlight, kVanta).colourKey, 0xFF0301u);
+    EXPECT_EQ(layout::windowInfo(Window::MultiSelect, kVanta).colourKey, 0xFF0301u);
+    EXPECT_EQ(layout::windowInfo(Window::Main, kCorv).elementCount, 128);
+    EXPECT_EQ(layout::windowInfo(Window::KeyEditor, kVanta).elementCount, 218);
+    EXPECT_EQ(layout::windowInfo(Window::Backlight, kVanta).elementCount, 120);
+    EXPECT_EQ(layout::windowInfo(Window::MultiSelect, kVanta).elementCount, 108);
+}
+
+TEST(WindowOutline, RoundsTheCornersAndHoldsTheEdges) {
+    const auto info = layout::windowInfo(Window::Main, kVanta);
+    EXPECT_FALSE(layout::insideOutline(Window::Main, 0, 0));
+    EXPECT_FALSE(layout::insideOutline(Window::Main, info.width - 1, info.height - 1));
+    EXPECT_FALSE(layout::insideOutline(Window::Main, info.width, 300));
+    EXPECT_FALSE(layout::insideOutline(Window::Main, -1, 300));
+    EXPECT_TRUE(layout::insideOutline(Window::Main, 0, 300));
+    EXPECT_TRUE(layout::insideOutline(Window::Main, info.width - 1, 300));
+    EXPECT_TRUE(layout::insideOutline(Window::Main, 600, info.height - 1));
+    EXPECT_TRUE(layout::insideOutline(Window::Main, 30, 30));
+    // The four corners are mirror images of each other.
+    const int r = layout::outlineRadius(Window::Main);
+    for (int x = 0; x < r; ++x)
+        for (int y = 0; y < r; ++y) {
+            const bool in = layout::insideOutline(Window::Main, x, y);
+            EXPECT_EQ(in, layout::insideOutline(Window::Main, info.width - 1 - x, y));
+            EXPECT_EQ(in, layout::insideOutline(Window::Main, x, info.height - 1 - y));
+        }
+}
+
+TEST(MainWindowTable, HoldsEveryKeyOnceInKeyIndexOrderOnBothModels) {
+    for (int device : {kVanta, kCorv}) {
+        SCOPED_TRACE(device);
+        const auto table = layout::mainWindowElements(device);
+        std::vector<int> keyOrder;
+        for (const SkinElement& e : table) {
+            if (e.id < 100)
+                continue;
+            EXPECT_EQ(e.id, 99 + e.keyIndex);
+            EXPECT_FALSE(e.isLabel);
+            const auto* cap = keytables::FindCatalogueKey(e.keyIndex);
+            ASSERT_NE(cap, nullptr);
+            EXPECT_EQ(text(e, "zh-CN"), cap->cap);
+            EXPECT_EQ(text(e, "en-US"), cap->cap);
+            EXPECT_EQ(e.tip.at("zh-CN"), cap->name);
+            keyOrder.push_back(e.keyIndex);
+        }
+        ASSERT_EQ(keyOrder.size(), 104u);
+        for (int k = 1; k <= 104; ++k)
+            EXPECT_EQ(keyOrder[static_cast<std::size_t>(k - 1)], k);
+    }
+}
+
+TEST(MainWindowTable, KeysDoNotOverlapAndRightBottomEdgesAreExclusive) {
+    const auto table = layout::mainWindowElements(kVanta);
+    std::vector<const SkinElement*> keys;
+    for (const SkinElement& e : table)
+        if (e.keyIndex > 0)
+            keys.push_back(&e);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t j = i + 1; j < keys.size(); ++j)
+            EXPECT_FALSE(overlap(keys[i]->rect, keys[j]->rect))
+                << keys[i]->keyIndex << " and " << keys[j]->keyIndex;
+
+    struct Point {
+        int x, y, key;
+    };
+    const Point points[] = {
+        {262, 200, 3},   {261, 200, 2},  {124, 168, 1},   {169, 215, 1},    {300, 430, 70},
+        {586, 460, 70},  {587, 460, 71}, {1110, 300, 95}, {1110, 400, 104}, {1000, 430, 102},
+        {1152, 300, -1}, {123, 168, -1}, {400, 190, -1}, // the gap between F4 and F5
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        const SkinElement* e = hit(table, p.x, p.y);
+        EXPECT_EQ(e ? e->keyIndex : -1, p.key);
+    }
+}
+
+TEST(MainWindowTable, CorvHasNoBacklightButtonAndMovesReadAllAndUpdateLeft) {
+    const auto vanta = layout::mainWindowElements(kVanta);
+    const auto corv = layout::mainWindowElements(kCorv);
+    ASSERT_NE(find(vanta, 94, false), nullptr);
+    ASSERT_NE(find(vanta, 74, true), nullptr);
+    EXPECT_EQ(find(corv, 94, false), nullptr);
+    EXPECT_EQ(find(corv, 74, true), nullptr);
+    // The slots stay where they are, so both tables keep the same order.
+    ASSERT_EQ(vanta.size(), corv.size());
+    for (std::size_t i = 0; i < vanta.size(); ++i) {
+        if (corv[i].id != -1) {
+            EXPECT_EQ(corv[i].id, vanta[i].id) << i;
+        }
+    }
+
+    struct Moved {
+        int id;
+        bool isLabel;
+        Rect vanta, corv;
+    };
+    const Moved moved[] = {
+        {95, false, {540, 92, 635, 128}, {435, 92, 535, 128}},
+        {96, false, {645, 92, 737, 128}, {540, 92, 635, 128}},
+        {85, false, {750, 92, 845, 128}, {645, 92, 737, 128}},
+        {75, true, {540, 101, 635, 130}, {435, 101, 535, 130}},
+        {76, true, {645, 101, 735, 130}, {540, 101, 635, 130}},
+        {65, true, {752, 101, 845, 130}, {650, 101, 735, 130}},
+        {90, false, {15, 92, 110, 128}, {15, 92, 110, 128}},
+    };
+    for (const Moved& m : moved) {
+        SCOPED_TRACE(m.id);
+        const SkinElement* v = find(vanta, m.id, m.isLabel);
+        const SkinElement* c = find(corv, m.id, m.isLabel);
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::tie(v->rect.left, v->rect.top, v->rect.right, v->rect.bottom),
+                  std::tie(m.vanta.left, m.vanta.top, m.vanta.right, m.vanta.bottom));
+        EXPECT_EQ(std::tie(c->rect.left, c->rect.top, c->rect.right, c->rect.bottom),
+                  std::tie(m.corv.left, m.corv.top, m.corv.right, m.corv.bottom));
+    }
+}
+
+// Which button each label names, per window.
+struct Naming {
+    int label;
+    int button;
+};
+
+void expectLabelsOverButtons(const std::vector<SkinElement>& table,
+                             std::initializer_list<Naming> namings) {
+    for (const Naming& n : namings) {
+        SCOPED_TRACE("label " + std::to_string(n.label));
+        const SkinElement* l = find(table, n.label, true);
+        const SkinElement* b = find(table, n.button, false);
+        if (!l && !b)
+            continue; // neither exists on this model
+        ASSERT_NE(l, nullptr);
+        ASSERT_NE(b, nullptr);
+        // Most of the label lies on its button and its centre hits the button.
+        EXPECT_GE(overlapArea(l->rect, b->rect) * 10, l->rect.width() * l->rect.height() * 8);
+        const int cx = (l->rect.left + l->rect.right) / 2;
+        const int cy = (l->rect.top + l->rect.bottom) / 2;
+        const SkinElement* under = hit(table, cx, cy);
+        ASSERT_NE(under, nullptr);
+        EXPECT_EQ(under->id, n.button);
+    }
+}
+
+TEST(WindowTables, LabelsLieOverTheButtonsTheyName) {
+    for (int device : {kVanta, kCorv}) {
+        SCOPED_TRACE(device);
+        expectLabelsOverButtons(
+            layout::mainWindowElements(device),
+            {{65, 85}, {70, 90}, {71, 91}, {72, 92}, {73, 93}, {74, 94}, {75, 95}, {76, 96}});
+    }
+    expectLabelsOverButtons(layout::progressElements(), {{193, 93}});
+    expectLabelsOverButtons(layout::firmwareElements(),
+                            {{190, 90}, {191, 91}, {192, 92}, {193, 93}});
+}
+
+TEST(MainWindowTable, LabelTextsFormatsAndColours) {
+    const auto table = layout::mainWindowElements(kVanta);
+    const SkinElement* lang = find(table, 65, true);
+    ASSERT_NE(lang, nullptr);
+    EXPECT_EQ(text(*lang, "zh-CN"), L"English");
+    EXPECT_EQ(text(*lang, "en-US"), L"한글");
+    const SkinElement* top = find(table, 77, true);
+    const SkinElement* fn = find(table, 78, true);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(top->textFormat, layout::kTextRight);
+    EXPECT_EQ(fn->textFormat, layout::kTextLeft);
+    EXPECT_EQ(top->selectedColor, 0x00FF00u);
+    EXPECT_EQ(text(*fn, "zh-CN"), L"FN 조합키 설정");
+    const SkinElement* write = find(table, 73, true);
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(write->textFormat, layout::kTextCenter);
+    EXPECT_EQ(write->normalColor, 0xC8C8C8u);
+    EXPECT_EQ(write->fontIndex, 13);
+    EXPECT_EQ(text(*write, "en-US"), L"WriteKeys");
+    // Buttons carry no text of their own and no key index.
+    const SkinElement* help = find(table, 87, false);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->keyIndex, -1);
+    EXPECT_EQ(text(*help, "en-US"), L"");
+}
+
+TEST(SmallWindowTables, ProgressAndFirmwareInTableOrder) {
+    const auto ids = [](const std::vector<SkinElement>& t) {
+        std::vector<int> out;
+        for (const SkinElement& e : t)
+            if (e.id > 0)
+                out.push_back(e.id);
+        return out;
+    };
+    EXPECT_EQ(ids(layout::progressElements()), (std::vector<int>{89, 93, 187, 188, 193}));
+    EXPECT_EQ(ids(layout::firmwareElements()),
+              (std::vector<int>{89, 90, 91, 92, 93, 187, 188, 190, 191, 192, 193}));
+    const auto fw = layout::firmwareElements();
+    const SkinElement* title = find(fw, 188, true);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(text(*title, "en-US"), L"Firmware Update");
+    EXPECT_EQ(title->selectedColor, 0xBE0000u);
+    const SkinElement* file = find(fw, 187, true);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(text(*file, "zh-CN"), L"펌웨어 파일：");
+    const auto pr = layout::progressElements();
+    const SkinElement* warn = find(pr, 187, true);
+    ASSERT_NE(warn, nullptr);
+    EXPECT_EQ(text(*warn, "en-US"), L"Keep the keyboard connected!");
+}
+
+} // namespace
