@@ -1,0 +1,156 @@
+// Repaint benchmark: the main window of each model on the offscreen platform,
+// drawn from the real skins of the build's skin library, on a simulated
+// keyboard inside the process, with the mouse over a key; the whole window
+// repainted many times, the median beside its limit.
+//
+//   repaint_bench [--quick] [--runs N]
+//     --quick  fewer repaints (a smoke run for CI)
+#include "ScriptedPrompts.h"
+#include "TavoApp.h"
+#include "TavoDlg.h"
+
+#include "inprocess.h"
+#include "platform/hid.h"
+#include "sim_keyboard.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLimitMs = 5;
+
+struct Figures {
+    double median = -1, low = -1, high = -1; // median, fastest, 9th decile
+};
+
+// Counts the paint events a widget receives, so that every timed repaint is
+// known to have painted.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+Figures figuresOf(std::vector<double> ms) {
+    if (ms.empty())
+        return {};
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms[ms.size() * 9 / 10]};
+}
+
+// The centre of the space bar, where the mouse rests during the repaints so
+// that a key is drawn from the hover image too.
+QPoint spaceBar(const shell::CTavoDlg& dialog) {
+    for (const auto& e : dialog.elements())
+        if (e.keyIndex == 70)
+            return QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
+    return QPoint(dialog.width() / 2, dialog.height() / 2);
+}
+
+// Start-up as the program runs it, then `runs` timed repaints of the shown
+// main window. False when the window could not be shown or a repaint did not
+// paint.
+bool measure(sim::Model model, int runs, Figures& out) {
+    sim::SimKeyboard keyboard(model);
+    sim::InProcessKeyboard attached(keyboard);
+    shell::ScriptedPrompts prompts;
+    shell::CTavoApp::Services services;
+    services.prompts = &prompts;
+    services.resourceFolder = QCoreApplication::applicationDirPath();
+    services.sleepMs = [](int) {};
+    bool shown = false;
+    services.runMainWindow = [&](shell::CTavoApp& app) {
+        shell::CTavoDlg dialog(app);
+        dialog.show();
+        // The first paint, then the hover and selected images it decodes
+        // right after.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        if (!dialog.isVisible())
+            return;
+        const QPoint at = spaceBar(dialog);
+        QMouseEvent move(QEvent::MouseMove, at, dialog.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&dialog, &move);
+        // The widget's own synchronous repaint (the window's repaint() only
+        // schedules one).
+        QWidget& widget = dialog;
+        for (int i = 0; i < 5; ++i) // warm: glyph caches, the backing store
+            widget.repaint();
+        PaintCounter counter;
+        dialog.installEventFilter(&counter);
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = Clock::now();
+            widget.repaint();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        dialog.removeEventFilter(&counter);
+        if (counter.paints != runs) {
+            std::fprintf(stderr, "repaint_bench: %d paints for %d repaints\n", counter.paints,
+                         runs);
+            return;
+        }
+        out = figuresOf(std::move(ms));
+        shown = true;
+        dialog.reject();
+    };
+    shell::CTavoApp app(services);
+    app.InitInstance();
+    if (!prompts.messages.empty())
+        std::fprintf(stderr, "repaint_bench: %ls\n", prompts.messages.front().text.c_str());
+    return shown && app.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 400;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick")) {
+            runs = 60;
+        } else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--quick] [--runs N]\n", argv[0]);
+            return 2;
+        }
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Only the simulated keyboard is seen.
+    platform::hidSetSystemDevicesEnabled(false);
+    ::unsetenv("VANTACORV_SIM");
+    QApplication qt(argc, argv);
+
+    std::printf("full repaint of the main window (offscreen, real skins), %d runs each:\n", runs);
+    double worst = 0;
+    for (auto [model, name] : {std::pair{sim::Model::Vanta, "vanta"}, {sim::Model::Corv, "corv"}}) {
+        Figures f;
+        if (!measure(model, runs, f)) {
+            std::fprintf(stderr, "repaint_bench: the %s main window was not shown\n", name);
+            return 1;
+        }
+        std::printf(
+            "  %-6s median %6.2f ms  fastest %6.2f ms  9th decile %6.2f ms  (limit %.0f ms)\n",
+            name, f.median, f.low, f.high, kLimitMs);
+        worst = std::max(worst, f.median);
+    }
+    std::printf("BENCH main_repaint value=%.2fms limit=%.0fms\n", worst, kLimitMs);
+    return worst <= kLimitMs ? 0 : 2;
+}
