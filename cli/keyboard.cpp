@@ -72,6 +72,8 @@ int Keyboard::open(Output& io) {
     // would fail. Say so now, before anything is attempted.
     if (const auto error = platform::hidLastOpenError(); error != platform::OpenError::None) {
         std::fprintf(io.err, "%s\n(%s)\n", kOccupiedText, platform::hidOpenErrorText(error));
+        if (const char* advice = platform::hidOpenErrorAdvice(error); *advice)
+            std::fprintf(io.err, "%s\n", advice);
         return kOccupied;
     }
     claim_.emplace(*model_);

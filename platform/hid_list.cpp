@@ -83,6 +83,16 @@ const char* hidOpenErrorText(OpenError error) {
     return "unknown error";
 }
 
+const char* hidOpenErrorAdvice(OpenError error) {
+    // The rule ships with the program; it gives the user at the seat access
+    // to this keyboard's device nodes, which takes effect when it is plugged in.
+    if (error == OpenError::Permission)
+        return "This user may not open the keyboard: install the udev rule 60-vantacorv.rules "
+               "(the package puts it in /usr/lib/udev/rules.d), then unplug the keyboard and plug "
+               "it in again.";
+    return "";
+}
+
 std::wstring hidWindowsPath(std::uint16_t vendorId, std::uint16_t productId, int interfaceNumber,
                             const std::string& nativePath) {
     char head[64];

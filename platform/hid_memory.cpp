@@ -56,6 +56,11 @@ void MemoryHidDevice::setBusy(bool busy) {
     busy_ = busy;
 }
 
+void MemoryHidDevice::setPermissionDenied(bool denied) {
+    std::lock_guard lock(mutex_);
+    permissionDenied_ = denied;
+}
+
 void MemoryHidDevice::setWriteFails(bool fails) {
     std::lock_guard lock(mutex_);
     writeFails_ = fails;
@@ -183,6 +188,10 @@ bool memoryOpen(const std::wstring& path, OpenResult& result) {
 OpenResult MemoryHidDevice::open(const std::shared_ptr<MemoryHidDevice>& device) {
     OpenResult result;
     std::lock_guard lock(device->mutex_);
+    if (device->permissionDenied_) {
+        result.error = OpenError::Permission;
+        return result;
+    }
     if (device->busy_ || device->open_) {
         result.error = OpenError::Busy;
         return result;

@@ -200,9 +200,9 @@ OpenResult simOpen(const std::string& socketPath) {
         result.error = OpenError::Io;
         return result;
     }
-    if (answer == simwire::kBusy) {
+    if (answer == simwire::kBusy || answer == simwire::kDenied) {
         ::close(fd);
-        result.error = OpenError::Busy;
+        result.error = answer == simwire::kBusy ? OpenError::Busy : OpenError::Permission;
         return result;
     }
     simwire::Identity identity;

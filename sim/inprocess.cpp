@@ -48,6 +48,7 @@ int InProcessKeyboard::departures() const {
 void InProcessKeyboard::refreshFaults() {
     std::lock_guard lock(mutex_);
     devices_.back()->setBusy(keyboard_.faults().busy);
+    devices_.back()->setPermissionDenied(keyboard_.faults().denied);
 }
 
 void InProcessKeyboard::attachLocked() {
@@ -60,6 +61,7 @@ void InProcessKeyboard::attachLocked() {
             respond(generation, out, replies);
         });
     device->setBusy(keyboard_.faults().busy);
+    device->setPermissionDenied(keyboard_.faults().denied);
     devices_.push_back(device);
     attachment_ = std::make_unique<platform::MemoryHidAttachment>(device);
     clock_.reset();

@@ -43,6 +43,7 @@ const char kUsage[] =
     "                           (1000: a full-speed USB interrupt endpoint)\n"
     "  --restart-ms N           time away from discovery on a restart (2000)\n"
     "  --fault busy             refuse every open, as a keyboard held by another program\n"
+    "  --fault denied           refuse every open, as a keyboard this user may not open\n"
     "  --fault silent           take every report and never answer\n"
     "  --fault silent-after=N   answer the first N reports, then none\n"
     "  --fault disconnect-after=N\n"

@@ -17,6 +17,10 @@ bool parseFault(const std::string& text, Faults& faults, std::string& error) {
         faults.busy = true;
         return true;
     }
+    if (text == "denied") {
+        faults.denied = true;
+        return true;
+    }
     if (text == "silent") {
         faults.silent = true;
         return true;

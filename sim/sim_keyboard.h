@@ -30,6 +30,7 @@ bool modelFromName(const std::string& name, Model& model);
 // that fault off.
 struct Faults {
     bool busy = false;                 // every open is refused, as if another program held it
+    bool denied = false;               // every open is refused, as if this user lacked permission
     bool silent = false;               // takes every report and never answers
     std::uint64_t silentAfter = 0;     // answers the first N reports, then acts silent
     std::uint64_t disconnectAfter = 0; // unplugs as it takes report N (its answer is lost), once

@@ -218,6 +218,11 @@ void SimServer::acceptOne() {
         ::close(fd);
         return;
     }
+    if (request == platform::simwire::kOpen && keyboard_.faults().denied) {
+        sendAll(fd, &platform::simwire::kDenied, 1);
+        ::close(fd);
+        return;
+    }
     if (request != platform::simwire::kOpen || clientFd_ >= 0 || keyboard_.faults().busy) {
         sendAll(fd, &platform::simwire::kBusy, 1);
         ::close(fd);

@@ -6,6 +6,8 @@
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
+#include "platform/codepage.h"
+#include "platform/hid.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -94,7 +96,11 @@ bool CTavoDlg::OnInitDialog() {
     // answers this program.
     wchar_t version[64] = {};
     if (!g_model.device.ReadKeyboardVersion(version)) {
-        app_.prompts().message(L"Keyboard has be occupied!");
+        std::wstring text = L"Keyboard has be occupied!";
+        // A keyboard this user may not open reads as occupied; say what helps.
+        if (const char* advice = platform::hidOpenErrorAdvice(platform::hidLastOpenError()); *advice)
+            text += L"\n" + platform::utf8ToWide(advice);
+        app_.prompts().message(text);
         return false;
     }
 

@@ -45,19 +45,34 @@ TEST_F(CliAgainstSim, NoKeyboardIsExitCode4) {
     }
 }
 
-TEST_F(CliAgainstSim, BusyKeyboardIsExitCode5) {
-    BackgroundProcess sim;
-    const std::string socket = startSim(sim, "s", {"--model", "vanta", "--fault", "busy"});
-    EXPECT_EQ(cli({"list"}, socket).exitCode, 0); // present all the same
+TEST_F(CliAgainstSim, BusyOrForbiddenKeyboardIsExitCode5) {
+    // A keyboard this user may not open reads as occupied too, and the
+    // message names the fix; a busy one needs none.
+    const struct {
+        const char* fault;
+        const char* reason;
+        bool advice;
+    } cases[] = {
+        {"busy", "(another program holds the keyboard)\n", false},
+        {"denied", "(no permission to open the keyboard)\n", true},
+    };
     const std::string profile = saveProfile(*NewModel(), "p.pro");
     const std::vector<std::vector<std::string>> commands = {
         {"version"},         {"counters"},       {"read", dir.file("new.pro")},
         {"verify", profile}, {"write", profile}, {"set-all", "ffffff"}};
-    for (const auto& args : commands) {
-        const std::string& command = args[0];
-        const auto result = cli(args, socket);
-        EXPECT_EQ(result.exitCode, 5) << command << ": " << result.err;
-        EXPECT_EQ(result.err.rfind("Keyboard has be occupied!\n", 0), 0u) << result.err;
+    for (const auto& c : cases) {
+        BackgroundProcess sim;
+        const std::string socket = startSim(sim, c.fault, {"--model", "vanta", "--fault", c.fault});
+        EXPECT_EQ(cli({"list"}, socket).exitCode, 0) << c.fault; // present all the same
+        for (const auto& args : commands) {
+            const std::string& command = args[0];
+            const auto result = cli(args, socket);
+            EXPECT_EQ(result.exitCode, 5) << c.fault << " " << command << ": " << result.err;
+            EXPECT_EQ(result.err.rfind(std::string("Keyboard has be occupied!\n") + c.reason, 0), 0u)
+                << result.err;
+            EXPECT_EQ(result.err.find("60-vantacorv.rules") != std::string::npos, c.advice)
+                << result.err;
+        }
     }
 }
 

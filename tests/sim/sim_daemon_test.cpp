@@ -158,7 +158,7 @@ TEST_F(SimDaemon, LightAndCountersFromTheCommandLine) {
 
 TEST_F(SimDaemon, EachFaultEndsTheTransferWithFalseWithinTheTimeOut) {
     const char* faults[] = {"silent-after=1", "disconnect-after=2", "garbage-every=1", "busy",
-                            "silent"};
+                            "denied", "silent"};
     for (const char* fault : faults) {
         start({"--fault", fault});
         CTavoHWI hwi;

@@ -370,6 +370,7 @@ TEST(SimFaults, EachFaultActsFromItsReport) {
 TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
     const std::pair<const char*, bool> faults[] = {
         {"busy", true},
+        {"denied", true},
         {"silent", true},
         {"silent-after=1", true},
         {"disconnect-after=10", true},

@@ -69,6 +69,10 @@ OpenError hidLastOpenError();
 // Text for an open error, for messages to the user.
 const char* hidOpenErrorText(OpenError error);
 
+// What the user can do about an open error, one line; empty where there is
+// nothing to say beyond the error itself.
+const char* hidOpenErrorAdvice(OpenError error);
+
 // Builds the Windows-form path of an interface.
 std::wstring hidWindowsPath(std::uint16_t vendorId, std::uint16_t productId, int interfaceNumber,
                             const std::string& nativePath);

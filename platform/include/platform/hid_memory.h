@@ -35,6 +35,9 @@ class MemoryHidDevice {
     void queueReplyPayload(const std::vector<std::uint8_t>& payload);
     // When busy, every open fails as if another program held the device.
     void setBusy(bool busy);
+    // When set, every open fails as if this user could not open the device
+    // node (a keyboard plugged in before its access rule was installed).
+    void setPermissionDenied(bool denied);
     // When set, writes fail (a pulled cable from the host's side).
     void setWriteFails(bool fails);
 
@@ -58,6 +61,7 @@ class MemoryHidDevice {
     std::deque<Report> replies_;
     std::vector<Report> written_;
     bool busy_ = false;
+    bool permissionDenied_ = false;
     bool writeFails_ = false;
     bool open_ = false;
     bool attached_ = false;

@@ -7,7 +7,8 @@
 //          "VCSIM <vid> <pid> <interface>\n"   (hex, e.g. "VCSIM 0483 512b 01")
 //        and closes the connection. Answered even while the keyboard is held.
 //   'O'  open: the simulator answers 'A' (accepted) and the identity line, or
-//        'B' (busy: another client holds the keyboard, or it acts busy) and
+//        'B' (busy: another client holds the keyboard, or it acts busy) or
+//        'D' (denied: it acts as a device node this user may not open) and
 //        closes. After 'A' both sides exchange reports as frames of exactly
 //        65 bytes: output reports from the client, input reports from the
 //        simulator, byte 0 the report ID 0 in both directions.
@@ -23,6 +24,7 @@ constexpr char kIdentify = 'I';
 constexpr char kOpen = 'O';
 constexpr char kAccepted = 'A';
 constexpr char kBusy = 'B';
+constexpr char kDenied = 'D';
 constexpr std::size_t kMaxIdentityLine = 64;
 
 struct Identity {
