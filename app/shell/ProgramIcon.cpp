@@ -6,12 +6,11 @@
 
 namespace shell {
 
-namespace {
-
-QPixmap drawIcon(int size, bool corv) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+QImage programIconImage(int size, int deviceType) {
+    const bool corv = deviceType == 2;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal m = size / 16.0;
     const QRectF cap(m, m, size - 2 * m, size - 2 * m);
@@ -27,15 +26,14 @@ QPixmap drawIcon(int size, bool corv) {
     p.setFont(font);
     p.setPen(QColor(0xf2, 0xf4, 0xf8));
     p.drawText(cap, Qt::AlignCenter, corv ? QStringLiteral("C") : QStringLiteral("V"));
-    return pixmap;
+    p.end();
+    return image;
 }
-
-} // namespace
 
 QIcon programIcon(int deviceType) {
     QIcon icon;
     for (int size : {16, 32, 48, 64})
-        icon.addPixmap(drawIcon(size, deviceType == 2));
+        icon.addPixmap(QPixmap::fromImage(programIconImage(size, deviceType)));
     return icon;
 }
 

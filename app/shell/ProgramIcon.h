@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 namespace shell {
 
 QIcon programIcon(int deviceType);
+// One size of it, also written out as the desktop's icon.
+QImage programIconImage(int size, int deviceType);
 
 } // namespace shell
