@@ -7,7 +7,13 @@
 // the vantacorv-sim daemon, and its best and median times are printed beside
 // that floor. The target is a ratio of at most 1.05.
 //
+// The firmware download of a 4096-line image is timed from its start until
+// the keyboard restarts, which it does once it has taken the last line: a
+// download sends every line without waiting for an answer, so the call itself
+// returns while the link still holds lines.
+//
 // usage: link_bench [runs]      (vantacorv-sim is looked for beside link_bench)
+#include "bench_line.h"
 #include "hwi/TavoHWI.h"
 #include "inprocess.h"
 
@@ -30,11 +36,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kLatencyUs = 1000;
 constexpr double kTarget = 1.05;
+constexpr int kFirmwareLines = 4096;
+// Short, so that the runs follow each other quickly.
+constexpr int kRestartMs = 20;
 
 struct Figure {
     std::string what;
     int reports;
     std::vector<double> ms;
+    std::string bench; // the BENCH name, empty for none
 };
 
 double median(std::vector<double> values) {
@@ -67,14 +77,65 @@ bool readAll(CTavoHWI& hwi) {
     return hwi.readKeyDefinationFromDev(nullptr);
 }
 
+// An Intel HEX image of `lines` lines: 16-byte data records, then the end
+// record, every line ending in CR LF.
+std::string firmwareImage(int lines) {
+    std::string image;
+    char line[64];
+    for (int i = 0; i + 1 < lines; ++i) {
+        const unsigned address = static_cast<unsigned>(i * 16) & 0xFFFF;
+        unsigned sum = 16 + (address >> 8) + (address & 0xFF);
+        int n = std::snprintf(line, sizeof line, ":10%04X00", address);
+        for (int b = 0; b < 16; ++b) {
+            const unsigned byte = static_cast<unsigned>(i * 7 + b) & 0xFF;
+            sum += byte;
+            n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%02X", byte);
+        }
+        std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%02X\r\n",
+                      (0x100 - (sum & 0xFF)) & 0xFF);
+        image += line;
+    }
+    image += ":00000001FF\r\n";
+    return image;
+}
+
+bool waitForPresence(bool present, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    CTavoHWI probe;
+    while (probe.DetectDevice() != present) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// Downloads the image and waits until the keyboard has restarted on it and is
+// back, with the device object opened again.
+bool downloadFirmware(CTavoHWI& hwi, std::string& image, double& ms) {
+    const auto start = Clock::now();
+    if (!hwi.WriteFirmwareToKeyboard(image.data(), static_cast<int>(image.size()), nullptr))
+        return false;
+    if (!waitForPresence(false, 30000))
+        return false;
+    ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    hwi.__closeDev();
+    return waitForPresence(true, 10000) && hwi.__createDev();
+}
+
 // After an empty write the keyboard holds 208 blocks: the request, 208 blocks
 // and the end marker are 210 reports.
 constexpr int kConfirmedWriteReports = 210 + 2;
 constexpr int kReadReports = 210;
 
-bool measure(CTavoHWI& hwi, int runs, std::vector<Figure>& figures, const std::string& link) {
-    Figure write{link + ": key write + version read", kConfirmedWriteReports, {}};
-    Figure read{link + ": read all slots", kReadReports, {}};
+bool measure(CTavoHWI& hwi, int runs, std::vector<Figure>& figures, const std::string& link,
+             bool named) {
+    Figure write{link + ": key write + version read", kConfirmedWriteReports, {},
+                 named ? "link_write_keys" : ""};
+    Figure read{link + ": read all slots", kReadReports, {}, named ? "link_read_all" : ""};
+    Figure firmware{link + ": firmware download", kFirmwareLines, {},
+                    named ? "link_firmware_download" : ""};
+    std::string image = firmwareImage(kFirmwareLines);
     for (int i = 0; i < runs; ++i) {
         double ms = 0;
         if (!timeOnce([&] { return writeKeysAndConfirm(hwi); }, ms))
@@ -83,9 +144,13 @@ bool measure(CTavoHWI& hwi, int runs, std::vector<Figure>& figures, const std::s
         if (!timeOnce([&] { return readAll(hwi); }, ms))
             return false;
         read.ms.push_back(ms);
+        if (!downloadFirmware(hwi, image, ms))
+            return false;
+        firmware.ms.push_back(ms);
     }
     figures.push_back(write);
     figures.push_back(read);
+    figures.push_back(firmware);
     return true;
 }
 
@@ -122,10 +187,10 @@ int main(int argc, char** argv) {
 
     {
         sim::SimKeyboard keyboard(sim::Model::Vanta);
-        keyboard.setTiming({.latencyUs = kLatencyUs, .restartMs = 2000});
+        keyboard.setTiming({.latencyUs = kLatencyUs, .restartMs = kRestartMs});
         sim::InProcessKeyboard attached(keyboard);
         CTavoHWI hwi;
-        if (!hwi.__createDev() || !measure(hwi, runs, figures, "in-process")) {
+        if (!hwi.__createDev() || !measure(hwi, runs, figures, "in-process", false)) {
             std::fprintf(stderr, "link_bench: a transfer with the in-process keyboard failed\n");
             return 2;
         }
@@ -140,11 +205,12 @@ int main(int argc, char** argv) {
                       state = std::string(folder) + "/kb.json";
     const std::string program = besideMe("vantacorv-sim");
     const std::string latency = std::to_string(kLatencyUs);
+    const std::string restart = std::to_string(kRestartMs);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl(program.c_str(), program.c_str(), "--model", "vanta", "--socket", socket.c_str(),
                 "--state", state.c_str(), "--latency-us", latency.c_str(),
-                static_cast<char*>(nullptr));
+                "--restart-ms", restart.c_str(), static_cast<char*>(nullptr));
         std::perror("link_bench: cannot run vantacorv-sim");
         ::_exit(127);
     }
@@ -152,7 +218,7 @@ int main(int argc, char** argv) {
     if (daemonOk) {
         ::setenv("VANTACORV_SIM", socket.c_str(), 1);
         CTavoHWI hwi;
-        daemonOk = hwi.__createDev() && measure(hwi, runs, figures, "daemon");
+        daemonOk = hwi.__createDev() && measure(hwi, runs, figures, "daemon", true);
     }
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
@@ -178,5 +244,11 @@ int main(int argc, char** argv) {
     }
     std::printf("\ntarget: ratio (median / floor) <= %.2f: %s\n", kTarget,
                 within ? "met" : "NOT met");
+    char budget[16];
+    std::snprintf(budget, sizeof budget, "%.2f", kTarget);
+    for (const auto& f : figures)
+        if (!f.bench.empty())
+            bench::print({f.bench, median(f.ms), "ms", median(f.ms) / (f.reports * kLatencyUs / 1000.0),
+                          budget, 1});
     return within ? 0 : 1;
 }

@@ -21,6 +21,8 @@
 #include "TavoModel.h"
 #include "XmlDocument.h"
 
+#include "bench_line.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -390,8 +392,9 @@ bool measureMemory(const std::string& dir, long long& oursPeak, long long& peerP
 
 void printBench(const std::string& name, double value, const char* unit, double ratio,
                 double budget) {
-    std::printf("BENCH %s value=%.3f%s ratio=%.3f budget=%.2f\n", name.c_str(), value, unit, ratio,
-                budget);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%.2f", budget);
+    bench::print({name, value, unit, ratio, limit, 3});
 }
 
 } // namespace

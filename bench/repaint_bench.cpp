@@ -6,6 +6,7 @@
 //   repaint_bench [--quick] [--runs N]
 //     --quick  fewer repaints (a smoke run for CI)
 #include "ScriptedPrompts.h"
+#include "bench_line.h"
 #include "TavoApp.h"
 #include "TavoDlg.h"
 
@@ -151,6 +152,6 @@ int main(int argc, char** argv) {
             name, f.median, f.low, f.high, kLimitMs);
         worst = std::max(worst, f.median);
     }
-    std::printf("BENCH main_repaint value=%.2fms limit=%.0fms\n", worst, kLimitMs);
+    bench::print({"main_repaint", worst, "ms", -1, "5ms"});
     return worst <= kLimitMs ? 0 : 2;
 }

@@ -5,6 +5,8 @@
 // image it draws with decoded.
 //
 //   startup_bench [--runs N]
+#include "bench_line.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFirstPaintBudgetMs = 150;
+constexpr double kFirstPaintRatioBudget = 3;
 constexpr double kResidentBudgetMb = 80;
 
 std::string ownFolder() {
@@ -195,11 +198,14 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %8.1f MB  (budget %.0f MB)\n", "vantacorv --simulate vanta", vr,
                 kResidentBudgetMb);
     std::printf("  %-34s %8.1f MB\n", "minimal Qt window", pr);
-    std::printf("BENCH startup_first_paint_vanta value=%.1fms ratio=%.2f budget=%.0fms\n", vm,
-                vm / pm, kFirstPaintBudgetMs);
-    std::printf("BENCH startup_first_paint_corv value=%.1fms ratio=%.2f budget=%.0fms\n", cm,
-                cm / pm, kFirstPaintBudgetMs);
-    std::printf("BENCH startup_resident value=%.1fMB ratio=%.2f budget=%.0fMB\n", vr, vr / pr,
-                kResidentBudgetMb);
-    return vm <= kFirstPaintBudgetMs && vr <= kResidentBudgetMb ? 0 : 2;
+    const std::string paintBudget = std::to_string(static_cast<int>(kFirstPaintBudgetMs)) + "ms," +
+                                    std::to_string(static_cast<int>(kFirstPaintRatioBudget));
+    bench::print({"startup_first_paint_vanta", vm, "ms", vm / pm, paintBudget, 1});
+    bench::print({"startup_first_paint_corv", cm, "ms", cm / pm, paintBudget, 1});
+    bench::print({"startup_resident", vr, "MB", vr / pr,
+                  std::to_string(static_cast<int>(kResidentBudgetMb)) + "MB", 1});
+    const bool within = vm <= kFirstPaintBudgetMs && cm <= kFirstPaintBudgetMs &&
+                        vm / pm <= kFirstPaintRatioBudget && cm / pm <= kFirstPaintRatioBudget &&
+                        vr <= kResidentBudgetMb;
+    return within ? 0 : 2;
 }
