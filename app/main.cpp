@@ -53,9 +53,11 @@ int main(int argc, char** argv) {
     }
 
     shell::CTavoApp app;
+    app.startLanguage = options.language;
     app.firstPaintExit = options.firstPaintExit;
     app.startProfile = QString::fromStdString(options.profile).toStdWString();
     app.screenshotPath = QString::fromStdString(options.screenshot);
+    app.screenshotWindow = options.screenshotWindow;
     app.InitInstance();
     return app.exitCode();
 }

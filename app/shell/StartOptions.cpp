@@ -2,6 +2,23 @@
 
 namespace shell {
 
+int screenshotKey(const std::string& window) {
+    if (window.rfind("key:", 0) != 0 || window.size() < 5 || window.size() > 7)
+        return 0;
+    int key = 0;
+    for (char c : window.substr(4)) {
+        if (c < '0' || c > '9')
+            return 0;
+        key = key * 10 + (c - '0');
+    }
+    return key >= 1 && key <= 104 ? key : 0;
+}
+
+bool screenshotWindowValid(const std::string& window) {
+    return window == "main" || window == "light" || window == "firmware" ||
+           screenshotKey(window) != 0;
+}
+
 StartOptions parseStartOptions(const std::vector<std::string>& args) {
     StartOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -37,7 +54,11 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
                 o.error = flag + " needs a file";
             return true;
         };
-        if (pathOption("--profile", o.profile) || pathOption("--screenshot", o.screenshot)) {
+        if (pathOption("--profile", o.profile) || pathOption("--screenshot", o.screenshot) ||
+            pathOption("--screenshot-window", o.screenshotWindow)) {
+            if (o.error.empty() && !screenshotWindowValid(o.screenshotWindow))
+                o.error = "unknown window for --screenshot-window: " + o.screenshotWindow +
+                          " (main, key:1..104, light or firmware)";
             if (!o.error.empty())
                 return o;
             continue;
@@ -48,6 +69,16 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
                 return o;
             }
             o.simulate = value;
+        } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
+            if (a == "--lang" && i + 1 >= args.size()) {
+                o.error = "--lang needs a language: zh-CN or en-US";
+                return o;
+            }
+            o.language = a == "--lang" ? args[++i] : a.substr(7);
+            if (o.language != "zh-CN" && o.language != "en-US") {
+                o.error = "unknown language for --lang: " + o.language + " (zh-CN or en-US)";
+                return o;
+            }
         } else if (a == "--first-paint-exit") {
             o.firstPaintExit = true;
         } else if (a == "--help" || a == "-h") {
@@ -63,10 +94,15 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
 
 const char* startUsage() {
     return "usage: vantacorv [--simulate vanta|corv] [--profile FILE] [--screenshot FILE.png]\n"
+           "                 [--screenshot-window WINDOW] [--lang zh-CN|en-US]\n"
            "                 [--first-paint-exit]\n"
            "  --simulate MODEL    run on a simulated keyboard inside the program\n"
            "  --profile FILE      open this profile (.pro) once the main window is up\n"
            "  --screenshot FILE   write the main window as first shown to a PNG file and quit\n"
+           "  --screenshot-window WINDOW\n"
+           "                      the window --screenshot shows: main, key:N (the key editor of\n"
+           "                      key N, 1..104), light (backlight settings) or firmware\n"
+           "  --lang LANGUAGE     start with the texts of zh-CN (the default) or en-US\n"
            "  --first-paint-exit  print the time to the main window's first paint and quit\n"
            "With VANTACORV_SIM=SOCKET the program also lists a vantacorv-sim daemon's keyboard.\n";
 }

@@ -16,6 +16,11 @@ struct StartOptions {
     std::string profile;
     // Write the main window, as first painted, to this PNG file and quit.
     std::string screenshot;
+    // Which window the screenshot shows: "main", "key:N" (the key editor of
+    // key N on the top layer), "light" (backlight settings) or "firmware".
+    std::string screenshotWindow = "main";
+    // "zh-CN" or "en-US": the language to start in; empty keeps the default.
+    std::string language;
     bool help = false;
     // Set when the command line is wrong.
     std::string error;
@@ -28,5 +33,9 @@ struct StartOptions {
 StartOptions parseStartOptions(const std::vector<std::string>& args);
 
 const char* startUsage();
+
+// The key of a "key:N" screenshot window, 0 for any other text.
+int screenshotKey(const std::string& window);
+bool screenshotWindowValid(const std::string& window);
 
 } // namespace shell

@@ -64,8 +64,13 @@ class CTavoApp {
     bool firstPaintExit = false;
     // A profile the main window opens at start, as its Open command would.
     std::wstring startProfile;
-    // Where the main window writes itself as first painted, then ends.
+    // Where the main window writes itself (or the window screenshotWindow
+    // names, as StartOptions has it) as first painted, then ends.
     QString screenshotPath;
+    std::string screenshotWindow = "main";
+    // The language the main window starts in ("zh-CN", "en-US"); empty keeps
+    // the model's own.
+    std::string startLanguage;
 
   private:
     void step(std::string_view name);

@@ -3,6 +3,7 @@
 #include "DeviceWatcher.h"
 #include "InfoPanelText.h"
 #include "ProgramIcon.h"
+#include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -22,6 +24,8 @@
 namespace shell {
 
 namespace {
+
+constexpr int kLanguageSwitch = 85;
 
 using layout::SkinImage;
 
@@ -108,6 +112,12 @@ bool CTavoDlg::OnInitDialog() {
     g_model.ResetKeySettings();
     g_model.keysNotWritten = 0;
     g_model.ignoreClicks = 0;
+    // The language switch shows the language the program started in.
+    if (!app_.startLanguage.empty())
+        g_model.language = app_.startLanguage;
+    for (auto& e : elements_)
+        if (e.id == kLanguageSwitch)
+            e.selected = g_model.language == "en-US";
     if (!app_.startProfile.empty())
         openProfileFile(app_.startProfile);
     return true;
@@ -240,6 +250,51 @@ void CTavoDlg::prepareElements() {
     }
 }
 
+void CTavoDlg::writeScreenshot() {
+    const std::string& window = app_.screenshotWindow;
+    const auto save = [this](QWidget& shown) {
+        // Outside the window's shape the picture is transparent, as the
+        // desktop shows it, not the colour key.
+        QImage picture(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            if (!shown.mask().isEmpty())
+                painter.setClipRegion(shown.mask());
+            painter.drawPixmap(0, 0, shown.grab());
+        }
+        if (!picture.save(app_.screenshotPath, "PNG"))
+            app_.prompts().message(L"The screenshot could not be written to " +
+                                       app_.screenshotPath.toStdWString(),
+                                   Buttons::Ok, Icon::Error);
+    };
+    if (window.empty() || window == "main") {
+        save(*this);
+        return;
+    }
+    // The window opens modally as its command opens it; it is written out
+    // and cancelled from inside its own event loop.
+    bool taken = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == this)
+            return;
+        save(*dialog);
+        taken = true;
+        dialog->done(IDCANCEL);
+    });
+    if (const int key = screenshotKey(window))
+        openKey(key);
+    else if (window == "light")
+        openBacklightSettings();
+    else if (window == "firmware")
+        openFirmwareUpdate();
+    if (!taken)
+        app_.prompts().message(L"The window " + QString::fromStdString(window).toStdWString() +
+                                   L" did not open; no screenshot was written.",
+                               Buttons::Ok, Icon::Error);
+}
+
 void CTavoDlg::paintEvent(QPaintEvent* event) {
     SkinnedDialog::paintEvent(event);
     if (painted_)
@@ -260,10 +315,7 @@ void CTavoDlg::paintEvent(QPaintEvent* event) {
         // Drawing the icon's sizes costs as much as a tenth of start-up.
         setIcon();
         if (!app_.screenshotPath.isEmpty()) {
-            if (!grab().save(app_.screenshotPath, "PNG"))
-                app_.prompts().message(L"The screenshot could not be written to " +
-                                           app_.screenshotPath.toStdWString(),
-                                       Buttons::Ok, Icon::Error);
+            writeScreenshot();
             accept();
             return;
         }

@@ -82,6 +82,8 @@ class CTavoDlg : public SkinnedDialog {
     void runReadCounters();
     void toggleLayer();
     void openKey(int keyIndex);
+    // --screenshot: writes the window the start options name.
+    void writeScreenshot();
 
     // The save dialog and the save; false when the chosen file could not be
     // written (the user has been told).

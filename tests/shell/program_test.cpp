@@ -55,6 +55,21 @@ TEST(Program, RendersItsMainWindowWithAProfileOpenedAtStart) {
     EXPECT_GT(space.blue(), space.red() + 40) << "the accent of an assigned key";
 }
 
+TEST(Program, RendersTheKeyEditorInEnglishWithoutTheColourKey) {
+    testing_support::TempDir dir;
+    const std::string shot = dir.file("editor.png");
+    const auto r = runProcess({binPath("vantacorv"), "--simulate", "corv", "--lang", "en-US",
+                               "--screenshot", shot, "--screenshot-window", "key:43"},
+                              kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(600, 372)); // the key editor, not the main window
+    // The corner lies outside the window's shape.
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(300, 200).alpha(), 255);
+}
+
 TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {
     struct Case {
         std::vector<std::string> args;
@@ -68,6 +83,11 @@ TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {
         {{"--frobnicate"}, 2, "unknown argument: --frobnicate"},
         {{"--profile"}, 2, "--profile needs a file"},
         {{"--screenshot="}, 2, "--screenshot needs a file"},
+        {{"--screenshot-window", "key:105"}, 2, "unknown window for --screenshot-window: key:105"},
+        {{"--screenshot-window=key:"}, 2, "unknown window for --screenshot-window: key:"},
+        {{"--screenshot-window", "keys"}, 2, "unknown window for --screenshot-window: keys"},
+        {{"--lang", "ko-KR"}, 2, "unknown language for --lang: ko-KR"},
+        {{"--lang"}, 2, "--lang needs a language"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {binPath("vantacorv")};
