@@ -35,6 +35,8 @@ void CTavoDialogKeyMapSettings::prepareElements() {
     }
     if (page_ == 1)
         preparePage1();
+    if (page_ == 3)
+        preparePage3();
     if (page_ >= 4) {
         const int code = pickerCode(page_);
         for (std::size_t i = 0; i < elements_.size(); ++i)

@@ -38,6 +38,7 @@ enum Element {
     kComboMode = 102,
     kSingleCapture = 104,
     kComboRecord = 107,
+    kEmulationRecord = 302,
     kSingleLabel = 151,
     kComboLabel = 152,
 };
@@ -113,6 +114,7 @@ CTavoDialogKeyMapSettings::CTavoDialogKeyMapSettings(Resources resources, QWidge
             [this](int code, int position) { scrolled(libraryBar_, code, position); });
     connect(contentBar_, &CSkinScrollBar::scrolled, this,
             [this](int code, int position) { scrolled(contentBar_, code, position); });
+    connect(numberEdit_, &QLineEdit::textChanged, this, [this] { numberEdited(); });
     OnInitDialog();
 }
 
@@ -380,12 +382,15 @@ void CTavoDialogKeyMapSettings::onCommand(int id) {
         return;
     }
     if (isPickerIcon(id)) {
-        // The pickers' choices are made on their pages.
-        update();
+        pickerClicked(id);
         return;
     }
     if (const LibraryPage* lib = libraryPageOfRow(id)) {
         libraryRowClicked(*lib, id - lib->firstRow);
+        update();
+        return;
+    }
+    if (emulationRowClicked(id)) {
         update();
         return;
     }
@@ -414,6 +419,9 @@ void CTavoDialogKeyMapSettings::onCommand(int id) {
     case kComboRecord:
         startComboRecording();
         break;
+    case kEmulationRecord:
+        startEmulationRecording();
+        break;
     default:
         if (id >= kFirstTab && id <= kLastTab) {
             showPage(id - kFirstTab + 1);
@@ -431,6 +439,11 @@ void CTavoDialogKeyMapSettings::onCommand(int id) {
         break;
     }
     update();
+}
+
+void CTavoDialogKeyMapSettings::numberEdited() {
+    if (page_ == 3)
+        emulationDelayEdited();
 }
 
 void CTavoDialogKeyMapSettings::ok() {

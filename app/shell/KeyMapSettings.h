@@ -67,6 +67,7 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     const CItemList& content(int page) const;
     bool captureRunning() const { return capture_; }
     bool comboRecording() const { return comboRecording_; }
+    bool emulationRecording() const { return emulationRecording_; }
     bool inPlaceEditorOpen() const { return renameOpen_ || delayEditOpen_; }
     // Whether this editor has the keyboard hook installed.
     bool hookInstalled() const { return hookInstalled_; }
@@ -135,6 +136,20 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     void preparePage1();
     // Macro and emulation recordings stop as the combination does.
     void stopRecording(int page);
+
+    // Edit 1001 changed: the repeat count or the emulation delay.
+    void numberEdited();
+
+    // Page 3, emulations.
+    void startEmulationRecording();
+    void emulationKeyPressed(const HookKey& key, int lastCode);
+    // A click on one of the emulation's key rows; false for any other ID.
+    bool emulationRowClicked(int id);
+    void emulationDelayEdited();
+    void preparePage3();
+
+    // Pages 4 to 7: a click on a picker icon chooses its code or clears it.
+    void pickerClicked(int id);
 
     void installHook();
     void uninstallHook();

@@ -1,0 +1,31 @@
+// Pages 4 to 7 of the key editor: the multimedia, mouse, keyboard-function
+// and power pickers. Each page holds one chosen code (-1 for none); the icons
+// and their codes are in the editor's element table.
+#include "KeyMapSettings.h"
+
+#include "KeyMapDetail.h"
+
+namespace shell {
+
+using namespace keymap;
+
+void CTavoDialogKeyMapSettings::pickerClicked(int id) {
+    const int page = id / 100;
+    layout::SkinElement* clicked = find(id);
+    if (!clicked || page < 4 || page > kPages)
+        return;
+    int& code = pickers_[static_cast<std::size_t>(page - 4)];
+    // The chosen icon is the one drawn selected; judged by the code, so that
+    // a click before the first paint sees the choice the key came with.
+    const bool chosen = clicked->hwCode == code;
+    // Again on the chosen icon: nothing is chosen. Another icon: the choice
+    // moves to it.
+    code = chosen ? -1 : clicked->hwCode;
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (ids_[i] / 100 == page && isPickerIcon(ids_[i]))
+            elements_[i].selected = 0;
+    clicked->selected = chosen ? 0 : 1;
+    update();
+}
+
+} // namespace shell
