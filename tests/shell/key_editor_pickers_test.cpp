@@ -4,6 +4,7 @@
 // cleared and assigned on either layer, on both keyboard models.
 #include "key_editor_support.h"
 
+#include "ProgressWorker.h"
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
 
@@ -116,6 +117,14 @@ TEST(KeyEditorEmulation, RecordsUpToSixPressesAndKeepsTheDelay) {
              tap(e, Qt::Key_B, 56);
          },
          {L"B"}},
+        {"a key held while another one is released: still one press",
+         [](Editor& e) {
+             sendKey(e, QEvent::KeyPress, Qt::Key_A, 38);
+             sendKey(e, QEvent::KeyRelease, Qt::Key_B, 56); // pressed before the start
+             sendKey(e, QEvent::KeyPress, Qt::Key_A, 38, {}, true);
+             sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
+         },
+         {L"A"}},
         {"two keys held together",
          [](Editor& e) {
              sendKey(e, QEvent::KeyPress, Qt::Key_Control, 37);
@@ -524,6 +533,66 @@ TEST(KeyEditorPickers, FunctionsOnTheFnLayer) {
             EXPECT_EQ(g_model.keyHWCode[29][layer], 156) << layer;
         }
     });
+}
+
+// --- To the keyboard and back -------------------------------------------------
+
+void clickMain(MainDlg& main, int id) {
+    for (const auto& e : main.elements())
+        if (e.id == id) {
+            click(main, {(e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2});
+            return;
+        }
+    ADD_FAILURE() << "no element " << id;
+}
+
+std::wstring lastMessage(const shell::ScriptedPrompts& prompts) {
+    return prompts.messages.empty() ? std::wstring() : prompts.messages.back().text;
+}
+
+TEST(KeyEditorRoundTrip, AnEmulationAndAFnLayerMultimediaKeyAreWrittenAndReadBack) {
+    const auto previousSleep = shell::setProgressSleep([](int) {});
+    for (sim::Model model : {sim::Model::Vanta, sim::Model::Corv}) {
+        const char* what = model == sim::Model::Vanta ? "Vanta" : "Corv";
+        ProgramRun run;
+        run.model = model;
+        run([&](MainDlg& main) {
+            g_model.predefinedEmulations = libraryWith(L"Emu", emulationOf({}, 30));
+            editKey(main, 31, [&](Editor& editor) {
+                clickElement(editor, kEmulationTab);
+                clickElement(editor, kRecord);
+                tap(editor, Qt::Key_A, 38);
+                tap(editor, Qt::Key_B, 56);
+                clickElement(editor, 301);
+                typeDelay(editor, "120");
+                clickElement(editor, kOk);
+            });
+            switchLayer(main);
+            editKey(main, 32, [&](Editor& editor) {
+                clickElement(editor, 93);
+                clickElement(editor, 402); // Play/Pause
+                clickElement(editor, kOk);
+            });
+            ASSERT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
+            ASSERT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
+
+            clickMain(main, 93); // write the keys
+            EXPECT_EQ(lastMessage(run.prompts), L"OK!!") << what;
+            clickMain(main, 92); // clear the configuration
+            ASSERT_EQ(g_model.keyMode[31][0], MODE_NOT_SET) << what;
+            ASSERT_EQ(g_model.keyMode[32][1], MODE_NOT_SET) << what;
+            clickMain(main, 95); // read everything back
+            EXPECT_EQ(lastMessage(run.prompts), L"OK!") << what;
+
+            EXPECT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
+            EXPECT_EQ(g_model.keyList[31][0].items, (Names{L"A", L"B"})) << what;
+            EXPECT_EQ(g_model.keyList[31][0].Delay, 120) << what;
+            EXPECT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
+            EXPECT_EQ(g_model.keyHWCode[32][1], 111) << what;
+            EXPECT_EQ(g_model.keyMode[32][0], MODE_NOT_SET) << what;
+        });
+    }
+    shell::setProgressSleep(previousSleep);
 }
 
 } // namespace
