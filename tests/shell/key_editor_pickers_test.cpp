@@ -398,13 +398,25 @@ TEST(KeyEditorPickers, KnownIconsAssignTheirFunctions) {
             EXPECT_EQ(g_model.keyMode[26][0], c.mode) << c.what;
             EXPECT_EQ(g_model.keyHWCode[26][0], c.hw) << c.what;
         }
-        // The mouse page names its icons by labels over them.
+        // The mouse and power pages name their icons by labels over them; a
+        // click on a label is a click on its icon.
         editKey(main, 26, [&](Editor& editor) {
+            clickElement(editor, 94);
             EXPECT_EQ(editor.element(561)->text.at("en-US"), L"Left Double Click");
-            EXPECT_EQ(editor.element(561)->rect.top, editor.element(511)->rect.top);
             hover(editor, editor.centreOf(511));
             EXPECT_EQ(editor.toolTipText(), "") << "mouse icons have no tips";
+            clickElement(editor, 561);
+            EXPECT_EQ(editor.pickerCode(5), 199);
+            clickElement(editor, 96);
+            EXPECT_EQ(editor.element(753)->text.at("en-US"), L"Power");
+            hover(editor, editor.centreOf(753));
+            EXPECT_EQ(editor.toolTipText(), "Power");
+            clickElement(editor, 751);
+            EXPECT_EQ(editor.pickerCode(7), 75);
+            clickElement(editor, kOk);
         });
+        EXPECT_EQ(g_model.keyMode[26][0], MODE_POWER);
+        EXPECT_EQ(g_model.keyHWCode[26][0], 75);
     });
 }
 
