@@ -301,6 +301,46 @@ TEST(KeyEditorEmulation, AnAssignedEmulationOpensWithItsKeysAndDelay) {
     });
 }
 
+TEST(KeyEditorEmulation, EachEntryKeepsItsKeysAndDelay) {
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        CItemList library = libraryWith(L"one", emulationOf({L"A"}, 100));
+        library.SetItem(200000, L"two");
+        library.SetSubList(library.CursorPos, emulationOf({L"B", L"C"}, 2000));
+        library.SelectIndex(0);
+        g_model.predefinedEmulations = library;
+        editKey(main, 33, [&](Editor& editor) {
+            QLineEdit* delay = editor.lineEdit(Editor::kEditNumber);
+            clickElement(editor, kEmulationTab);
+            EXPECT_EQ(keyRows(editor), padded({L"A"}));
+            EXPECT_EQ(delay->text(), "100");
+
+            clickElement(editor, 322);
+            EXPECT_EQ(keyRows(editor), padded({L"B", L"C"}));
+            EXPECT_EQ(delay->text(), "2000");
+            EXPECT_EQ(editor.scrollBar(Editor::kContentBar)->scrollInfo().nMax, 2 + 8);
+            typeDelay(editor, "500");
+            EXPECT_EQ(editor.library(3).GetSubList(1).Delay, 500);
+            EXPECT_EQ(editor.library(3).GetSubList(0).Delay, 100) << "the other entry";
+
+            clickElement(editor, 321);
+            EXPECT_EQ(keyRows(editor), padded({L"A"}));
+            EXPECT_EQ(delay->text(), "100");
+            clickElement(editor, 306); // removes "one"
+            ASSERT_EQ(editor.library(3).Count(), 1);
+            EXPECT_EQ(keyRows(editor), padded({L"B", L"C"}));
+            EXPECT_EQ(delay->text(), "500");
+            clickElement(editor, kOk);
+        });
+        EXPECT_EQ(g_model.keyMode[33][0], MODE_EMULATE);
+        EXPECT_EQ(g_model.keyList[33][0].items, (Names{L"B", L"C"}));
+        EXPECT_EQ(g_model.keyList[33][0].Delay, 500);
+        ASSERT_EQ(g_model.predefinedEmulations.Count(), 1);
+        EXPECT_EQ(g_model.predefinedEmulations.GetItem(0), L"two");
+        EXPECT_EQ(g_model.predefinedEmulations.GetSubList(0).Delay, 500);
+    });
+}
+
 // --- Pickers -------------------------------------------------------------------
 
 struct PickerPage {
