@@ -7,6 +7,7 @@
 #include "ProgressWorker.h"
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
+#include "platform/hook.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -220,6 +221,40 @@ TEST(KeyEditorEmulation, ARecordingNeedsAnEntryToRecordInto) {
         ASSERT_EQ(g_model.predefinedEmulations.Count(), 1);
         EXPECT_EQ(g_model.predefinedEmulations.GetItem(0), L"애뮬레이터1");
     });
+}
+
+TEST(KeyEditorEmulation, CancelStopsTheRecordingFirstAndNoEndingLeavesTheHook) {
+    const struct {
+        const char* what;
+        std::function<void(Editor&)> end;
+    } cases[] = {
+        {"Cancel twice",
+         [](Editor& e) {
+             clickElement(e, 89);
+             EXPECT_TRUE(e.isVisible()) << "the first click stops the recording only";
+             EXPECT_FALSE(platform::keyboardHookInstalled());
+             clickElement(e, 89);
+         }},
+        {"closed from outside", [](Editor& e) { e.close(); }},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run;
+        run([&](MainDlg& main) {
+            g_model.predefinedEmulations = libraryWith(L"Emu", emulationOf({L"X"}, 30));
+            const int result = editKey(main, 34, [&](Editor& editor) {
+                clickElement(editor, kEmulationTab);
+                clickElement(editor, kRecord);
+                ASSERT_TRUE(platform::keyboardHookInstalled()) << c.what;
+                tap(editor, Qt::Key_A);
+                c.end(editor);
+                EXPECT_FALSE(editor.isVisible()) << c.what;
+            });
+            EXPECT_EQ(result, shell::IDCANCEL) << c.what;
+            EXPECT_FALSE(platform::keyboardHookInstalled()) << c.what;
+            EXPECT_EQ(g_model.predefinedEmulations.GetSubList(0).items, Names{L"X"})
+                << c.what << ": the model is not touched";
+        });
+    }
 }
 
 TEST(KeyEditorEmulation, TheDelayIsCorrectedAbove6000AndStoredInItsEntry) {
