@@ -1,10 +1,10 @@
 #include "profile_file.h"
 
-#include "XmlDocument.h"
 #include "exit_codes.h"
 #include "platform/codepage.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -16,8 +16,6 @@ constexpr int kFirstKey = 1;
 constexpr int kLastKey = 104;
 constexpr int kLastMode = MODE_POWER;
 constexpr int kLastHWCode = 204;
-// A profile far beyond what the program writes (a few megabytes at most).
-constexpr long long kMaxProfileBytes = 256LL << 20;
 
 bool isPauseItem(const std::wstring& item) {
     return item.size() > 4 && item.front() == L'<' && item.find(L'>') == item.size() - 1;
@@ -30,7 +28,7 @@ std::string unreadableReason(const std::string& path) {
         return std::strerror(errno);
     if (S_ISDIR(info.st_mode))
         return "is a folder, not a profile";
-    if (info.st_size > kMaxProfileBytes)
+    if (static_cast<std::uint64_t>(info.st_size) > CTavoModel::kProfileLimits.maxFileBytes)
         return "is too large for a profile";
     return {};
 }
@@ -95,21 +93,10 @@ int loadProfile(CTavoModel& model, const std::string& path, Output& io) {
     if (const std::string why = unreadableReason(path); !why.empty())
         return refuse(why);
 
-    // The model's loader takes what it can from a damaged document; a file
-    // the keyboard is programmed from has to be whole.
-    const std::wstring widePath = platform::utf8ToWide(path);
-    {
-        CXmlDocument doc;
-        std::wstring text;
-        if (!doc.LoadFile(widePath, text))
-            return refuse("could not be read");
-        if (!doc.SetText(text))
-            return refuse("is not well-formed XML (damaged or cut short)");
-        if (!doc.FindElement(L"VantaCorv"))
-            return refuse("is not a profile: it has no VantaCorv element");
-    }
-    if (!model.LoadProfile(widePath))
-        return refuse("is not a profile");
+    // The model refuses a damaged document, one that is not a profile and
+    // one beyond the profile limits, and says why.
+    if (!model.LoadProfile(platform::utf8ToWide(path)))
+        return refuse(platform::wideToUtf8(model.profileError));
     if (const std::string why = checkConfiguration(model); !why.empty())
         return refuse(why);
     return kDone;

@@ -98,6 +98,16 @@ class CItemList {
     // False when no List element was found or the nesting was refused; the
     // list is then left cleared (or as far as it was read).
     bool LoadXml(CXmlDocument& doc, int depth = 0);
+    // How many items, the gaps an ID leaves included, the lists that one
+    // reading fills may hold together, so that a small file cannot make them
+    // allocate without bound. Once spent, reading stops and `exceeded` is set.
+    struct ItemBudget {
+        long long left = kMaxLoadItems;
+        bool exceeded = false;
+    };
+    bool LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth = 0);
+    // Far above the largest configuration the editor can put together.
+    static constexpr long long kMaxLoadItems = 1000000;
 
     // How deep lists may nest inside each other in a document: a library (0)
     // holds entries whose sub-lists (1) hold plain items with empty sub-lists

@@ -10,6 +10,7 @@
 
 #include "ItemList.h"
 #include "KeyTables.h"
+#include "XmlDocument.h"
 
 #include "hwi/TavoHWI.h"
 #include "platform/window.h"
@@ -187,10 +188,13 @@ class CTavoModel {
     // disk. False when the file could not be written; the old one then stays.
     bool SaveProfile(const std::wstring& path);
     // Replaces the profile content of the model with the file at path. False,
-    // with the model untouched, when the file cannot be read or is not a
-    // profile. What a profile does not supply takes the values
+    // with the model untouched, when the file cannot be read, is damaged (not
+    // well-formed), is not a profile or goes beyond kProfileLimits or the
+    // lists' item budget. What a profile does not supply takes the values
     // ResetKeySettings gives.
     bool LoadProfile(const std::wstring& path);
+    // The document limits a profile is read with.
+    static const CXmlDocument::Limits kProfileLimits;
     // Why the last SaveProfile or LoadProfile failed, in words for the user
     // ("No such file or directory", "not a profile"); empty after a success.
     std::wstring profileError;

@@ -42,9 +42,16 @@ bool CItemList::SaveXml(CXmlDocument& doc) const {
 }
 
 bool CItemList::LoadXml(CXmlDocument& doc, int depth) {
+    ItemBudget budget;
+    return LoadXml(doc, budget, depth);
+}
+
+bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
     Clear();
-    if (!doc.FindElement(L"List"sv)) return false;
-    if (depth > kMaxXmlNesting) return false;
+    if (!doc.FindElement(L"List"sv))
+        return false;
+    if (depth > kMaxXmlNesting)
+        return false;
     SizeOfView = doc.GetAttributeInt(L"SizeOfView"sv);
     ViewStartAt = doc.GetAttributeInt(L"ViewStartAt"sv);
     CursorPos = doc.GetAttributeInt(L"CursorPos"sv);
@@ -56,22 +63,36 @@ bool CItemList::LoadXml(CXmlDocument& doc, int depth) {
     if (doc.EnterElement()) {
         while (doc.FindElement(L"x"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
-            if (id < 0 || id > kMaxItemId) continue;
+            if (id < 0 || id > kMaxItemId)
+                continue;
             const auto i = static_cast<std::size_t>(id);
             if (i >= items.size()) {
+                const auto growth = static_cast<long long>(i + 1 - items.size());
+                if (growth > budget.left) {
+                    budget.exceeded = true;
+                    ok = false;
+                    break;
+                }
+                budget.left -= growth;
                 items.resize(i + 1);
                 // Grown one by one: resize with a value would copy it.
-                while (subLists.size() < i + 1) subLists.emplace_back(SizeOfView);
+                while (subLists.size() < i + 1)
+                    subLists.emplace_back(SizeOfView);
             }
             items[i] = doc.GetAttribute(L"t1"sv);
             CItemList sub(SizeOfView);
             if (doc.EnterElement()) {
                 // A missing nested List leaves the sub-list empty; one nested
                 // too deep is refused.
-                if (!sub.LoadXml(doc, depth + 1) && depth + 1 > kMaxXmlNesting) ok = false;
+                if (!sub.LoadXml(doc, budget, depth + 1) && depth + 1 > kMaxXmlNesting)
+                    ok = false;
                 doc.LeaveElement();
             }
             subLists[i] = std::move(sub);
+            if (budget.exceeded) {
+                ok = false;
+                break;
+            }
         }
         doc.LeaveElement();
     }

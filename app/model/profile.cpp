@@ -16,7 +16,8 @@ const wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
 
 std::size_t digits(int v) {
     std::size_t n = v < 0 ? 2 : 1;
-    for (long long x = v < 0 ? -static_cast<long long>(v) : v; x >= 10; x /= 10) ++n;
+    for (long long x = v < 0 ? -static_cast<long long>(v) : v; x >= 10; x /= 10)
+        ++n;
     return n;
 }
 
@@ -25,8 +26,9 @@ std::size_t digits(int v) {
 std::size_t listChars(const CItemList& list) {
     // "<List" with the seven names, quotes and spaces, "/>" or "></List>",
     // line ends; then the values.
-    std::size_t n = 110 + digits(list.SizeOfView) + digits(list.ViewStartAt) + digits(list.CursorPos) +
-                    digits(list.Cycles) + digits(list.Delay) + digits(list.PlayMode);
+    std::size_t n = 110 + digits(list.SizeOfView) + digits(list.ViewStartAt) +
+                    digits(list.CursorPos) + digits(list.Cycles) + digits(list.Delay) +
+                    digits(list.PlayMode);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         // "<x ID=\"\" t1=\"\">", "</x>", line ends, the index and the text
         // with room for every character to be escaped.
@@ -44,12 +46,22 @@ std::wstring fileError(const CXmlDocument& doc, std::wstring_view fallback) {
     if (open != std::wstring::npos) {
         const std::size_t from = open + 5;
         const std::size_t close = log.find(L'"', from);
-        if (close != std::wstring::npos && close > from) return log.substr(from, close - from);
+        if (close != std::wstring::npos && close > from)
+            return log.substr(from, close - from);
     }
     return std::wstring(fallback);
 }
 
 } // namespace
+
+const CXmlDocument::Limits CTavoModel::kProfileLimits = {
+    // The format nests seven levels deep, lists inside lists a few more;
+    // deeper than this, a file is not a profile.
+    .maxDepth = 256,
+    // Every key with its lists is a few elements, every item two.
+    .maxElements = std::size_t(2) << 20,
+    .maxFileBytes = std::uint64_t(32) << 20,
+};
 
 bool CTavoModel::SaveProfile(const std::wstring& path) {
     CXmlDocument doc;
@@ -57,7 +69,8 @@ bool CTavoModel::SaveProfile(const std::wstring& path) {
     std::size_t chars = 1024 + listChars(predefinedCombos) + listChars(predefinedMacros) +
                         listChars(predefinedEmulations);
     for (int k = 1; k < kKeyRows; ++k)
-        for (int l = 0; l < kLayers; ++l) chars += 150 + listChars(keyList[k][l]);
+        for (int l = 0; l < kLayers; ++l)
+            chars += 150 + listChars(keyList[k][l]);
     doc.Reserve(chars + 104 * 80);
     bool ok = doc.AddElement(L"VantaCorv"sv) && doc.EnterElement();
 
@@ -118,18 +131,34 @@ bool CTavoModel::SaveProfile(const std::wstring& path) {
 
 bool CTavoModel::LoadProfile(const std::wstring& path) {
     CXmlDocument doc;
+    doc.SetLimits(kProfileLimits);
     // Read into the document and parse its text where it stands: a large
     // profile is held once, not twice.
     if (!doc.LoadFile(path)) {
         profileError = fileError(doc, L"the file could not be read");
         return false;
     }
-    doc.SetText(doc.GetText());
+    const bool wellFormed = doc.SetText(doc.GetText());
+    if (doc.LastLimitHit() == CXmlDocument::LimitHit::Depth) {
+        profileError = L"not a profile (elements nested deeper than a profile has them)";
+        return false;
+    }
+    if (doc.LastLimitHit() == CXmlDocument::LimitHit::Elements) {
+        profileError = L"not a profile (more elements than a profile holds)";
+        return false;
+    }
     // Anything without the root element is not a profile.
     if (!doc.FindElement(L"VantaCorv"sv) || !doc.EnterElement()) {
         profileError = L"not a profile (no well-formed VantaCorv document)";
         return false;
     }
+    // A damaged or cut-short file would reset every key it no longer
+    // reaches: it is refused whole rather than loaded in part.
+    if (!wellFormed) {
+        profileError = L"the profile is damaged or cut short (not well-formed XML)";
+        return false;
+    }
+    CItemList::ItemBudget budget;
 
     // What the file does not supply takes the values ResetKeySettings gives
     // on a new model, so that loading a profile gives the same model whatever
@@ -145,7 +174,8 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
     };
     auto t = std::make_unique<Temporaries>();
     for (int k = 0; k < kKeyRows; ++k)
-        for (int l = 0; l < kLayers; ++l) t->code[k][l] = k;
+        for (int l = 0; l < kLayers; ++l)
+            t->code[k][l] = k;
 
     const struct {
         std::wstring_view name;
@@ -155,7 +185,7 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
                      {L"PredefinedEmu"sv, t->emulations}};
     for (const auto& lib : libraries) {
         if (doc.FindElement(lib.name) && doc.EnterElement()) {
-            lib.list.LoadXml(doc);
+            lib.list.LoadXml(doc, budget);
             doc.LeaveElement();
         }
     }
@@ -163,7 +193,8 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
     if (doc.FindElement(L"BackgroundLightSettings"sv) && doc.EnterElement()) {
         while (doc.FindElement(L"AREA"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
-            if (id < 0 || id >= kKeyRows) continue;
+            if (id < 0 || id >= kKeyRows)
+                continue;
             t->colour[id][0] = doc.GetAttributeInt(L"Red"sv);
             t->colour[id][1] = doc.GetAttributeInt(L"Green"sv);
             t->colour[id][2] = doc.GetAttributeInt(L"Blue"sv);
@@ -175,7 +206,8 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
         while (doc.FindElement(L"KEY"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
             const int level = doc.GetAttributeInt(L"Level"sv);
-            if (id < 1 || id >= kKeyRows || level < 0 || level >= kLayers) continue;
+            if (id < 1 || id >= kKeyRows || level < 0 || level >= kLayers)
+                continue;
             t->mode[id][level] = doc.GetAttributeInt(L"Mode"sv);
             t->code[id][level] = doc.GetAttributeInt(L"HWCode"sv);
             CItemList& list = t->list[id][level];
@@ -183,13 +215,18 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
             list = CItemList();
             if (doc.EnterElement()) {
                 if (doc.FindElement(L"ComboKey"sv) && doc.EnterElement()) {
-                    list.LoadXml(doc);
+                    list.LoadXml(doc, budget);
                     doc.LeaveElement();
                 }
                 doc.LeaveElement();
             }
         }
         doc.LeaveElement();
+    }
+
+    if (budget.exceeded) {
+        profileError = L"not a profile (more list items than a profile holds)";
+        return false;
     }
 
     // The temporaries are handed over, not copied.
@@ -200,7 +237,8 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
     keyMode = t->mode;
     keyHWCode = t->code;
     for (int k = 0; k < kKeyRows; ++k)
-        for (int l = 0; l < kLayers; ++l) keyList[k][l] = std::move(t->list[k][l]);
+        for (int l = 0; l < kLayers; ++l)
+            keyList[k][l] = std::move(t->list[k][l]);
     MarkPressCountsNotRead();
     profileError.clear();
     return true;

@@ -298,9 +298,9 @@ TEST_F(CliTest, DamagedProfileIsExitCode3AndReachesNoKeyboard) {
     const Case cases[] = {
         {dir.file("missing.pro"), "No such file or directory"},
         {dir.file("folder.pro"), "is a folder"},
-        {dir.file("cut.pro"), "is not well-formed XML"},
-        {dir.file("text.pro"), "is not well-formed XML"},
-        {dir.file("other.pro"), "no VantaCorv element"},
+        {dir.file("cut.pro"), "damaged or cut short (not well-formed XML)"},
+        {dir.file("text.pro"), "not a profile (no well-formed VantaCorv document)"},
+        {dir.file("other.pro"), "not a profile (no well-formed VantaCorv document)"},
         {saveProfile(*badMode, "mode.pro"), "key 7 F6, Fn layer: mode 12 is not 0..8"},
         {saveProfile(*badColour, "colour.pro"), "key 9 F8: colour value 300 is not 0..255"},
         {saveProfile(*pauseFirst, "pause.pro"),

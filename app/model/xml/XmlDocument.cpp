@@ -16,7 +16,9 @@ constexpr wchar_t kCrLf[] = L"\r\n";
 
 } // namespace
 
-CXmlDocument::CXmlDocument() { resetTable(0); }
+CXmlDocument::CXmlDocument() {
+    resetTable(0);
+}
 
 CXmlDocument::~CXmlDocument() = default;
 
@@ -27,11 +29,13 @@ CXmlDocument::~CXmlDocument() = default;
 // while it grows towards 65536 records; from then on whole segments are
 // added and records never move again.
 void CXmlDocument::reserveRecords(int count) {
-    if (count <= capacity) return;
+    if (count <= capacity)
+        return;
     if (capacity < kSegmentSize) {
         const int size = std::min(count, static_cast<int>(kSegmentSize));
         auto first = std::make_unique<Record[]>(static_cast<std::size_t>(size));
-        if (!segments.empty()) std::copy(segments[0].get(), segments[0].get() + used, first.get());
+        if (!segments.empty())
+            std::copy(segments[0].get(), segments[0].get() + used, first.get());
         if (segments.empty())
             segments.push_back(std::move(first));
         else
@@ -46,7 +50,8 @@ void CXmlDocument::reserveRecords(int count) {
 
 void CXmlDocument::resetTable(std::size_t minRecords) {
     std::size_t want = std::max<std::size_t>(minRecords, 1);
-    if (want > static_cast<std::size_t>(INT_MAX / 2)) want = INT_MAX / 2;
+    if (want > static_cast<std::size_t>(INT_MAX / 2))
+        want = INT_MAX / 2;
     used = 1;
     reserveRecords(static_cast<int>(want));
     rec(0) = Record{};
@@ -60,7 +65,8 @@ int CXmlDocument::newRecord() {
     if (used >= capacity) {
         // Grow by half; new segments are added, existing records never move.
         long long want = static_cast<long long>(capacity) + capacity / 2;
-        if (want > INT_MAX - kSegmentSize) want = INT_MAX - kSegmentSize;
+        if (want > INT_MAX - kSegmentSize)
+            want = INT_MAX - kSegmentSize;
         reserveRecords(static_cast<int>(std::max<long long>(want, used + 1LL)));
     }
     int index = used++;
@@ -102,7 +108,8 @@ void CXmlDocument::linkAfter(int sibling, int node) {
 
 // Moves the start of every record of the subtree at root by delta.
 void CXmlDocument::shiftSubtree(int root, std::int64_t delta, bool includeRoot) {
-    if (includeRoot) rec(root).start = static_cast<std::uint32_t>(rec(root).start + delta);
+    if (includeRoot)
+        rec(root).start = static_cast<std::uint32_t>(rec(root).start + delta);
     int node = rec(root).firstChild;
     while (node) {
         rec(node).start = static_cast<std::uint32_t>(rec(node).start + delta);
@@ -110,8 +117,10 @@ void CXmlDocument::shiftSubtree(int root, std::int64_t delta, bool includeRoot) 
             node = rec(node).firstChild;
             continue;
         }
-        while (node != root && rec(node).nextSibling == 0) node = rec(node).parent;
-        if (node == root) break;
+        while (node != root && rec(node).nextSibling == 0)
+            node = rec(node).parent;
+        if (node == root)
+            break;
         node = rec(node).nextSibling;
     }
 }
@@ -124,18 +133,23 @@ void CXmlDocument::shiftFollowing(int node, std::int64_t delta) {
     const auto d = static_cast<std::uint32_t>(delta); // lengths wrap as 32-bit values
     while (node) {
         const Record& r = rec(node);
-        for (int s = r.nextSibling; s; s = rec(s).nextSibling) shiftSubtree(s, delta, true);
+        for (int s = r.nextSibling; s; s = rec(s).nextSibling)
+            shiftSubtree(s, delta, true);
         node = r.parent;
         rec(node).length += d;
     }
 }
 
-std::wstring CXmlDocument::TagName(int index) const { return std::wstring(tagNameView(index)); }
+std::wstring CXmlDocument::TagName(int index) const {
+    return std::wstring(tagNameView(index));
+}
 
 std::wstring_view CXmlDocument::tagNameView(int index) const {
-    if (index <= 0 || index >= used) return {};
+    if (index <= 0 || index >= used)
+        return {};
     const std::size_t begin = rec(index).start + 1;
-    if (begin > docText.size()) return {};
+    if (begin > docText.size())
+        return {};
     return std::wstring_view(docText.data() + begin, nameEnd(begin) - begin);
 }
 
@@ -143,15 +157,18 @@ std::size_t CXmlDocument::nameEnd(std::size_t pos) const {
     return nameEndIn(docText.data(), docText.size(), pos);
 }
 
-
-bool CXmlDocument::IsWellFormed() const { return (rec(0).flags & kNotWellFormed) == 0; }
+bool CXmlDocument::IsWellFormed() const {
+    return (rec(0).flags & kNotWellFormed) == 0;
+}
 
 // ---------------------------------------------------------------------------
 // Result log
 
 void CXmlDocument::addResult(const wchar_t* name, const wchar_t* textAttr, const std::wstring& text,
-                             const wchar_t* numAttr, long long n, const wchar_t* numAttr2, long long n2) {
-    if (resultLog.size() > 999) return;
+                             const wchar_t* numAttr, long long n, const wchar_t* numAttr2,
+                             long long n2) {
+    if (resultLog.size() > 999)
+        return;
     std::wstring entry = L"<";
     entry += name;
     if (textAttr) {
@@ -179,15 +196,18 @@ void CXmlDocument::addResult(const wchar_t* name, const wchar_t* textAttr, const
 // Parsing
 
 bool CXmlDocument::SetText(const wchar_t* text) {
-    if (!text) return SetText(nullptr, 0);
+    if (!text)
+        return SetText(nullptr, 0);
     return SetText(text, std::wcslen(text));
 }
 
 bool CXmlDocument::SetText(const wchar_t* text, std::size_t length) {
-    if (docFlags & (kFlagReadStream | kFlagWriteStream)) return false;
+    if (docFlags & (kFlagReadStream | kFlagWriteStream))
+        return false;
     resultLog.clear();
     // Offsets and lengths of the records are 32-bit.
-    if (text && length >= 0xFFFFFFF0u) text = nullptr;
+    if (text && length >= 0xFFFFFFF0u)
+        text = nullptr;
     if (!text) {
         docText.clear();
         // An absent text also gives back the table's memory.
@@ -202,7 +222,8 @@ bool CXmlDocument::SetText(const wchar_t* text, std::size_t length) {
 
 void CXmlDocument::parse() {
     const std::size_t len = docText.size();
-    resetTable(len / 64 + 8);
+    limitHit_ = LimitHit::None;
+    resetTable(std::min(len / 64 + 8, limits_.maxElements + 1));
     rec(0).length = static_cast<std::uint32_t>(len);
     const wchar_t* t = docText.data();
     bool wellFormed = true;
@@ -212,12 +233,14 @@ void CXmlDocument::parse() {
     auto syntax = [&](const wchar_t* result, std::size_t at) {
         addResult(result, nullptr, {}, L"offset", static_cast<long long>(at));
         wellFormed = false;
-        if (!open.empty()) rec(open.back()).flags |= kParseError;
+        if (!open.empty())
+            rec(open.back()).flags |= kParseError;
     };
     auto unterminated = [&](const wchar_t* kind, std::size_t at) {
         addResult(L"unterminated_tag_syntax", L"type", kind, L"offset", static_cast<long long>(at));
         wellFormed = false;
-        if (!open.empty()) rec(open.back()).flags |= kParseError;
+        if (!open.empty())
+            rec(open.back()).flags |= kParseError;
     };
     auto find = [&](std::size_t from, const wchar_t* what) -> std::size_t {
         return docText.find(what, from);
@@ -235,7 +258,8 @@ void CXmlDocument::parse() {
     std::size_t pos = 0;
     while (pos < len) {
         const std::size_t at = findChar(t, pos, len, L'<');
-        if (at == len) break;
+        if (at == len)
+            break;
         if (at + 1 >= len) {
             unterminated(L"tag", at);
             break;
@@ -244,29 +268,53 @@ void CXmlDocument::parse() {
         if (c == L'!') {
             if (docText.compare(at, 4, L"<!--") == 0) {
                 std::size_t e = find(at + 4, L"-->");
-                if (e == std::wstring::npos) { unterminated(L"comment", at); break; }
+                if (e == std::wstring::npos) {
+                    unterminated(L"comment", at);
+                    break;
+                }
                 pos = e + 3;
             } else if (docText.compare(at, 9, L"<![CDATA[") == 0) {
                 std::size_t e = find(at + 9, L"]]>");
-                if (e == std::wstring::npos) { unterminated(L"cdata_section", at); break; }
+                if (e == std::wstring::npos) {
+                    unterminated(L"cdata_section", at);
+                    break;
+                }
                 pos = e + 3;
             } else if (docText.compare(at, 9, L"<!DOCTYPE") == 0) {
                 // A document type declaration, with an optional internal
                 // subset in brackets (quoted text skipped).
                 std::size_t p = at + 9;
-                if (p < len && !isSpace(t[p])) { syntax(L"doctype_tag_syntax", at); pos = at + 1; continue; }
+                if (p < len && !isSpace(t[p])) {
+                    syntax(L"doctype_tag_syntax", at);
+                    pos = at + 1;
+                    continue;
+                }
                 int depth = 0;
                 wchar_t quote = 0;
                 bool done = false;
                 for (; p < len; ++p) {
                     wchar_t d = t[p];
-                    if (quote) { if (d == quote) quote = 0; continue; }
-                    if (d == L'"' || d == L'\'') quote = d;
-                    else if (d == L'[') ++depth;
-                    else if (d == L']') { if (depth) --depth; }
-                    else if (d == L'>' && depth == 0) { done = true; break; }
+                    if (quote) {
+                        if (d == quote)
+                            quote = 0;
+                        continue;
+                    }
+                    if (d == L'"' || d == L'\'')
+                        quote = d;
+                    else if (d == L'[')
+                        ++depth;
+                    else if (d == L']') {
+                        if (depth)
+                            --depth;
+                    } else if (d == L'>' && depth == 0) {
+                        done = true;
+                        break;
+                    }
                 }
-                if (!done) { unterminated(L"document_type", at); break; }
+                if (!done) {
+                    unterminated(L"document_type", at);
+                    break;
+                }
                 pos = p + 1;
             } else if (docText.compare(at, 3, L"<!-") == 0) {
                 syntax(L"comment_tag_syntax", at);
@@ -282,7 +330,10 @@ void CXmlDocument::parse() {
         }
         if (c == L'?') {
             std::size_t e = find(at + 2, L"?>");
-            if (e == std::wstring::npos) { unterminated(L"processing_instruction", at); break; }
+            if (e == std::wstring::npos) {
+                unterminated(L"processing_instruction", at);
+                break;
+            }
             pos = e + 2;
             continue;
         }
@@ -290,8 +341,12 @@ void CXmlDocument::parse() {
             std::size_t nb = at + 2;
             std::size_t ne = nameEndZ(t, nb);
             std::size_t p = ne;
-            while (p < len && isSpace(t[p])) ++p;
-            if (p >= len) { unterminated(L"end_tag", at); break; }
+            while (p < len && isSpace(t[p]))
+                ++p;
+            if (p >= len) {
+                unterminated(L"end_tag", at);
+                break;
+            }
             if (ne == nb || !isNameStart(t[nb]) || t[p] != L'>') {
                 syntax(L"first_tag_syntax", at);
                 pos = at + 1;
@@ -312,7 +367,8 @@ void CXmlDocument::parse() {
                 addResult(L"lone_end_tag", L"tagname", std::wstring(t + nb, ne - nb), L"offset",
                           static_cast<long long>(at));
                 wellFormed = false;
-                if (!open.empty()) rec(open.back()).flags |= kParseError;
+                if (!open.empty())
+                    rec(open.back()).flags |= kParseError;
             } else {
                 while (static_cast<int>(open.size()) - 1 > match) {
                     closeUnended(open.back(), at);
@@ -337,22 +393,45 @@ void CXmlDocument::parse() {
         // t[len] is the string's NUL, which ends every scan below.
         while (p < len) {
             wchar_t d = t[p];
-            if (isSpace(d)) { ++p; continue; }
-            if (d == L'>') { done = true; ++p; break; }
-            if (d == L'/' ) {
-                if (p + 1 < len && t[p + 1] == L'>') { done = empty = true; p += 2; break; }
-                bad = true; ++p; continue;
+            if (isSpace(d)) {
+                ++p;
+                continue;
             }
-            if (d == L'<') break; // a new tag starts: this one is unterminated
-            if (!isNameStart(d)) { bad = true; ++p; continue; }
+            if (d == L'>') {
+                done = true;
+                ++p;
+                break;
+            }
+            if (d == L'/') {
+                if (p + 1 < len && t[p + 1] == L'>') {
+                    done = empty = true;
+                    p += 2;
+                    break;
+                }
+                bad = true;
+                ++p;
+                continue;
+            }
+            if (d == L'<')
+                break; // a new tag starts: this one is unterminated
+            if (!isNameStart(d)) {
+                bad = true;
+                ++p;
+                continue;
+            }
             p = nameEndZ(t, p);
-            while (isSpace(t[p])) ++p;
+            while (isSpace(t[p]))
+                ++p;
             if (t[p] == L'=') {
                 ++p;
-                while (isSpace(t[p])) ++p;
+                while (isSpace(t[p]))
+                    ++p;
                 if (t[p] == L'"' || t[p] == L'\'') {
                     const std::size_t qe = findChar(t, p + 1, len, t[p]);
-                    if (qe == len) { p = len; break; }
+                    if (qe == len) {
+                        p = len;
+                        break;
+                    }
                     p = qe + 1;
                 } else {
                     while (p < len && !isSpace(t[p]) && t[p] != L'>' && t[p] != L'<' &&
@@ -361,8 +440,24 @@ void CXmlDocument::parse() {
                 }
             }
         }
-        if (!done) { unterminated(L"start_tag", at); break; }
-        if (bad) syntax(L"first_tag_syntax", at);
+        if (!done) {
+            unterminated(L"start_tag", at);
+            break;
+        }
+        if (bad)
+            syntax(L"first_tag_syntax", at);
+        // A text may not make the table or the stack of open elements grow
+        // without bound: the parse stops at the limits.
+        // Record 0 is the document itself.
+        const bool full = static_cast<std::size_t>(used) > limits_.maxElements;
+        if (full || (!empty && open.size() >= limits_.maxDepth)) {
+            const bool depth = !full;
+            limitHit_ = depth ? LimitHit::Depth : LimitHit::Elements;
+            addResult(depth ? L"depth_limit" : L"element_limit", nullptr, {}, L"offset",
+                      static_cast<long long>(at));
+            wellFormed = false;
+            break;
+        }
         const int parent = open.empty() ? 0 : open.back();
         const int node = newRecord();
         Record& r = rec(node);
@@ -372,11 +467,13 @@ void CXmlDocument::parse() {
         linkLastChild(parent, node);
         if (parent == 0) {
             if (++topLevel == 2) {
-                addResult(L"root_has_sibling", L"tagname", TagName(node), L"offset", static_cast<long long>(at));
+                addResult(L"root_has_sibling", L"tagname", TagName(node), L"offset",
+                          static_cast<long long>(at));
                 wellFormed = false;
             }
         }
-        if (!empty) open.push_back(node);
+        if (!empty)
+            open.push_back(node);
         pos = p;
     }
     while (!open.empty()) {
@@ -387,7 +484,8 @@ void CXmlDocument::parse() {
         addResult(L"no_root_element");
         wellFormed = false;
     }
-    if (!wellFormed) rec(0).flags |= kNotWellFormed;
+    if (!wellFormed)
+        rec(0).flags |= kNotWellFormed;
 }
 
 // ---------------------------------------------------------------------------
@@ -413,7 +511,8 @@ bool CXmlDocument::FindElement(std::wstring_view name) {
 }
 
 bool CXmlDocument::EnterElement() {
-    if (currentPos == 0 || nodeType != 1) return false;
+    if (currentPos == 0 || nodeType != 1)
+        return false;
     parentPos = currentPos;
     currentPos = childPos;
     childPos = 0;
@@ -421,7 +520,8 @@ bool CXmlDocument::EnterElement() {
 }
 
 bool CXmlDocument::LeaveElement() {
-    if (parentPos == 0) return false;
+    if (parentPos == 0)
+        return false;
     childPos = currentPos;
     currentPos = parentPos;
     parentPos = rec(currentPos).parent;
@@ -435,8 +535,10 @@ bool CXmlDocument::LeaveElement() {
 // Inserting elements
 
 bool CXmlDocument::AddElement(std::wstring_view name) {
-    if (!validName(name)) return false;
-    if (docText.size() + name.size() + 64 > 0xFFFFFFF0u) return false;
+    if (!validName(name))
+        return false;
+    if (docText.size() + name.size() + 64 > 0xFFFFFFF0u)
+        return false;
     const std::size_t elemLen = name.size() + 3; // "<" name "/>"
     // The inserted text is put together in scratch first: name may be a view
     // into the text itself.
@@ -457,8 +559,10 @@ bool CXmlDocument::AddElement(std::wstring_view name) {
         const Record& s = rec(currentPos);
         point = s.start + s.length;
         std::size_t p = point;
-        while (p < docText.size() && isSpace(docText[p])) ++p;
-        if (p == docText.size() || docText[p] == L'<') point = p;
+        while (p < docText.size() && isSpace(docText[p]))
+            ++p;
+        if (p == docText.size() || docText[p] == L'<')
+            point = p;
         appendElem();
         newStart = point;
         docText.insert(point, scratch);

@@ -13,7 +13,7 @@
 #include <vector>
 
 class CXmlDocument {
-public:
+  public:
     // docFlags bits.
     static constexpr int kFlagBomUtf16LE = 0x1;
     static constexpr int kFlagBomUtf8 = 0x4;
@@ -44,6 +44,18 @@ public:
         int nextSibling = 0;
         int prevSibling = 0; // the first child's is the last child
     };
+
+    // Bounds on what one parse or file read takes in, so that a hostile text
+    // costs a fixed amount of time and memory. A parse that reaches maxDepth
+    // open elements or maxElements records stops there (result "depth_limit"
+    // or "element_limit"), keeps what it indexed and is not well-formed; a
+    // file longer than maxFileBytes is not read ("file_error").
+    struct Limits {
+        std::size_t maxDepth = kLevelMask; // the deepest level a record tells apart
+        std::size_t maxElements = std::size_t(1) << 26;
+        std::uint64_t maxFileBytes = std::uint64_t(1) << 30; // offsets are 32-bit
+    };
+    enum class LimitHit { None, Depth, Elements };
 
     CXmlDocument();
     ~CXmlDocument();
@@ -91,6 +103,10 @@ public:
     const std::wstring& GetText() const { return docText; }
     const std::wstring& GetResult() const { return resultLog; }
     bool IsWellFormed() const;
+    void SetLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& GetLimits() const { return limits_; }
+    // Which limit, if any, stopped the last parse.
+    LimitHit LastLimitHit() const { return limitHit_; }
     int GetDocFlags() const { return docFlags; }
     void SetDocFlags(int flags) { docFlags = flags; }
 
@@ -106,9 +122,11 @@ public:
     static std::wstring Escape(std::wstring_view text, bool attribute);
     static std::wstring Unescape(std::wstring_view text);
 
-private:
+  private:
     Record& rec(int index) { return segments[index >> kSegmentBits][index & (kSegmentSize - 1)]; }
-    const Record& rec(int index) const { return segments[index >> kSegmentBits][index & (kSegmentSize - 1)]; }
+    const Record& rec(int index) const {
+        return segments[index >> kSegmentBits][index & (kSegmentSize - 1)];
+    }
 
     void resetTable(std::size_t minRecords);
     int newRecord();
@@ -120,9 +138,9 @@ private:
     void parse();
     bool readFile(const std::wstring& path, std::wstring& text, bool& reached);
     bool setAttributeText(std::wstring_view name, std::wstring_view value, bool plain);
-    void addResult(const wchar_t* name, const wchar_t* textAttr = nullptr, const std::wstring& text = {},
-                   const wchar_t* numAttr = nullptr, long long n = 0, const wchar_t* numAttr2 = nullptr,
-                   long long n2 = 0);
+    void addResult(const wchar_t* name, const wchar_t* textAttr = nullptr,
+                   const std::wstring& text = {}, const wchar_t* numAttr = nullptr, long long n = 0,
+                   const wchar_t* numAttr2 = nullptr, long long n2 = 0);
     bool namesEqual(const wchar_t* a, std::size_t alen, std::wstring_view b) const;
     std::size_t nameEnd(std::size_t pos) const;
     std::wstring_view tagNameView(int index) const;
@@ -159,6 +177,8 @@ private:
     std::uint32_t nodeOffset = 0;
     std::uint32_t nodeLength = 0;
     int docFlags = 0;
+    Limits limits_;
+    LimitHit limitHit_ = LimitHit::None;
 
     // Reused for the text of each insertion, so that building a document
     // allocates only when the text itself grows.

@@ -20,16 +20,18 @@
 
 namespace {
 
-// Element offsets are 32-bit; no document file may come near that.
-constexpr off_t kMaxFileBytes = off_t(1) << 30;
+std::wstring widen(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
 
-std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::wstring lastError() { return platform::utf8ToWide(std::strerror(errno)); }
+std::wstring lastError() {
+    return platform::utf8ToWide(std::strerror(errno));
+}
 
 std::string lower(std::string s) {
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 
@@ -50,24 +52,35 @@ bool validUtf8(std::string_view b, bool& truncated) {
             // Runs of ASCII eight bytes at a time.
             ++i;
             std::uint64_t word;
-            while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) i += 8;
+            while (i + 8 <= n &&
+                   (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0))
+                i += 8;
             continue;
         }
         int extra;
         unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
         if (i + static_cast<std::size_t>(extra) >= n) {
             // Not enough bytes left: check what there is.
             for (std::size_t k = i + 1; k < n; ++k)
-                if ((p[k] & 0xC0) != 0x80) return false;
+                if ((p[k] & 0xC0) != 0x80)
+                    return false;
             truncated = true;
             return true;
         }
         for (int k = 1; k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
@@ -80,21 +93,27 @@ bool validUtf8(std::string_view b, bool& truncated) {
 
 // The value of `key="..."` (or single quotes, or `key=value`) in s, lower
 // case compare on the key.
-std::string findValue(const std::string& s, const std::string& lowerS, const std::string& key, std::size_t from,
-                      std::size_t to) {
+std::string findValue(const std::string& s, const std::string& lowerS, const std::string& key,
+                      std::size_t from, std::size_t to) {
     std::size_t k = lowerS.find(key, from);
-    if (k == std::string::npos || k >= to) return {};
+    if (k == std::string::npos || k >= to)
+        return {};
     std::size_t p = k + key.size();
-    while (p < to && (s[p] == ' ' || s[p] == '\t' || s[p] == '\r' || s[p] == '\n')) ++p;
-    if (p >= to || s[p] != '=') return {};
+    while (p < to && (s[p] == ' ' || s[p] == '\t' || s[p] == '\r' || s[p] == '\n'))
+        ++p;
+    if (p >= to || s[p] != '=')
+        return {};
     ++p;
-    while (p < to && (s[p] == ' ' || s[p] == '\t')) ++p;
+    while (p < to && (s[p] == ' ' || s[p] == '\t'))
+        ++p;
     std::string v;
     if (p < to && (s[p] == '"' || s[p] == '\'')) {
         char q = s[p++];
-        while (p < to && s[p] != q) v += s[p++];
+        while (p < to && s[p] != q)
+            v += s[p++];
     } else {
-        while (p < to && std::strchr(" \t\r\n\"'>;/", s[p]) == nullptr) v += s[p++];
+        while (p < to && std::strchr(" \t\r\n\"'>;/", s[p]) == nullptr)
+            v += s[p++];
     }
     return v;
 }
@@ -105,24 +124,30 @@ std::string declaredEncoding(const std::string& head) {
     const std::string low = lower(head);
     if (low.compare(0, 5, "<?xml") == 0) {
         std::size_t end = low.find("?>");
-        if (end == std::string::npos) end = low.size();
+        if (end == std::string::npos)
+            end = low.size();
         return findValue(head, low, "encoding", 5, end);
     }
     for (std::size_t m = low.find("<meta"); m != std::string::npos; m = low.find("<meta", m + 5)) {
         std::size_t end = low.find('>', m);
-        if (end == std::string::npos) end = low.size();
+        if (end == std::string::npos)
+            end = low.size();
         std::string v = findValue(head, low, "charset", m, end);
-        if (!v.empty()) return v;
+        if (!v.empty())
+            return v;
         // content="text/html; charset=NAME"
         std::size_t c = low.find("charset", m);
         if (c != std::string::npos && c < end) {
             std::size_t p = c + 7;
-            while (p < end && low[p] == ' ') ++p;
+            while (p < end && low[p] == ' ')
+                ++p;
             if (p < end && low[p] == '=') {
                 ++p;
                 std::string name;
-                while (p < end && std::strchr(" \t\"';>/", head[p]) == nullptr) name += head[p++];
-                if (!name.empty()) return name;
+                while (p < end && std::strchr(" \t\"';>/", head[p]) == nullptr)
+                    name += head[p++];
+                if (!name.empty())
+                    return name;
             }
         }
     }
@@ -138,15 +163,18 @@ std::string localeCharset() {
         name = nl_langinfo_l(CODESET, loc);
         freelocale(loc);
     }
-    if (name.empty()) name = nl_langinfo(CODESET);
+    if (name.empty())
+        name = nl_langinfo(CODESET);
     return name;
 }
 
 // Converts bytes in `charset` to wide text; undecodable bytes become U+FFFD
 // and are counted in `lost`. False when the charset is unknown.
-bool iconvToWide(const std::string& bytes, const std::string& charset, std::wstring& out, std::size_t& lost) {
+bool iconvToWide(const std::string& bytes, const std::string& charset, std::wstring& out,
+                 std::size_t& lost) {
     iconv_t cd = iconv_open("WCHAR_T", charset.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
     out.clear();
     lost = 0;
     std::string buf(bytes);
@@ -159,7 +187,8 @@ bool iconvToWide(const std::string& bytes, const std::string& charset, std::wstr
         std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
         out.append(chunk.data(), (chunk.size() * sizeof(wchar_t) - oLeft) / sizeof(wchar_t));
         if (r == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG) continue;
+            if (errno == E2BIG)
+                continue;
             // EILSEQ or EINVAL (incomplete at the end): skip one byte.
             out += L'\xFFFD';
             ++lost;
@@ -171,9 +200,11 @@ bool iconvToWide(const std::string& bytes, const std::string& charset, std::wstr
     return true;
 }
 
-bool iconvFromWide(const std::wstring& text, const std::string& charset, std::string& out, std::size_t& lost) {
+bool iconvFromWide(const std::wstring& text, const std::string& charset, std::string& out,
+                   std::size_t& lost) {
     iconv_t cd = iconv_open(charset.c_str(), "WCHAR_T");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
     out.clear();
     lost = 0;
     std::wstring buf(text);
@@ -186,7 +217,8 @@ bool iconvFromWide(const std::wstring& text, const std::string& charset, std::st
         std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
         out.append(chunk.data(), chunk.size() - oLeft);
         if (r == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG) continue;
+            if (errno == E2BIG)
+                continue;
             out += '?';
             ++lost;
             in += sizeof(wchar_t);
@@ -205,9 +237,13 @@ std::wstring utf16ToWide(const std::string& bytes, bool bigEndian, std::size_t& 
     const std::size_t units = bytes.size() / 2;
     for (std::size_t i = 0; i < units; ++i) {
         unsigned u = bigEndian ? (p[2 * i] << 8 | p[2 * i + 1]) : (p[2 * i + 1] << 8 | p[2 * i]);
-        if (u == 0) { ++nulls; continue; }
+        if (u == 0) {
+            ++nulls;
+            continue;
+        }
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            unsigned v = bigEndian ? (p[2 * i + 2] << 8 | p[2 * i + 3]) : (p[2 * i + 3] << 8 | p[2 * i + 2]);
+            unsigned v =
+                bigEndian ? (p[2 * i + 2] << 8 | p[2 * i + 3]) : (p[2 * i + 3] << 8 | p[2 * i + 2]);
             if (v >= 0xDC00 && v <= 0xDFFF) {
                 if constexpr (sizeof(wchar_t) == 2) {
                     out += static_cast<wchar_t>(u);
@@ -219,7 +255,8 @@ std::wstring utf16ToWide(const std::string& bytes, bool bigEndian, std::size_t& 
                 continue;
             }
         }
-        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+        if (u >= 0xD800 && u <= 0xDFFF)
+            u = 0xFFFD;
         out += static_cast<wchar_t>(u);
     }
     return out;
@@ -229,7 +266,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         if (n == 0) {
@@ -253,13 +291,16 @@ std::size_t utf8IntoWide(const char* bytes, std::size_t n, wchar_t* o) {
         // ASCII eight bytes at a time, then byte by byte.
         std::uint64_t word;
         while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
-            for (int k = 0; k < 8; ++k) o[w + k] = static_cast<wchar_t>(p[i + k]);
+            for (int k = 0; k < 8; ++k)
+                o[w + k] = static_cast<wchar_t>(p[i + k]);
             i += 8;
             w += 8;
         }
-        while (i < n && p[i] < 0x80) o[w++] = static_cast<wchar_t>(p[i++]);
+        while (i < n && p[i] < 0x80)
+            o[w++] = static_cast<wchar_t>(p[i++]);
         std::size_t j = i;
-        while (j < n && p[j] >= 0x80) ++j;
+        while (j < n && p[j] >= 0x80)
+            ++j;
         if (j > i) {
             w += platform::narrowToWide(bytes + i, j - i, o + w, j - i);
             i = j;
@@ -274,7 +315,8 @@ void utf8IntoWide(const std::string& bytes, std::wstring& out) {
 }
 
 std::size_t removeNuls(std::string& bytes, std::size_t from) {
-    if (!std::memchr(bytes.data() + from, 0, bytes.size() - from)) return 0;
+    if (!std::memchr(bytes.data() + from, 0, bytes.size() - from))
+        return 0;
     std::size_t w = from, nulls = 0;
     for (std::size_t i = from; i < bytes.size(); ++i) {
         if (bytes[i] == '\0')
@@ -295,21 +337,28 @@ bool writeUtf8(int fd, const std::wstring& text, std::size_t& written) {
     const wchar_t* p = text.data();
     const wchar_t* const end = p + text.size();
     auto flush = [&] {
-        if (!writeAll(fd, buf, used)) return false;
+        if (!writeAll(fd, buf, used))
+            return false;
         written += used;
         used = 0;
         return true;
     };
     while (p < end) {
-        if (used == sizeof buf && !flush()) return false;
+        if (used == sizeof buf && !flush())
+            return false;
         // A run of ASCII as far as the buffer takes it.
-        const wchar_t* runEnd = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), sizeof buf - used);
-        while (p < runEnd && static_cast<std::uint32_t>(*p) < 0x80) buf[used++] = static_cast<char>(*p++);
-        if (p == runEnd) continue;
+        const wchar_t* runEnd =
+            p + std::min<std::size_t>(static_cast<std::size_t>(end - p), sizeof buf - used);
+        while (p < runEnd && static_cast<std::uint32_t>(*p) < 0x80)
+            buf[used++] = static_cast<char>(*p++);
+        if (p == runEnd)
+            continue;
         // One character of up to four bytes.
-        if (used > sizeof buf - 4 && !flush()) return false;
+        if (used > sizeof buf - 4 && !flush())
+            return false;
         auto cp = static_cast<std::uint32_t>(*p++);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = 0xFFFD;
         if (cp < 0x800) {
             buf[used++] = static_cast<char>(0xC0 | (cp >> 6));
             buf[used++] = static_cast<char>(0x80 | (cp & 0x3F));
@@ -334,7 +383,8 @@ void xmlchars::adviseHugePages(const void* data, std::size_t bytes) {
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)bytes;
@@ -342,7 +392,8 @@ void xmlchars::adviseHugePages(const void* data, std::size_t bytes) {
 }
 
 void CXmlDocument::Reserve(std::size_t chars) {
-    if (chars <= docText.capacity()) return;
+    if (chars <= docText.capacity())
+        return;
     docText.reserve(chars);
     xmlchars::adviseHugePages(docText.data(), chars * sizeof(wchar_t));
 }
@@ -379,9 +430,12 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
         addResult(L"file_error", L"msg", lastError());
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    if (sized && st.st_size > kMaxFileBytes) {
+    // Element offsets are 32-bit: no limit may let a file come near that.
+    const std::uint64_t maxBytes =
+        std::min<std::uint64_t>(limits_.maxFileBytes, std::uint64_t(1) << 30);
+    if (sized && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         addResult(L"file_error", L"msg", L"File too large");
         return false;
@@ -401,7 +455,8 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
         while (got < want && !atEnd) {
             ssize_t n = ::read(fd, into.data() + from + got, want - got);
             if (n < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 readError = lastError();
                 readOk = false;
                 atEnd = true;
@@ -410,7 +465,7 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
             } else {
                 got += static_cast<std::size_t>(n);
                 total += static_cast<std::size_t>(n);
-                if (total > static_cast<std::size_t>(kMaxFileBytes)) {
+                if (total > maxBytes) {
                     readError = L"File too large";
                     readOk = false;
                     atEnd = true;
@@ -428,22 +483,32 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
     docFlags &= ~(kFlagBomUtf8 | kFlagBomUtf16LE | kFlagBomUtf16BE);
     std::string encoding;
     std::size_t skip = 0;
-    auto starts = [&](const char* mark, std::size_t n) { return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0; };
+    auto starts = [&](const char* mark, std::size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), mark, n) == 0;
+    };
     if (starts("\xEF\xBB\xBF", 3)) {
-        encoding = "UTF-8"; skip = 3; docFlags |= kFlagBomUtf8;
+        encoding = "UTF-8";
+        skip = 3;
+        docFlags |= kFlagBomUtf8;
     } else if (starts("\xFF\xFE", 2)) {
-        encoding = "UTF-16LE"; skip = 2; docFlags |= kFlagBomUtf16LE;
+        encoding = "UTF-16LE";
+        skip = 2;
+        docFlags |= kFlagBomUtf16LE;
     } else if (starts("\xFE\xFF", 2)) {
-        encoding = "UTF-16BE"; skip = 2; docFlags |= kFlagBomUtf16BE;
+        encoding = "UTF-16BE";
+        skip = 2;
+        docFlags |= kFlagBomUtf16BE;
     }
     if (!skip) {
         encoding = declaredEncoding(bytes.substr(0, 1024));
-        if (encoding.empty() && !bytes.empty() && bytes[0] == '<') encoding = "UTF-8";
+        if (encoding.empty() && !bytes.empty() && bytes[0] == '<')
+            encoding = "UTF-8";
     }
     // Only a mark makes the text UTF-16: a declaration readable as 8-bit text
     // that names UTF-16 is wrong about its own file.
     const bool utf16 = skip && (encoding == "UTF-16LE" || encoding == "UTF-16BE");
-    if (!skip && lower(encoding).compare(0, 6, "utf-16") == 0) encoding = "UTF-8";
+    if (!skip && lower(encoding).compare(0, 6, "utf-16") == 0)
+        encoding = "UTF-8";
 
     std::size_t nulls = 0;
     bool truncated = false;
@@ -495,10 +560,12 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
                         valid = false;
                 }
             }
-            if (text.size() < w + n) text.resize(std::max(w + n, text.size() * 2));
+            if (text.size() < w + n)
+                text.resize(std::max(w + n, text.size() * 2));
             w += utf8IntoWide(bytes.data() + skip, n, text.data() + w);
             textBytes += n;
-            if (last) break;
+            if (last)
+                break;
             bytes.erase(0, cut);
             skip = 0;
             from = bytes.size();
@@ -506,8 +573,10 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
         }
         ::close(fd);
         text.resize(w);
-        if (!readError.empty()) addResult(L"file_error", L"msg", readError);
-        if (docFlags & kFlagBomUtf8) addResult(L"bom", L"encoding", widen(encoding));
+        if (!readError.empty())
+            addResult(L"file_error", L"msg", readError);
+        if (docFlags & kFlagBomUtf8)
+            addResult(L"bom", L"encoding", widen(encoding));
     } else {
         // The rest at once where the size is known (one byte more finds the
         // end), else chunk by chunk.
@@ -516,18 +585,24 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
             readInto(bytes, sized && bytes.size() <= size ? size + 1 - bytes.size() : kChunk);
         }
         ::close(fd);
-        if (!readError.empty()) addResult(L"file_error", L"msg", readError);
+        if (!readError.empty())
+            addResult(L"file_error", L"msg", readError);
         if (skip) {
             addResult(L"bom", L"encoding", widen(encoding));
             bytes.erase(0, skip);
         }
         if (utf16) {
             bool be = encoding == "UTF-16BE";
-            if (bytes.size() % 2) addResult(L"truncation_error", nullptr, {}, L"offset", static_cast<long long>(bytes.size() - 1));
+            if (bytes.size() % 2)
+                addResult(L"truncation_error", nullptr, {}, L"offset",
+                          static_cast<long long>(bytes.size() - 1));
             text = utf16ToWide(bytes, be, nulls);
-            if (nulls) addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
-            if (be) addResult(L"endian_swap");
-            addResult(L"read", L"encoding", widen(encoding), L"length", static_cast<long long>(text.size()));
+            if (nulls)
+                addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
+            if (be)
+                addResult(L"endian_swap");
+            addResult(L"read", L"encoding", widen(encoding), L"length",
+                      static_cast<long long>(text.size()));
             return readOk;
         }
         nulls = removeNuls(bytes, 0);
@@ -543,20 +618,25 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
             // A charset we cannot convert from: read it as UTF-8.
             fallbackToUtf8 = true;
         }
-        if (fallbackToUtf8) utf8IntoWide(bytes, text);
+        if (fallbackToUtf8)
+            utf8IntoWide(bytes, text);
     }
-    if (nulls) addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
-    if (detection) addResult(L"utf8_detection");
+    if (nulls)
+        addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
+    if (detection)
+        addResult(L"utf8_detection");
     if (isUtf8Name(encoding) && valid && truncated)
         addResult(L"truncation_error", nullptr, {}, L"offset", static_cast<long long>(textBytes));
     if (fallbackToUtf8) {
         addResult(L"converted_to", L"encoding", L"UTF-8");
         encoding.clear();
     }
-    if (!encoding.empty()) addResult(L"converted_to", L"encoding", widen(encoding));
-    if (lost) addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
-    addResult(L"read", L"encoding", widen(encoding.empty() ? std::string("UTF-8") : encoding), L"length",
-              static_cast<long long>(text.size()));
+    if (!encoding.empty())
+        addResult(L"converted_to", L"encoding", widen(encoding));
+    if (lost)
+        addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
+    addResult(L"read", L"encoding", widen(encoding.empty() ? std::string("UTF-8") : encoding),
+              L"length", static_cast<long long>(text.size()));
     return readOk;
 }
 
@@ -566,9 +646,11 @@ bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text) 
     std::string encoding = "UTF-8";
     if (text.compare(0, 5, L"<?xml") == 0) {
         std::size_t end = text.find(L"?>");
-        std::string head = platform::wideToUtf8(text.substr(0, end == std::wstring::npos ? 1024 : end));
+        std::string head =
+            platform::wideToUtf8(text.substr(0, end == std::wstring::npos ? 1024 : end));
         std::string e = findValue(head, lower(head), "encoding", 5, head.size());
-        if (!e.empty()) encoding = e;
+        if (!e.empty())
+            encoding = e;
     }
     std::string bytes;
     std::size_t lost = 0;
@@ -594,8 +676,10 @@ bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text) 
             streamUtf8 = true;
         }
     }
-    addResult(L"converted_from", L"encoding", widen(encoding), L"length", static_cast<long long>(text.size()));
-    if (lost) addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
+    addResult(L"converted_from", L"encoding", widen(encoding), L"length",
+              static_cast<long long>(text.size()));
+    if (lost)
+        addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
 
     // Atomic replacement: temporary file beside the target, full writes,
     // flushed to disk, then renamed over it.
@@ -606,7 +690,7 @@ bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text) 
         addResult(L"file_error", L"msg", lastError());
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     mode_t mode;
     if (::stat(file.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
@@ -617,8 +701,8 @@ bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text) 
     }
     (void)::fchmod(fd, mode); // best effort: a file we cannot chmod still saves
     std::size_t written = bytes.size();
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!streamUtf8 || writeUtf8(fd, text, written)) &&
-              ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) &&
+              (!streamUtf8 || writeUtf8(fd, text, written)) && ::fsync(fd) == 0;
     std::wstring err = ok ? std::wstring() : lastError();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -635,7 +719,9 @@ bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text) 
     }
     // Make the rename itself durable.
     std::size_t slash = file.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : file.substr(0, slash));
+    std::string dir = slash == std::string::npos
+                          ? std::string(".")
+                          : (slash == 0 ? std::string("/") : file.substr(0, slash));
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path fixture(const char* name) { return fs::path(VANTACORV_TEST_DIR) / "data" / name; }
+fs::path fixture(const char* name) {
+    return fs::path(VANTACORV_TEST_DIR) / "data" / name;
+}
 
 std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -60,7 +62,8 @@ void expectSameProfile(const CTavoModel& a, const CTavoModel& b) {
     EXPECT_EQ(a.keyHWCode, b.keyHWCode);
     for (int k = 0; k < CTavoModel::kKeyRows; ++k)
         for (int l = 0; l < CTavoModel::kLayers; ++l)
-            expectSameList(a.keyList[k][l], b.keyList[k][l], "key " + std::to_string(k) + "/" + std::to_string(l));
+            expectSameList(a.keyList[k][l], b.keyList[k][l],
+                           "key " + std::to_string(k) + "/" + std::to_string(l));
 }
 
 std::unique_ptr<CTavoModel> resetModel() {
@@ -71,7 +74,8 @@ std::unique_ptr<CTavoModel> resetModel() {
 
 CItemList listOf(int sizeOfView, std::initializer_list<const wchar_t*> texts) {
     CItemList l(sizeOfView);
-    for (const wchar_t* t : texts) l.SetItem(200000, t);
+    for (const wchar_t* t : texts)
+        l.SetItem(200000, t);
     return l;
 }
 
@@ -88,9 +92,11 @@ std::unique_ptr<CTavoModel> fullModel() {
     m->predefinedMacros.SetItem(0, L"Macro <1> & \u4e2d\u6587");
     m->predefinedCombos.SelectOrAddSubList(listOf(6, {L"Ctrl", L"C"}));
     m->predefinedCombos.SelectOrAddSubList(listOf(6, {L"Alt", L"Tab"}));
-    for (int i = 0; i < 8; ++i) m->predefinedCombos.SetItem(200000, L"entry " + std::to_wstring(i));
+    for (int i = 0; i < 8; ++i)
+        m->predefinedCombos.SetItem(200000, L"entry " + std::to_wstring(i));
     m->predefinedEmulations.SelectOrAddSubList(listOf(9, {L"Win", L"R"}));
-    for (int k = 1; k < CTavoModel::kKeyRows; ++k) m->keyColour[k] = {k, 255 - k, (k * 7) % 256};
+    for (int k = 1; k < CTavoModel::kKeyRows; ++k)
+        m->keyColour[k] = {k, 255 - k, (k * 7) % 256};
     m->keyMode[3][0] = MODE_MACRO;
     m->keyHWCode[3][0] = 0;
     m->keyList[3][0].Assign(macro);
@@ -124,7 +130,8 @@ TEST(Profile, RoundTripOfEveryKindOfContent) {
     ASSERT_TRUE(loaded->LoadProfile(file.wstring()));
     expectSameProfile(*saved, *loaded);
     // Press counters are not part of a profile: marked as not read.
-    for (int v : loaded->pressCount) EXPECT_LT(v, 0);
+    for (int v : loaded->pressCount)
+        EXPECT_LT(v, 0);
     EXPECT_EQ(loaded->mostPressedKey, -1);
     EXPECT_EQ(loaded->leastPressedKey, -1);
     EXPECT_EQ(loaded->keysNotWritten, 1);
@@ -134,7 +141,8 @@ TEST(Profile, RoundTripOfEveryKindOfContent) {
     EXPECT_TRUE(readBytes(file) == readBytes(again));
     // Delay items have their angle brackets escaped.
     EXPECT_NE(readBytes(file).find("t1=\"&lt;30 ms&gt;\""), std::string::npos);
-    EXPECT_NE(readBytes(file).find("t1=\"Shift &amp; &quot;q&quot; &apos;x&apos; &gt;\""), std::string::npos);
+    EXPECT_NE(readBytes(file).find("t1=\"Shift &amp; &quot;q&quot; &apos;x&apos; &gt;\""),
+              std::string::npos);
 }
 
 TEST(Profile, WhatAFileDoesNotSupplyIsReset) {
@@ -147,7 +155,8 @@ TEST(Profile, WhatAFileDoesNotSupplyIsReset) {
     expectSameProfile(*dirty, *clean);
 
     EXPECT_EQ(clean->predefinedCombos.items, std::vector<std::wstring>{L"Copy"});
-    EXPECT_EQ(clean->predefinedCombos.subLists[0].items, (std::vector<std::wstring>{L"Ctrl", L"C"}));
+    EXPECT_EQ(clean->predefinedCombos.subLists[0].items,
+              (std::vector<std::wstring>{L"Ctrl", L"C"}));
     EXPECT_EQ(clean->predefinedMacros.Count(), 0);
     EXPECT_EQ(clean->predefinedMacros.SizeOfView, 9);
     EXPECT_EQ(clean->predefinedEmulations.items, std::vector<std::wstring>{L"Emu"});
@@ -178,10 +187,13 @@ TEST(Profile, EntriesOutsideTheTablesAreSkipped) {
     auto m = resetModel();
     ASSERT_TRUE(m->LoadProfile(fixture("out_of_table.pro").wstring()));
     for (int k = 0; k < CTavoModel::kKeyRows; ++k)
-        EXPECT_EQ(m->keyColour[k], (k == 7 ? std::array<int, 3>{1, 2, 3} : std::array<int, 3>{0, 0, 0})) << k;
+        EXPECT_EQ(m->keyColour[k],
+                  (k == 7 ? std::array<int, 3>{1, 2, 3} : std::array<int, 3>{0, 0, 0}))
+            << k;
     for (int k = 0; k < CTavoModel::kKeyRows; ++k)
         for (int l = 0; l < CTavoModel::kLayers; ++l) {
-            if (k == 104 && l == 1) continue;
+            if (k == 104 && l == 1)
+                continue;
             EXPECT_EQ(m->keyMode[k][l], 0) << k;
             EXPECT_EQ(m->keyHWCode[k][l], k) << k;
         }
@@ -195,7 +207,8 @@ TEST(Profile, DeepNestingIsNotFollowed) {
     auto m = resetModel();
     ASSERT_TRUE(m->LoadProfile(fixture("deep_nesting.pro").wstring()));
     int depth = 0;
-    for (const CItemList* l = &m->predefinedMacros; l->Count() > 0; l = &l->subLists[0]) ++depth;
+    for (const CItemList* l = &m->predefinedMacros; l->Count() > 0; l = &l->subLists[0])
+        ++depth;
     EXPECT_GE(depth, 2);
     EXPECT_LE(depth, CItemList::kMaxXmlNesting + 1);
 }
@@ -207,6 +220,7 @@ TEST(Profile, FilesThatAreNotProfilesLeaveTheModelUntouched) {
         const wchar_t* reason;
     } files[] = {{"wrong_root.pro", L"not a profile (no well-formed VantaCorv document)"},
                  {"not_xml.pro", L"not a profile (no well-formed VantaCorv document)"},
+                 {"truncated.pro", L"the profile is damaged or cut short (not well-formed XML)"},
                  {"no_such_file.pro", L"No such file or directory"}};
     for (const auto& f : files) {
         auto m = fullModel();
@@ -217,16 +231,6 @@ TEST(Profile, FilesThatAreNotProfilesLeaveTheModelUntouched) {
         expectSameProfile(*before, *m);
         EXPECT_EQ(m->pressCount[1], 3) << f.file;
     }
-    auto m = fullModel();
-    ASSERT_TRUE(m->LoadProfile(fixture("truncated.pro").wstring()));
-    EXPECT_EQ(m->profileError, L"");
-}
-
-TEST(Profile, TruncatedFileLoadsWhatItHoldsAndResetsTheRest) {
-    auto m = fullModel();
-    ASSERT_TRUE(m->LoadProfile(fixture("truncated.pro").wstring()));
-    auto reset = resetModel();
-    expectSameProfile(*reset, *m);
 }
 
 TEST(Profile, FailedSaveKeepsTheOldFile) {
@@ -259,11 +263,13 @@ int saveWithFileSizeLimit(CTavoModel& m, const fs::path& file, rlim_t limit) {
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit rl{limit, limit};
-        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(3);
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
+            ::_exit(3);
         ::_exit(m.SaveProfile(file.wstring()) ? 0 : 1);
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -276,7 +282,8 @@ TEST(Profile, ShortWriteOnAFullDiskFailsTheSaveAndKeepsTheOldFile) {
     // A new profile several write buffers long.
     auto m = fullModel();
     CItemList steps(9);
-    for (int i = 0; i < 3000; ++i) steps.SetItem(200000, i % 2 ? L"<10 ms>" : L"A Down");
+    for (int i = 0; i < 3000; ++i)
+        steps.SetItem(200000, i % 2 ? L"<10 ms>" : L"A Down");
     m->predefinedMacros.SelectOrAddSubList(steps);
     const fs::path whole = elsewhere.path / "whole.pro";
     ASSERT_TRUE(m->SaveProfile(whole.wstring()));

@@ -33,9 +33,12 @@ TEST(XmlParse, WellFormednessAndResults) {
         {L"<r><a b=\"1\"", false, L"<unterminated_tag_syntax type=\"start_tag\" offset=\"3\"/>"},
         {L"<r/></r", false, L"<unterminated_tag_syntax type=\"end_tag\" offset=\"4\"/>"},
         {L"<r/><!-- x", false, L"<unterminated_tag_syntax type=\"comment\" offset=\"4\"/>"},
-        {L"<r><![CDATA[x", false, L"<unterminated_tag_syntax type=\"cdata_section\" offset=\"3\"/>"},
-        {L"<?xml <r/>", false, L"<unterminated_tag_syntax type=\"processing_instruction\" offset=\"0\"/>"},
-        {L"<!DOCTYPE r [ <r/>", false, L"<unterminated_tag_syntax type=\"document_type\" offset=\"0\"/>"},
+        {L"<r><![CDATA[x", false,
+         L"<unterminated_tag_syntax type=\"cdata_section\" offset=\"3\"/>"},
+        {L"<?xml <r/>", false,
+         L"<unterminated_tag_syntax type=\"processing_instruction\" offset=\"0\"/>"},
+        {L"<!DOCTYPE r [ <r/>", false,
+         L"<unterminated_tag_syntax type=\"document_type\" offset=\"0\"/>"},
         {L"<r/><", false, L"<unterminated_tag_syntax type=\"tag\" offset=\"4\"/>"},
     };
     for (const Case& c : cases) {
@@ -43,7 +46,9 @@ TEST(XmlParse, WellFormednessAndResults) {
         EXPECT_EQ(doc.SetText(c.text), c.wellFormed) << c.text;
         EXPECT_EQ(doc.IsWellFormed(), c.wellFormed) << c.text;
         if (*c.result)
-            EXPECT_TRUE(logHas(doc, c.result)) << c.text << " log: " << std::string(doc.GetResult().begin(), doc.GetResult().end());
+            EXPECT_TRUE(logHas(doc, c.result))
+                << c.text
+                << " log: " << std::string(doc.GetResult().begin(), doc.GetResult().end());
         else
             EXPECT_EQ(doc.GetResult(), L"") << c.text;
     }
@@ -91,15 +96,44 @@ TEST(XmlParse, RecordFields) {
     EXPECT_EQ(doc.At(2).prevSibling, 3); // the first child's is the last child
 }
 
-TEST(XmlParse, DeepNestingNeedsNoRecursion) {
-    std::wstring text;
-    const int depth = 200000;
-    for (int i = 0; i < depth; ++i) text += L"<a>";
-    for (int i = 0; i < depth; ++i) text += L"</a>";
+TEST(XmlParse, DeepNestingNeedsNoRecursionAndStopsAtTheDepthLimit) {
+    auto nested = [](int depth) {
+        std::wstring text;
+        for (int i = 0; i < depth; ++i)
+            text += L"<a>";
+        for (int i = 0; i < depth; ++i)
+            text += L"</a>";
+        return text;
+    };
+    const int deepest = static_cast<int>(CXmlDocument::Limits().maxDepth);
     CXmlDocument doc;
-    EXPECT_TRUE(doc.SetText(text));
-    EXPECT_EQ(doc.RecordCount(), depth + 1);
-    EXPECT_EQ(doc.At(depth).flags & CXmlDocument::kLevelMask, CXmlDocument::kLevelMask); // saturated
+    EXPECT_TRUE(doc.SetText(nested(deepest)));
+    EXPECT_EQ(doc.RecordCount(), deepest + 1);
+    EXPECT_EQ(doc.LastLimitHit(), CXmlDocument::LimitHit::None);
+    EXPECT_EQ(doc.At(deepest).flags & CXmlDocument::kLevelMask, CXmlDocument::kLevelMask - 1);
+
+    // One level more is refused: the parse stops where the limit is reached
+    // and keeps what it indexed.
+    EXPECT_FALSE(doc.SetText(nested(deepest + 1)));
+    EXPECT_EQ(doc.LastLimitHit(), CXmlDocument::LimitHit::Depth);
+    EXPECT_EQ(doc.RecordCount(), deepest + 1);
+    EXPECT_NE(
+        doc.GetResult().find(L"<depth_limit offset=\"" + std::to_wstring(3 * deepest) + L"\"/>"),
+        std::wstring::npos);
+
+    // A document's own, tighter limits; empty elements at the deepest level
+    // still fit.
+    doc.SetLimits({.maxDepth = 3, .maxElements = 5});
+    EXPECT_TRUE(doc.SetText(L"<a><b><c><d/></c></b></a>"));
+    EXPECT_FALSE(doc.SetText(L"<a><b><c><d></d></c></b></a>"));
+    EXPECT_EQ(doc.LastLimitHit(), CXmlDocument::LimitHit::Depth);
+    EXPECT_TRUE(doc.SetText(L"<a><b/><b/><b/><b/></a>"));
+    EXPECT_FALSE(doc.SetText(L"<a><b/><b/><b/><b/><b/></a>"));
+    EXPECT_EQ(doc.LastLimitHit(), CXmlDocument::LimitHit::Elements);
+    EXPECT_EQ(doc.RecordCount(), 6);
+    // The next parse starts clear.
+    EXPECT_TRUE(doc.SetText(L"<a/>"));
+    EXPECT_EQ(doc.LastLimitHit(), CXmlDocument::LimitHit::None);
 }
 
 TEST(XmlParse, TableSizedFromTextAndResetByAbsentText) {
@@ -130,27 +164,31 @@ TEST(XmlUnescape, References) {
         {L"&LT;&Amp;&APOS;", L"<&'"},
         {L"&#65;&#x42;&#X63;&#x4e2D;", L"ABc\x4e2d"},
         {L"&#x1F600;", std::wstring(1, static_cast<wchar_t>(0x1F600))},
-        {L"&eacute;&Eacute;&EACUTE;", L"\u00e9\u00e9\u00e9"},     // small form wins
+        {L"&eacute;&Eacute;&EACUTE;", L"\u00e9\u00e9\u00e9"}, // small form wins
         {L"&Alpha;&rArr;&Prime;&Dagger;", L"\u03b1\u2192\u2032\u2020"},
         {L"&nbsp;&euro;&thetasym;&diams;&yuml;", L"\u00a0\u20ac\u03d1\u2666\u00ff"},
         {L"&nosuch; & &amp &;", L"&nosuch; & &amp &;"},
-        {L"&abcdefghij;", L"&abcdefghij;"},                    // name of 10
-        {L"&#1234567890;&#x110000;&#0;&#xD800;&#;&#x;&#12a;", L"&#1234567890;&#x110000;&#0;&#xD800;&#;&#x;&#12a;"},
+        {L"&abcdefghij;", L"&abcdefghij;"}, // name of 10
+        {L"&#1234567890;&#x110000;&#0;&#xD800;&#;&#x;&#12a;",
+         L"&#1234567890;&#x110000;&#0;&#xD800;&#;&#x;&#12a;"},
         {L"&&lt;", L"&<"},
         {L"a&amp;lt;b", L"a&lt;b"},
     };
-    for (const Case& c : cases) EXPECT_EQ(CXmlDocument::Unescape(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(CXmlDocument::Unescape(c.in), c.out) << c.in;
 }
 
 TEST(XmlEscape, AttributeAndTextRules) {
     EXPECT_EQ(CXmlDocument::Escape(L"<a href=\"x\">'&'</a>", true),
               L"&lt;a href=&quot;x&quot;&gt;&apos;&amp;&apos;&lt;/a&gt;");
-    EXPECT_EQ(CXmlDocument::Escape(L"<a href=\"x\">'&'</a>", false), L"&lt;a href=\"x\"&gt;'&amp;'&lt;/a&gt;");
+    EXPECT_EQ(CXmlDocument::Escape(L"<a href=\"x\">'&'</a>", false),
+              L"&lt;a href=\"x\"&gt;'&amp;'&lt;/a&gt;");
 }
 
 TEST(XmlLog, EntriesStopOnceTheLogIsLong) {
     std::wstring text = L"<r>";
-    for (int i = 0; i < 200; ++i) text += L"</nope>";
+    for (int i = 0; i < 200; ++i)
+        text += L"</nope>";
     text += L"</r>";
     CXmlDocument doc;
     EXPECT_FALSE(doc.SetText(text));
@@ -171,10 +209,20 @@ TEST(XmlAttributeInt, LeadingDecimalInteger) {
         int value;
     };
     const Case cases[] = {
-        {L"42", 42}, {L"-7", -7}, {L"+3", 3}, {L"  12ms", 12}, {L"x12", 0}, {L"", 0}, {L"-", 0},
-        {L"99999999999", 2147483647}, {L"-99999999999", -2147483647 - 1}, {L"1.5", 1}, {L"0x10", 0},
+        {L"42", 42},
+        {L"-7", -7},
+        {L"+3", 3},
+        {L"  12ms", 12},
+        {L"x12", 0},
+        {L"", 0},
+        {L"-", 0},
+        {L"99999999999", 2147483647},
+        {L"-99999999999", -2147483647 - 1},
+        {L"1.5", 1},
+        {L"0x10", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CXmlDocument::LeadingInt(c.text), c.value) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(CXmlDocument::LeadingInt(c.text), c.value) << c.text;
     CXmlDocument doc;
     doc.SetText(L"<E a=\"&#55;\"/>");
     doc.FindElement(L"E");
