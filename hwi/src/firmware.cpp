@@ -12,6 +12,8 @@ namespace hwi {
 namespace {
 
 constexpr std::size_t kRecordOverhead = 5; // byte count, two address bytes, record type, checksum
+constexpr std::size_t kRecordTypeByte = 3;
+constexpr std::uint8_t kEndOfFileRecord = 0x01;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -60,14 +62,17 @@ std::optional<std::vector<FirmwareRecord>> parseFirmwareImage(const char* image,
         if (end == start)
             break; // an empty line ends the image
         auto record = parseLine(text.substr(start, end - start));
-        if (!record)
+        // Nothing may follow the end-of-file record: a keyboard restarts on
+        // it, and would take what comes after as the next image.
+        if (!record || (!records.empty() && records.back()[kRecordTypeByte] == kEndOfFileRecord))
             return std::nullopt;
         records.push_back(std::move(*record));
         start = end + 1;
         if (start < text.size() && text[start] == '\n')
             ++start;
     }
-    if (records.empty())
+    // An image without its end-of-file record was cut short.
+    if (records.empty() || records.back()[kRecordTypeByte] != kEndOfFileRecord)
         return std::nullopt;
     return records;
 }

@@ -19,8 +19,9 @@ using FirmwareRecord = std::vector<std::uint8_t>; // a line's decoded bytes
 // return, optionally followed by a line feed; the last one may end without.
 // Every line must start with ':', hold an even number of hexadecimal digits,
 // at most the 62 bytes a report carries and at least an Intel HEX record's
-// five, its byte count must match its data and its checksum must be right.
-// Nothing for a malformed image.
+// five, its byte count must match its data and its checksum must be right;
+// the last line must be the end-of-file record (type 01) and no line may
+// follow it. Nothing for a malformed image.
 std::optional<std::vector<FirmwareRecord>> parseFirmwareImage(const char* image,
                                                               std::size_t length);
 

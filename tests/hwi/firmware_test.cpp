@@ -107,7 +107,7 @@ TEST(Firmware, LineEndsAndTheImageEnd) {
         {"carriage returns only", a + "\r" + kEof + "\r", 2, 150},
         {"no end after the last line", a + "\r\n" + kEof, 2, 150},
         {"no line end at all: one line", kEof, 1, 150},
-        {"empty line ends the image", a + "\r\n" + b + "\r\n\r\nnot a record\r\n", 2, 150},
+        {"empty line ends the image", a + "\r\n" + kEof + "\r\n\r\nnot a record\r\n", 2, 150},
         {"CR LF ends the last line", a + "\r\n" + b + "\r\n" + kEof + "\r\n", 3, 150},
     };
     for (const auto& c : cases) {
@@ -141,6 +141,12 @@ TEST(Firmware, AMalformedImageSendsNothing) {
         {"more than a report carries", record(0, data(58)) + "\r\n" + kEof + "\r\n"},
         {"bad line at the end", image(299) + ":zz\r\n"},
         {"empty image", ""},
+        {"no end-of-file record", image(20).substr(0, image(20).size() - kEof.size() - 2)},
+        {"cut inside the last line", image(20).substr(0, image(20).size() - 5)},
+        {"a record after the end-of-file record", image(5) + record(0x100, data(4)) + "\r\n"},
+        {"a second end-of-file record", image(5) + kEof + "\r\n"},
+        {"overlong line", image(3).insert(0, ":" + std::string(100000, '0') + "\r\n")},
+        {"only an empty line", "\r\n" + image(3)},
     };
     for (const auto& c : cases) {
         OpenKeyboard kb;
