@@ -185,8 +185,11 @@ class CTavoModel {
 
     // Writes the libraries, the colours and every slot's assignment to a
     // profile file at path, replacing it only once the whole new file is on
-    // disk. False when the file could not be written; the old one then stays.
+    // disk and has read back as written; the file it replaces is kept beside
+    // it as path + kProfileBackupSuffix. False when the file could not be
+    // written; the old one then stays.
     bool SaveProfile(const std::wstring& path);
+    static constexpr const wchar_t* kProfileBackupSuffix = L".bak";
     // Replaces the profile content of the model with the file at path. False,
     // with the model untouched, when the file cannot be read, is damaged (not
     // well-formed), is not a profile or goes beyond kProfileLimits or the

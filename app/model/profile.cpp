@@ -121,7 +121,7 @@ bool CTavoModel::SaveProfile(const std::wstring& path) {
         profileError = L"the profile could not be put together";
         return false;
     }
-    if (!doc.SaveFile(path, doc.GetText())) {
+    if (!doc.SaveFile(path, doc.GetText(), path + kProfileBackupSuffix)) {
         profileError = fileError(doc, L"the file could not be written");
         return false;
     }

@@ -77,9 +77,12 @@ class CXmlDocument {
     bool LoadFile(const std::wstring& path);
     // Writes `text` to path in the encoding its declaration names (UTF-8
     // without one). The file is replaced atomically: the text goes to a
-    // temporary file in the same folder, is flushed to disk and then renamed
-    // over path. A failed save leaves any old file as it was.
-    bool SaveFile(const std::wstring& path, const std::wstring& text);
+    // temporary file in the same folder, is flushed to disk, read back and
+    // compared, and then renamed over path. With a backupPath, an existing
+    // file at path becomes that backup first. A failed save leaves any old
+    // file as it was.
+    bool SaveFile(const std::wstring& path, const std::wstring& text,
+                  const std::wstring& backupPath = {});
 
     // Names and values are taken as views: a literal costs no allocation.
     // Room for a text of `chars` characters, so that a document built up to

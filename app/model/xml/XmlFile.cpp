@@ -3,6 +3,7 @@
 #include "XmlDocument.h"
 
 #include "XmlChars.h"
+#include "XmlSafeWrite.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -262,24 +263,6 @@ std::wstring utf16ToWide(const std::string& bytes, bool bigEndian, std::size_t& 
     return out;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // UTF-8 to wide text, character for character what platform::utf8ToWide
 // gives: runs of ASCII are copied straight and only the bytes between them go
 // through the platform's decoder. No sequence takes an ASCII byte as a
@@ -326,54 +309,6 @@ std::size_t removeNuls(std::string& bytes, std::size_t from) {
     }
     bytes.resize(w);
     return nulls;
-}
-
-// Encodes wide text as UTF-8, byte for byte what platform::wideToUtf8 gives,
-// and writes it through a fixed buffer instead of a second copy of the whole
-// document. Adds the bytes written to `written`.
-bool writeUtf8(int fd, const std::wstring& text, std::size_t& written) {
-    char buf[65536];
-    std::size_t used = 0;
-    const wchar_t* p = text.data();
-    const wchar_t* const end = p + text.size();
-    auto flush = [&] {
-        if (!writeAll(fd, buf, used))
-            return false;
-        written += used;
-        used = 0;
-        return true;
-    };
-    while (p < end) {
-        if (used == sizeof buf && !flush())
-            return false;
-        // A run of ASCII as far as the buffer takes it.
-        const wchar_t* runEnd =
-            p + std::min<std::size_t>(static_cast<std::size_t>(end - p), sizeof buf - used);
-        while (p < runEnd && static_cast<std::uint32_t>(*p) < 0x80)
-            buf[used++] = static_cast<char>(*p++);
-        if (p == runEnd)
-            continue;
-        // One character of up to four bytes.
-        if (used > sizeof buf - 4 && !flush())
-            return false;
-        auto cp = static_cast<std::uint32_t>(*p++);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        if (cp < 0x800) {
-            buf[used++] = static_cast<char>(0xC0 | (cp >> 6));
-            buf[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            buf[used++] = static_cast<char>(0xE0 | (cp >> 12));
-            buf[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            buf[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            buf[used++] = static_cast<char>(0xF0 | (cp >> 18));
-            buf[used++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            buf[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            buf[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return flush();
 }
 
 } // namespace
@@ -640,7 +575,8 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
     return readOk;
 }
 
-bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text) {
+bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text,
+                            const std::wstring& backupPath) {
     resultLog.clear();
     // The encoding the declaration names; UTF-8 without one.
     std::string encoding = "UTF-8";
@@ -681,51 +617,14 @@ bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text) 
     if (lost)
         addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
 
-    // Atomic replacement: temporary file beside the target, full writes,
-    // flushed to disk, then renamed over it.
-    const std::string file = platform::wideToUtf8(path);
-    std::string tmp = file + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        addResult(L"file_error", L"msg", lastError());
+    // Atomic replacement, read back before it takes the old file's place.
+    std::wstring error;
+    std::size_t written = 0;
+    const xmlfile::Content content{bytes, streamUtf8 ? &text : nullptr};
+    if (!xmlfile::replaceFile(platform::wideToUtf8(path), content, platform::wideToUtf8(backupPath),
+                              error, written)) {
+        addResult(L"file_error", L"msg", error);
         return false;
-    }
-    struct stat st {};
-    mode_t mode;
-    if (::stat(file.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    (void)::fchmod(fd, mode); // best effort: a file we cannot chmod still saves
-    std::size_t written = bytes.size();
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) &&
-              (!streamUtf8 || writeUtf8(fd, text, written)) && ::fsync(fd) == 0;
-    std::wstring err = ok ? std::wstring() : lastError();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = lastError();
-    }
-    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        err = lastError();
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        addResult(L"file_error", L"msg", err);
-        return false;
-    }
-    // Make the rename itself durable.
-    std::size_t slash = file.rfind('/');
-    std::string dir = slash == std::string::npos
-                          ? std::string(".")
-                          : (slash == 0 ? std::string("/") : file.substr(0, slash));
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     addResult(L"write", nullptr, {}, L"length", static_cast<long long>(written));
     return true;
