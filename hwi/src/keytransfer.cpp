@@ -85,6 +85,7 @@ bool writeKeyDefinitions(CKeyboardUtil& link, const CTavo& device, HWND progress
 }
 
 bool readKeyDefinitions(CKeyboardUtil& link, CTavo& device, HWND progress) {
+    link.discardPendingReplies();
     if (!sendReport(link, reports::command(CMD_KEYS_READ)))
         return false;
     reports::Reply reply{};

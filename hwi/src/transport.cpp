@@ -19,7 +19,9 @@ constexpr int kDefaultReadTimeoutCapMs = 2000;
 
 } // namespace
 
-CKeyboardUtil::~CKeyboardUtil() { delete m_handle; }
+CKeyboardUtil::~CKeyboardUtil() {
+    delete m_handle;
+}
 
 int CKeyboardUtil::readTimeoutCapMs() {
     static const int cap = [] {
@@ -55,8 +57,18 @@ bool CKeyboardUtil::readReport(unsigned char* buffer, int* length, int timeout) 
     return true;
 }
 
+void CKeyboardUtil::discardPendingReplies() {
+    if (!m_handle)
+        return;
+    platform::Report report{};
+    // Bounded: a device that keeps talking cannot hold the caller here.
+    for (int i = 0; i < 4096 && m_handle->read(report, 0) == platform::ReadStatus::Ok; ++i) {
+    }
+}
+
 bool CTavoUtil::readVersion(wchar_t* text) {
     using namespace hwi::protocol;
+    discardPendingReplies();
     unsigned char request[kReportSize] = {};
     request[kCommandByte] = CMD_VERSION_READ;
     if (!writeReport(request, kReportSize))
@@ -68,7 +80,7 @@ bool CTavoUtil::readVersion(wchar_t* text) {
     // The keyboard pads with zero bytes; zero bytes become zero characters,
     // so the first one ends the text. Position 62 always ends it.
     std::fill(text, text + kVersionLength + 1, L'\0');
-    platform::narrowToWide(reinterpret_cast<const char*>(reply + kVersionOffset), kVersionLength, text,
-                           kVersionLength);
+    platform::narrowToWide(reinterpret_cast<const char*>(reply + kVersionOffset), kVersionLength,
+                           text, kVersionLength);
     return true;
 }

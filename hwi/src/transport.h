@@ -19,6 +19,11 @@ class CKeyboardUtil {
     // milliseconds, and never longer than readTimeoutCapMs().
     virtual bool readReport(unsigned char* buffer, int* length, int timeout);
 
+    // Drops every reply already waiting, without waiting for more: replies
+    // an earlier exchange left behind (a read that failed half-way) must
+    // never answer the next request.
+    void discardPendingReplies();
+
     bool isOpen() const { return m_handle != nullptr; }
 
     // The longest a read waits for the keyboard: 2000 ms, or the value of

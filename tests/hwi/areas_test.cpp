@@ -143,9 +143,18 @@ TEST(Counters, AFailedReadReportsFalseAndGivesWhatTheAreaHolds) {
     std::vector<int> bytes(416, 0);
     bytes[0] = 5;
     bytes[4] = 7;
-    answer(kb, 0xE3, {piece(0xE3, bytes, 0, 61), reply({0, 0xE6})});
+    auto whole = pieces(0xE3, bytes);
+    whole.push_back(reply({0, 0xE6}));
+    answer(kb, 0xE3, whole);
     std::vector<int> counters(104, -1);
     ASSERT_TRUE(kb.hwi.getPressCounterFromDev(counters.data()));
+
+    // A read that ends before the whole area came fails, and gives what the
+    // area holds with the pieces received.
+    bytes[8] = 3;
+    answer(kb, 0xE3, {piece(0xE3, bytes, 0, 61), reply({0, 0xE6})});
+    EXPECT_FALSE(kb.hwi.getPressCounterFromDev(counters.data()));
+    EXPECT_EQ(counters[2], 3);
 
     // Second read: one piece overwrites key 1 and 2, then silence.
     bytes[0] = 9;
