@@ -245,6 +245,11 @@ std::uint64_t SimKeyboard::reportsTaken() const {
     return reportsTaken_;
 }
 
+std::uint64_t SimKeyboard::repliesSent() const {
+    std::lock_guard lock(mutex_);
+    return repliesSent_;
+}
+
 std::uint64_t SimKeyboard::changeCount() const {
     std::lock_guard lock(mutex_);
     return changes_;
@@ -298,9 +303,15 @@ LinkEvent SimKeyboard::handleReport(const Report& out, std::vector<Report>& repl
     if (faults_.disconnectAfter > 0 && reportsTaken_ == faults_.disconnectAfter)
         return LinkEvent::Disconnect; // the cable goes as the report arrives: its answer is lost
     for (auto& reply : answer) {
+        const std::uint64_t serial = repliesSent_ + 1;
+        if (faults_.disconnectAtReply > 0 && serial == faults_.disconnectAtReply)
+            return LinkEvent::Disconnect;
+        if (faults_.silentAfterReplies > 0 && serial > faults_.silentAfterReplies)
+            break;
         ++repliesSent_;
-        if (faults_.garbageEvery > 0 && repliesSent_ % faults_.garbageEvery == 0)
-            reply = garbageReply(repliesSent_);
+        if ((faults_.garbageEvery > 0 && serial % faults_.garbageEvery == 0) ||
+            serial == faults_.garbageAtReply)
+            reply = garbageReply(serial);
         replies.push_back(reply);
     }
     return event;

@@ -35,6 +35,12 @@ struct Faults {
     std::uint64_t silentAfter = 0;     // answers the first N reports, then acts silent
     std::uint64_t disconnectAfter = 0; // unplugs as it takes report N (its answer is lost), once
     std::uint64_t garbageEvery = 0;    // every Nth reply sent is replaced by bytes of no meaning
+    // The same, counted in replies sent since start, so that a fault can hit
+    // reply k of one read: reply N is bytes of no meaning (once); replies
+    // after the Nth are never sent; the cable goes as reply N would be sent.
+    std::uint64_t garbageAtReply = 0;
+    std::uint64_t silentAfterReplies = 0;
+    std::uint64_t disconnectAtReply = 0;
 };
 
 // How the link to the keyboard behaves in time.
@@ -87,6 +93,8 @@ class SimKeyboard {
     LinkEvent handleReport(const platform::Report& out, std::vector<platform::Report>& replies);
     // Reports taken since start, answered or not.
     std::uint64_t reportsTaken() const;
+    // Replies sent since start (those a fault held back not counted).
+    std::uint64_t repliesSent() const;
     // Grows whenever the memory that the state holds changes.
     std::uint64_t changeCount() const;
 
