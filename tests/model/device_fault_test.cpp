@@ -21,6 +21,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Short reads, so that the whole table stays quick; set before the library
 // first asks for its time-out.
 constexpr int kTimeOutMs = 60;
@@ -190,8 +202,11 @@ TEST(DeviceFaults, EveryOperationFailsSoundlyAtEveryStepAndWorksOnceTheKeyboardI
                 continue;
             if (op.firmware && fault != Fault::Cut)
                 continue;
-            // Every k, but only every third for a key transfer's time-outs.
-            const std::uint64_t stride = fault == Fault::NoAnswer && steps > 100 ? 3 : 1;
+            // Every k, but only every third for a key transfer's time-outs;
+            // under a sanitizer, which slows every step, fewer still.
+            std::uint64_t stride = 1;
+            if (steps > 100)
+                stride = fault == Fault::NoAnswer ? (kSanitized ? 10 : 3) : (kSanitized ? 4 : 1);
             for (std::uint64_t k = 1; k <= steps; k += stride) {
                 const std::string where =
                     std::string(op.name) + ", " + name(fault) + " at " + std::to_string(k);
