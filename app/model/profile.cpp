@@ -3,9 +3,11 @@
 #include "TavoModel.h"
 
 #include "XmlDocument.h"
+#include "platform/codepage.h"
 
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace std::literals;
@@ -130,6 +132,14 @@ bool CTavoModel::SaveProfile(const std::wstring& path) {
 }
 
 bool CTavoModel::LoadProfile(const std::wstring& path) {
+    // Only a regular file can be a profile: a pipe or a device would keep
+    // the reader waiting, or never end.
+    struct stat info {};
+    if (::stat(platform::wideToUtf8(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        profileError = S_ISDIR(info.st_mode) ? L"not a profile (a folder)"
+                                             : L"not a profile (not a regular file)";
+        return false;
+    }
     CXmlDocument doc;
     doc.SetLimits(kProfileLimits);
     // Read into the document and parse its text where it stands: a large

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +286,27 @@ TEST(HostileProfile, AFileBeyondTheSizeLimitIsNotRead) {
     EXPECT_TRUE(o.untouched);
     EXPECT_EQ(o.message, "File too large");
     EXPECT_LT(o.seconds, 2.0 * (kSanitized ? 5 : 1));
+}
+
+TEST(HostileProfile, OnlyARegularFileIsRead) {
+    TempDir dir;
+    // A pipe nobody writes to would keep an open for reading waiting.
+    const fs::path pipe = dir.path / "pipe.pro";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        std::string message;
+    } cases[] = {{pipe, "not a profile (not a regular file)"},
+                 {dir.path, "not a profile (a folder)"},
+                 {"/dev/zero", "not a profile (not a regular file)"}};
+    for (const auto& c : cases) {
+        const Outcome o = loadInChild(c.path);
+        ASSERT_TRUE(o.finished) << c.path;
+        EXPECT_FALSE(o.loaded) << c.path;
+        EXPECT_TRUE(o.untouched) << c.path;
+        EXPECT_EQ(o.message, c.message) << c.path;
+        EXPECT_LT(o.seconds, kMaxSeconds) << c.path;
+    }
 }
 
 TEST(HostileProfile, WhatTheSoundlyLoadedOnesGive) {
