@@ -8,13 +8,16 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,20 +25,35 @@ namespace {
 using namespace shell;
 
 // Runs act on the first widget of type T that opens, from the event loop of
-// the dialog under test.
+// the dialog under test. A dialog that never shows, or that act failed to
+// end, is closed after a few seconds so that the test fails instead of
+// hanging.
 template <typename T> void whenOpen(std::function<void(T*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto acted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, deadline, acted] {
         T* found = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
                 found = t;
-        if (!found)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(found);
+        const bool late = std::chrono::steady_clock::now() > deadline;
+        if (*acted && !found) {
+            timer->stop();
+            timer->deleteLater();
+        } else if (late) {
+            ADD_FAILURE() << (*acted ? "the window stayed open" : "no window opened");
+            timer->stop();
+            timer->deleteLater();
+            if (found)
+                found->close();
+            else if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        } else if (found && !*acted) {
+            *acted = true;
+            act(found);
+        }
     });
     timer->start();
 }
@@ -94,7 +112,12 @@ TEST(Prompts, SaveDialogShowsTheFiltersAndAddsTheDefaultExtension) {
     whenOpen<QFileDialog>([&](QFileDialog* dialog) {
         filters = dialog->nameFilters();
         dialog->setDirectory(dir.path());
-        dialog->selectFile(dir.filePath("mine"));
+        // Typed into the name field: selectFile() leaves a focused field
+        // as it is, so the dialog would answer with the folder.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        name->clear();
+        QTest::keyClicks(name, "mine");
         static_cast<QDialog*>(dialog)->accept();
     });
     const auto chosen = prompts.file({true, L"pro(*.pro)|*.pro|All Files(*.*)|*.*||", L"pro", L""});
