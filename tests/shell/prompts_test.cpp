@@ -17,8 +17,8 @@
 #include <QtTest/QTest>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
