@@ -401,6 +401,25 @@ TEST(KeyEditorMacro, SwitchingPauseStylesBothWaysAndAgainChangesNothing) {
     });
 }
 
+TEST(KeyEditorMacro, StepsThatDoNotFitWithTheirPausesAreCutFromTheEnd) {
+    Names steps;
+    for (int i = 0; i < 500; ++i)
+        steps.push_back(L"K" + std::to_wstring(i));
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        editMacro(main, 32, macroOf(steps, true, 10), [&](Editor& editor) {
+            clickElement(editor, kRecordedPauses);
+            const CItemList& content = editor.content(2);
+            ASSERT_EQ(content.Count(), 799);
+            EXPECT_EQ(content.items.back(), L"K399") << "400 steps and their pauses";
+            EXPECT_EQ(content.items[1], L"<10 ms>");
+            EXPECT_EQ(stepBarMaximum(editor), 799 + 8);
+            clickElement(editor, kOk);
+        });
+        EXPECT_EQ(g_model.keyList[32][0].Count(), 799);
+    });
+}
+
 // --- Step rows --------------------------------------------------------------------
 
 TEST(KeyEditorMacro, ThePauseEditorOpensOnASelectedPauseAndKeepsItsValueIn16Bits) {
@@ -581,6 +600,43 @@ TEST(KeyEditorMacro, TheContextMenuFollowsTheLanguageAndOnlyExistingSteps) {
             clickElement(editor, kOk);
         });
         EXPECT_EQ(g_model.keyList[29][0].Count(), 3) << "the empty menu deleted nothing";
+    });
+}
+
+TEST(KeyEditorMacro, ScrolledStepsAreEditedWhereTheRowsShowThem) {
+    Names steps;
+    for (int i = 0; i < 15; ++i)
+        steps.push_back(i % 2 ? L"<" + std::to_wstring(i) + L" ms>"
+                              : L"K" + std::to_wstring(i) + L" Down");
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        run.prompts.menuAnswers = {1137, 1147};
+        editMacro(main, 31, macroOf(steps), [&](Editor& editor) {
+            Q_EMIT editor.scrollBar(Editor::kContentBar)->scrolled(layout::SB_PAGEDOWN, 0);
+            ASSERT_EQ(editor.content(2).ViewStartAt, 9);
+            EXPECT_EQ(stepRows(editor)[1], L"K10 Down");
+
+            rightClick(editor, kFirstStepRow + 1); // Click in front of K10
+            Names want = steps;
+            want.insert(want.begin() + 10, {kLeft, L"<0 ms>", kLeft, L"<0 ms>"});
+            EXPECT_EQ(editor.content(2).items, want);
+            EXPECT_EQ(stepRows(editor)[1], kLeft);
+
+            // Row 0 is the selected row: one click opens the pause editor.
+            clickElement(editor, kFirstStepRow);
+            ASSERT_TRUE(editor.inPlaceEditorOpen());
+            EXPECT_EQ(editor.lineEdit(Editor::kEditInPlace)->text(), "9");
+            editor.lineEdit(Editor::kEditInPlace)->setText("77");
+            // The menu stores the pause first, then deletes a pause and its step.
+            rightClick(editor, kFirstStepRow + 2);
+            EXPECT_FALSE(editor.inPlaceEditorOpen());
+            want[9] = L"<77 ms>";
+            want.erase(want.begin() + 11, want.begin() + 13);
+            EXPECT_EQ(editor.content(2).items, want);
+            EXPECT_EQ(editor.library(2).GetSubList(0).items, want);
+            clickElement(editor, kOk);
+        });
+        EXPECT_EQ(g_model.keyList[31][0].Count(), 17);
     });
 }
 
