@@ -42,6 +42,13 @@ bool isStepRow(int id) {
     return id >= kFirstStepRow && id < kFirstStepRow + kStepRows;
 }
 
+bool offers(const std::vector<MenuItem>& items, int command) {
+    for (const auto& item : items)
+        if (item.items.empty() ? item.id == command : offers(item.items, command))
+            return true;
+    return false;
+}
+
 // Shows value unless the text already reads as it (an empty box for 0).
 void showNumber(QLineEdit* edit, int value) {
     if (keytables::LeadingDecimal(edit->text().toStdWString()) != value)
@@ -67,11 +74,11 @@ void CTavoDialogKeyMapSettings::macroChanged(int rowsAdded, int rowsRemoved) {
 
 void CTavoDialogKeyMapSettings::playModeClicked(int id) {
     int mode = 0;
-    for (int m = 0; m < static_cast<int>(kPlayModes.size()); ++m) {
-        setSelected(kPlayModes[static_cast<std::size_t>(m)],
-                    kPlayModes[static_cast<std::size_t>(m)] == id);
-        if (kPlayModes[static_cast<std::size_t>(m)] == id)
-            mode = m;
+    for (std::size_t m = 0; m < kPlayModes.size(); ++m) {
+        const bool chosen = kPlayModes[m] == id;
+        setSelected(kPlayModes[m], chosen);
+        if (chosen)
+            mode = static_cast<int>(m);
     }
     macroContent().PlayMode = mode;
     // The repeat count counts only in play mode 0.
@@ -232,12 +239,8 @@ void CTavoDialogKeyMapSettings::macroContextMenu(QPoint point) {
     }
     const int command = resources_.prompts->menu(items);
     // Only a command the menu offered.
-    for (const auto& item : items)
-        for (const auto& sub : item.items.empty() ? std::vector<MenuItem>{item} : item.items)
-            if (command != 0 && sub.id == command) {
-                macroCommand(command);
-                return;
-            }
+    if (command != 0 && offers(items, command))
+        macroCommand(command);
 }
 
 void CTavoDialogKeyMapSettings::macroCommand(int command) {
@@ -263,8 +266,8 @@ void CTavoDialogKeyMapSettings::preparePage2() {
     const CItemList& content = macroContent();
     showNumber(numberEdit_, content.Cycles);
     showNumber(pauseEdit_, content.Delay);
-    for (int m = 0; m < static_cast<int>(kPlayModes.size()); ++m)
-        setSelected(kPlayModes[static_cast<std::size_t>(m)], m == content.PlayMode);
+    for (std::size_t m = 0; m < kPlayModes.size(); ++m)
+        setSelected(kPlayModes[m], static_cast<int>(m) == content.PlayMode);
     setSelected(kAutoPause, content.IsAutoInterval);
     setSelected(kRecordedPauses, !content.IsAutoInterval);
     pauseEdit_->setEnabled(content.IsAutoInterval);
