@@ -118,6 +118,9 @@ void CTavoDialogKeyMapSettings::pauseStyleClicked(bool automatic) {
     setSelected(kRecordedPauses, !automatic);
     CItemList& content = macroContent();
     if (automatic) {
+        // The edit was disabled: it holds the pause unless it was never
+        // shown.
+        showNumber(pauseEdit_, content.Delay);
         macroPauseEdited();
         content.Assign(macro::withAutoPause(content));
     } else {
