@@ -122,6 +122,8 @@ void CTavoDialogKeyMapSettings::commitInPlaceEditor() {
         if (const LibraryPage* lib = libraryPageOfRow(ids_[i]); lib && lib->page == page_)
             lists(page_).library.SetItem(ids_[i] - lib->firstRow,
                                          inPlaceEdit_->text().toStdWString());
+        else if (delayEditOpen_)
+            commitPauseEditor(ids_[i]);
         break;
     }
     inPlaceEdit_->setEnabled(false);

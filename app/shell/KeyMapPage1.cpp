@@ -38,6 +38,8 @@ int CTavoDialogKeyMapSettings::OnHookKey(std::uintptr_t wParam, std::intptr_t lP
         singleKeyPressed(key, last);
     else if (comboRecording_)
         comboKeyPressed(key, last);
+    else if (macroRecording_)
+        macroKeyPressed(key);
     else if (emulationRecording_)
         emulationKeyPressed(key, last);
     return 1;

@@ -35,6 +35,8 @@ void CTavoDialogKeyMapSettings::prepareElements() {
     }
     if (page_ == 1)
         preparePage1();
+    if (page_ == 2)
+        preparePage2();
     if (page_ == 3)
         preparePage3();
     if (page_ >= 4) {

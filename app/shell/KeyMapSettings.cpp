@@ -38,6 +38,12 @@ enum Element {
     kComboMode = 102,
     kSingleCapture = 104,
     kComboRecord = 107,
+    kPlayCycles = 201,
+    kAutoPause = 203,
+    kMacroRecord = 207,
+    kPlayWhileHeld = 208,
+    kPlayToggle = 209,
+    kRecordedPauses = 210,
     kEmulationRecord = 302,
     kSingleLabel = 151,
     kComboLabel = 152,
@@ -115,6 +121,7 @@ CTavoDialogKeyMapSettings::CTavoDialogKeyMapSettings(Resources resources, QWidge
     connect(contentBar_, &CSkinScrollBar::scrolled, this,
             [this](int code, int position) { scrolled(contentBar_, code, position); });
     connect(numberEdit_, &QLineEdit::textChanged, this, [this] { numberEdited(); });
+    connect(pauseEdit_, &QLineEdit::textChanged, this, [this] { macroPauseEdited(); });
     OnInitDialog();
 }
 
@@ -390,7 +397,7 @@ void CTavoDialogKeyMapSettings::onCommand(int id) {
         update();
         return;
     }
-    if (emulationRowClicked(id)) {
+    if (macroRowClicked(id) || emulationRowClicked(id)) {
         update();
         return;
     }
@@ -422,6 +429,18 @@ void CTavoDialogKeyMapSettings::onCommand(int id) {
     case kEmulationRecord:
         startEmulationRecording();
         break;
+    case kPlayCycles:
+    case kPlayWhileHeld:
+    case kPlayToggle:
+        playModeClicked(id);
+        break;
+    case kAutoPause:
+    case kRecordedPauses:
+        pauseStyleClicked(id == kAutoPause);
+        break;
+    case kMacroRecord:
+        startMacroRecording();
+        break;
     default:
         if (id >= kFirstTab && id <= kLastTab) {
             showPage(id - kFirstTab + 1);
@@ -442,7 +461,9 @@ void CTavoDialogKeyMapSettings::onCommand(int id) {
 }
 
 void CTavoDialogKeyMapSettings::numberEdited() {
-    if (page_ == 3)
+    if (page_ == 2)
+        macroCyclesEdited();
+    else if (page_ == 3)
         emulationDelayEdited();
 }
 

@@ -67,6 +67,7 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     const CItemList& content(int page) const;
     bool captureRunning() const { return capture_; }
     bool comboRecording() const { return comboRecording_; }
+    bool macroRecording() const { return macroRecording_; }
     bool emulationRecording() const { return emulationRecording_; }
     bool inPlaceEditorOpen() const { return renameOpen_ || delayEditOpen_; }
     // Whether this editor has the keyboard hook installed.
@@ -94,6 +95,8 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     void onPostedMessage(const platform::PostedMessage& message) override;
     void prepareElements() override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A right click on a macro step opens the step list's context menu.
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -140,6 +143,24 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     // Edit 1001 changed: the repeat count or the emulation delay.
     void numberEdited();
 
+    // Page 2, macros.
+    CItemList& macroContent();
+    // The macro changed: the step bar follows, the entry stores it.
+    void macroChanged(int rowsAdded = 0, int rowsRemoved = 0);
+    void playModeClicked(int id);
+    void macroCyclesEdited();
+    void macroPauseEdited();
+    void pauseStyleClicked(bool automatic);
+    // False when there is no entry to record into.
+    bool startMacroRecording();
+    void macroKeyPressed(const HookKey& key);
+    // A click on one of the macro's step rows; false for any other ID.
+    bool macroRowClicked(int id);
+    void commitPauseEditor(int rowId);
+    void macroContextMenu(QPoint point);
+    void macroCommand(int command);
+    void preparePage2();
+
     // Page 3, emulations.
     void startEmulationRecording();
     void emulationKeyPressed(const HookKey& key, int lastCode);
@@ -177,6 +198,7 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     bool delayEditOpen_ = false;
     bool hookInstalled_ = false;
     bool committing_ = false;
+    int rightClicked_ = -1; // the step row the context menu is for
     KeyCapture keys_;
 
     QLineEdit* numberEdit_;

@@ -46,9 +46,12 @@ struct ColourRequest {
     std::array<layout::ColorRef, 16> custom{};
 };
 
+// An item of a popup menu: a command with its id, or, when it holds items
+// of its own, a submenu (its id unused).
 struct MenuItem {
     int id = 0;
     std::wstring text;
+    std::vector<MenuItem> items = {};
 };
 
 class Prompts {

@@ -3,8 +3,8 @@
 #include "ColorRef.h"
 
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -114,10 +114,22 @@ std::optional<layout::ColorRef> QtPrompts::colour(ColourRequest& request) {
     return toColorRef(dialog.selectedColor());
 }
 
+namespace {
+
+void addItems(QMenu& menu, const std::vector<MenuItem>& items) {
+    for (const auto& item : items) {
+        if (item.items.empty())
+            menu.addAction(qs(item.text))->setData(item.id);
+        else
+            addItems(*menu.addMenu(qs(item.text)), item.items);
+    }
+}
+
+} // namespace
+
 int QtPrompts::menu(const std::vector<MenuItem>& items) {
     QMenu menu(parent_);
-    for (const auto& item : items)
-        menu.addAction(qs(item.text))->setData(item.id);
+    addItems(menu, items);
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? chosen->data().toInt() : 0;
 }

@@ -163,6 +163,35 @@ TEST(Prompts, PopupMenuAnswersTheChosenItem) {
     EXPECT_EQ(texts, QStringList({"Show", "Exit"}));
 }
 
+TEST(Prompts, PopupMenuAnswersAnItemOfASubmenu) {
+    QtPrompts prompts;
+    QStringList texts;
+    whenOpen<QMenu>([&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            texts << a->text() + (a->menu() ? " >" : "");
+        menu->setActiveAction(menu->actions().at(1));
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu* sub = menu->actions().at(1)->menu();
+        ASSERT_NE(sub, nullptr);
+        for (QAction* a : sub->actions())
+            texts << a->text();
+        sub->setActiveAction(sub->actions().at(1));
+        QTest::keyClick(sub, Qt::Key_Return);
+    });
+    // A menu left open would hold the test for ever.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w))
+                m->close();
+    });
+    deadline.start(10000);
+    EXPECT_EQ(prompts.menu({{1147, L"Delete"}, {0, L"Wheel", {{1144, L"Up"}, {1145, L"Down"}}}}),
+              1145);
+    EXPECT_EQ(texts, QStringList({"Delete", "Wheel >", "Up", "Down"}));
+}
+
 TEST(Prompts, ScriptedPromptsRecordAndAnswerInTurn) {
     ScriptedPrompts prompts;
     prompts.messageAnswers = {IDYES};
