@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <cwchar>
 #include <utility>
 
 namespace shell {
@@ -137,7 +138,8 @@ void CTavoDialogFirmwareUpdate::readVersion() {
         app_.prompts().message(kVersionFailed.in(g_model.language));
         return;
     }
-    versionEdit_->setText(QString::fromWCharArray(version));
+    versionEdit_->setText(
+        QString::fromWCharArray(version, static_cast<qsizetype>(wcsnlen(version, kVersionChars))));
 }
 
 void CTavoDialogFirmwareUpdate::warn(const std::wstring& text) {

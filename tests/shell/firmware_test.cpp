@@ -485,12 +485,12 @@ TEST_F(Firmware, AKeyboardLostDuringTheDownloadIsReportedAsFailed) {
 // --- While a download runs ----------------------------------------------------
 
 TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) {
-    // About three seconds on a real link.
+    // About one and a half seconds each on a real link.
     withApp(
         sim::Model::Vanta,
         [&](CTavoApp& app) {
             auto dialog = shownDialog(app);
-            choose(*dialog, file("731RV(XRGB)WP_big.bin", hexImage(3000)));
+            choose(*dialog, file("731RV(XRGB)WP_big.bin", hexImage(1500)));
             click(*dialog, 92);
             ASSERT_TRUE(waitUntil([&] { return dialog->m_percent > 1; }));
             ASSERT_TRUE(dialog->downloading());
@@ -498,7 +498,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             const std::wstring text = dialog->versionEdit()->text().toStdWString();
 
             // The version read, the file choice and every way of closing do
-            // nothing.
+            // nothing, now or when the download has ended.
             click(*dialog, 90);
             click(*dialog, 91);
             for (int id : {89, 93}) {
@@ -509,6 +509,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             QTest::keyClick(dialog.get(), Qt::Key_Return);
             EXPECT_FALSE(dialog->close());
             EXPECT_TRUE(dialog->isVisible());
+            EXPECT_GT(dialog->m_percent, 1);
             EXPECT_TRUE(prompts.messages.empty());
             EXPECT_EQ(prompts.files.size(), 1u);
             EXPECT_EQ(dialog->versionEdit()->text().toStdWString(), text);
@@ -521,15 +522,26 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
                       L"Another operation is still using the keyboard. Try again in a moment.");
             prompts.messages.clear();
 
+            ASSERT_TRUE(waitUntil([&] { return !dialog->downloading(); }));
+            QTest::qWait(20);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(lastMessage(), kDownloadedEn);
+            EXPECT_EQ(dialog->m_percent, 100);
+            EXPECT_TRUE(taken(1500));
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+
             // Ended from outside (as the main window ends every window when
             // the keyboard is gone): the window ends once the result is told.
+            reopenAfterRestart(1);
+            prompts.messages.clear();
+            click(*dialog, 92);
+            ASSERT_TRUE(dialog->downloading());
             dialog->reject();
             EXPECT_TRUE(dialog->isVisible());
             ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
             EXPECT_EQ(dialog->result(), QDialog::Rejected);
             EXPECT_EQ(prompts.messages.size(), 1u);
             EXPECT_EQ(lastMessage(), kDownloadedEn);
-            EXPECT_TRUE(taken(3000));
             EXPECT_FALSE(g_model.DeviceOperationRunning());
         },
         1000);
@@ -556,6 +568,34 @@ TEST_F(Firmware, LeavingTheProgramWaitsForADownloadWhoseWindowIsGone) {
     EXPECT_TRUE(taken(1500));
     EXPECT_TRUE(keyboard->firmware().complete);
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(Firmware, AnotherOperationHoldingTheKeyboardRefusesTheVersionReadAndTheDownload) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(10)));
+        // As a cancelled transfer that still runs holds it.
+        DeviceOperationGuard other(g_model);
+        ASSERT_TRUE(other.owns());
+        const std::uint64_t reports = keyboard->reportsTaken();
+        for (int id : {90, 92}) {
+            SCOPED_TRACE(id);
+            prompts.messages.clear();
+            click(*dialog, id);
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text,
+                      L"Another operation is still using the keyboard. Try again in a moment.");
+            EXPECT_FALSE(dialog->downloading());
+            EXPECT_EQ(dialog->m_idle, 1);
+            EXPECT_TRUE(dialog->versionEdit()->text().isEmpty());
+        }
+        EXPECT_EQ(keyboard->reportsTaken(), reports);
+
+        // Once it has ended, the download goes ahead.
+        other.release();
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), kDownloadedEn);
+    });
 }
 
 // --- From the main window -----------------------------------------------------
