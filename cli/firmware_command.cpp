@@ -2,14 +2,14 @@
 // checks of the file's name by the attached model and its result texts.
 #include "command_runs.h"
 
+#include "FirmwareFile.h"
 #include "exit_codes.h"
-#include "firmware_names.h"
 #include "keyboard.h"
 #include "options.h"
 #include "progress.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/codepage.h"
+
 #include <vector>
 
 namespace cli {
@@ -17,42 +17,15 @@ namespace cli {
 namespace {
 
 constexpr int kFirmwareSteps = 150;
-// Far above any image of this keyboard, and within the library's int length.
-constexpr std::streamoff kMaxImageBytes = 64LL << 20;
-
-struct Texts {
-    const char* zh;
-    const char* en;
-    const char* in(const std::string& language) const { return language == "zh-CN" ? zh : en; }
-};
-
-constexpr Texts kDownloaded = {
-    "펌웨어가 다운로드가 시작됩니다 모든 작업이 완료될 때까지 USB 연결을 끊지 마세요 키보드가 "
-    "다시 시작됩니다.",
-    "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until Update "
-    "complete.\r\nKeyboard will be restarted."};
-constexpr Texts kDownloadFailed = {"펌웨어 다운로드 실패!", "Firmware download failed."};
-constexpr Texts kCannotOpen = {"펌웨어 파일을 열지 못했습니다", "Can't open firmware file"};
 
 // A message box's text on a terminal: its line breaks as the terminal's.
-void printText(std::FILE* to, const std::string& text) {
+void printText(std::FILE* to, const firmware::Text& message, const std::string& language) {
+    const std::string text = platform::wideToUtf8(message.in(language));
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             out += text[i];
     std::fprintf(to, "%s\n", out.c_str());
-}
-
-bool readImage(const std::string& path, std::vector<char>& image) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kMaxImageBytes)
-        return false;
-    file.seekg(0);
-    image.assign(static_cast<std::size_t>(size) + 1, '\0');
-    return static_cast<bool>(file.read(image.data(), size)) || size == 0;
 }
 
 } // namespace
@@ -68,19 +41,21 @@ int runFirmware(const Arguments& args, Output& io) {
     if (keyboard.model().deviceType == 0) // nothing to check the name against
         return keyboard.open(io);
 
-    const FirmwareFamily& family = firmwareFamilyOf(keyboard.model().deviceType);
-    const std::string name = fileNameOf(path);
-    if (!nameMatches(name, family.choosePrefix)) {
+    const firmware::Family& family = firmware::familyOf(keyboard.model().deviceType);
+    const std::string name = firmware::fileNameOf(path);
+    if (!firmware::nameMatches(name, family.choosePrefix)) {
         std::fprintf(io.err, "%s: %s\n", keyboard.modelName(), family.mismatchText);
         return kBadInput;
     }
-    if (!nameMatches(name, family.downloadPrefix)) {
-        std::fprintf(io.err, "%s: %s\n", keyboard.modelName(), kFirmwareDoesNotMatch);
+    if (!firmware::nameMatches(name, family.downloadPrefix)) {
+        std::fprintf(io.err, "%s: %s\n", keyboard.modelName(), firmware::kDoesNotMatch);
         return kBadInput;
     }
     std::vector<char> image;
-    if (!readImage(path, image)) {
-        std::fprintf(io.err, "%s: %s\n", kCannotOpen.in(inv.language), path.c_str());
+    if (!firmware::readImageFile(path, image)) {
+        std::fprintf(io.err, "%s: %s\n",
+                     platform::wideToUtf8(firmware::kCannotOpen.in(inv.language)).c_str(),
+                     path.c_str());
         return kBadInput;
     }
     if (image.size() == 1) {
@@ -96,10 +71,10 @@ int runFirmware(const Arguments& args, Output& io) {
         keyboard.model().device.WriteFirmwareToKeyboard(image.data(), length, progress.window());
     progress.finish(ok);
     if (!ok) {
-        printText(io.err, kDownloadFailed.in(inv.language));
+        printText(io.err, firmware::kDownloadFailed, inv.language);
         return kDeviceFailed;
     }
-    printText(io.out, kDownloaded.in(inv.language));
+    printText(io.out, firmware::kDownloaded, inv.language);
     return kDone;
 }
 

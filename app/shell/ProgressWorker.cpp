@@ -76,11 +76,11 @@ class Workers {
   public:
     ~Workers() { joinAll(); }
 
-    std::uint64_t start(DeviceOp op, HWND window, DeviceOperationGuard claim) {
+    std::uint64_t start(DeviceOperationGuard claim, DeviceWork work) {
         reapEnded();
         auto ended = std::make_shared<std::atomic<bool>>(false);
-        std::thread thread([op, window, claim = std::move(claim), ended]() mutable {
-            runDeviceWork(g_model, op, window, claim);
+        std::thread thread([work = std::move(work), claim = std::move(claim), ended]() mutable {
+            work(claim);
             ended->store(true);
         });
         std::lock_guard lock(mutex_);
@@ -168,7 +168,13 @@ DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOper
 }
 
 std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim) {
-    return workers().start(op, window, std::move(claim));
+    return startDeviceThread(std::move(claim), [op, window](DeviceOperationGuard& held) {
+        runDeviceWork(g_model, op, window, held);
+    });
+}
+
+std::uint64_t startDeviceThread(DeviceOperationGuard claim, DeviceWork work) {
+    return workers().start(std::move(claim), std::move(work));
 }
 
 void joinDeviceWorker(std::uint64_t worker) {

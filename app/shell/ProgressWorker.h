@@ -9,6 +9,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace shell {
 
@@ -41,6 +42,12 @@ DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOper
 // Starts runDeviceWork on g_model on a thread of its own, holding the claim.
 // Returns the worker's number for joinDeviceWorker.
 std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim);
+// Work of another device operation for a thread of its own: it is handed the
+// claim it runs under, and gives it up when the keyboard is free again.
+using DeviceWork = std::function<void(DeviceOperationGuard& claim)>;
+// Starts work on a thread of its own, holding the claim, among the workers
+// that joinDeviceWorker and joinDeviceWorkers wait for.
+std::uint64_t startDeviceThread(DeviceOperationGuard claim, DeviceWork work);
 // Waits for one worker (nothing when it was joined already).
 void joinDeviceWorker(std::uint64_t worker);
 // Waits for every worker started so far.

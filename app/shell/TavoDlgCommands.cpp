@@ -4,6 +4,7 @@
 #include "Bilingual.h"
 #include "KeyMapSettings.h"
 #include "TavoApp.h"
+#include "TavoDialogFirmwareUpdate.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
@@ -235,8 +236,7 @@ void CTavoDlg::openKey(int keyIndex) {
 }
 
 // The windows the commands open, each modal over this one. The backlight
-// settings and the firmware update are not built yet: their commands open
-// nothing.
+// settings are not built yet: their command opens nothing.
 int CTavoDlg::openKeyEditor() {
     CTavoDialogKeyMapSettings editor(app_, this);
     return editor.exec();
@@ -247,7 +247,8 @@ int CTavoDlg::openBacklightSettings() {
 }
 
 int CTavoDlg::openFirmwareUpdate() {
-    return IDCANCEL;
+    CTavoDialogFirmwareUpdate dialog(app_, this);
+    return dialog.exec();
 }
 
 } // namespace shell

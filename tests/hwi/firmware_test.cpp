@@ -1,4 +1,5 @@
 // Firmware images: checked whole, then sent line by line with progress.
+#include "firmwareimage.h"
 #include "open_keyboard.h"
 
 #include <cstdio>
@@ -112,6 +113,7 @@ TEST(Firmware, LineEndsAndTheImageEnd) {
     };
     for (const auto& c : cases) {
         OpenKeyboard kb;
+        EXPECT_TRUE(hwi::checkFirmwareImage(c.text.data(), c.text.size()).sound()) << c.name;
         EXPECT_TRUE(download(kb, c.text)) << c.name;
         EXPECT_EQ(kb.device->written().size(), c.lines) << c.name;
         const auto posts = kb.progress();
@@ -129,24 +131,25 @@ TEST(Firmware, AMalformedImageSendsNothing) {
     const struct {
         const char* name;
         std::string text;
+        std::size_t badLine; // where the check says the image goes wrong
     } cases[] = {
-        {"second line starts with a space", good + "\r\n " + kEof + "\r\n"},
-        {"first line without colon", "0" + kEof.substr(1) + "\r\n"},
-        {"odd number of digits", good + "\r\n" + kEof + "0\r\n"},
-        {"not a hex digit", good + "\r\n:00000001FG\r\n"},
-        {"wrong checksum", badSum + "\r\n" + kEof + "\r\n"},
-        {"byte count does not match", wrongCount + "\r\n" + kEof + "\r\n"},
-        {"shorter than a record", good + "\r\n:00\r\n"},
-        {"line feed line end only", good + "\n" + kEof + "\n"},
-        {"more than a report carries", record(0, data(58)) + "\r\n" + kEof + "\r\n"},
-        {"bad line at the end", image(299) + ":zz\r\n"},
-        {"empty image", ""},
-        {"no end-of-file record", image(20).substr(0, image(20).size() - kEof.size() - 2)},
-        {"cut inside the last line", image(20).substr(0, image(20).size() - 5)},
-        {"a record after the end-of-file record", image(5) + record(0x100, data(4)) + "\r\n"},
-        {"a second end-of-file record", image(5) + kEof + "\r\n"},
-        {"overlong line", image(3).insert(0, ":" + std::string(100000, '0') + "\r\n")},
-        {"only an empty line", "\r\n" + image(3)},
+        {"second line starts with a space", good + "\r\n " + kEof + "\r\n", 2},
+        {"first line without colon", "0" + kEof.substr(1) + "\r\n", 1},
+        {"odd number of digits", good + "\r\n" + kEof + "0\r\n", 2},
+        {"not a hex digit", good + "\r\n:00000001FG\r\n", 2},
+        {"wrong checksum", badSum + "\r\n" + kEof + "\r\n", 1},
+        {"byte count does not match", wrongCount + "\r\n" + kEof + "\r\n", 1},
+        {"shorter than a record", good + "\r\n:00\r\n", 2},
+        {"line feed line end only", good + "\n" + kEof + "\n", 1},
+        {"more than a report carries", record(0, data(58)) + "\r\n" + kEof + "\r\n", 1},
+        {"bad line at the end", image(299) + ":zz\r\n", 300},
+        {"empty image", "", 1},
+        {"no end-of-file record", image(20).substr(0, image(20).size() - kEof.size() - 2), 20},
+        {"cut inside the last line", image(20).substr(0, image(20).size() - 5), 20},
+        {"a record after the end-of-file record", image(5) + record(0x100, data(4)) + "\r\n", 6},
+        {"a second end-of-file record", image(5) + kEof + "\r\n", 6},
+        {"overlong line", image(3).insert(0, ":" + std::string(100000, '0') + "\r\n"), 1},
+        {"only an empty line", "\r\n" + image(3), 1},
     };
     for (const auto& c : cases) {
         OpenKeyboard kb;
@@ -156,6 +159,7 @@ TEST(Firmware, AMalformedImageSendsNothing) {
             << c.name;
         EXPECT_TRUE(kb.device->written().empty()) << c.name;
         EXPECT_TRUE(kb.progress().empty()) << c.name;
+        EXPECT_EQ(hwi::checkFirmwareImage(text.data(), text.size()).badLine, c.badLine) << c.name;
     }
     OpenKeyboard kb;
     EXPECT_FALSE(kb.hwi.WriteFirmwareToKeyboard(nullptr, 10, nullptr));

@@ -1,0 +1,58 @@
+// Firmware files as the program and the command line take them: the firmware
+// family each keyboard model accepts, checked on the file's name, reading a
+// file whole, and the texts that report a download's result.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace firmware {
+
+struct Family {
+    const char* model;          // "Corv" or "Vanta"
+    const char* choosePrefix;   // checked when a file is chosen
+    const char* downloadPrefix; // checked before the download
+    const char* mismatchText;   // shown when the chosen file does not match
+};
+
+// Shown when the name fails the check before the download.
+constexpr const char* kDoesNotMatch = "The firmware does not match";
+
+// The family of a device type: 2 is the Corv, any other a Vanta.
+const Family& familyOf(int deviceType);
+
+// The file name of a path, without its folder.
+std::string fileNameOf(const std::string& path);
+std::wstring fileNameOf(const std::wstring& path);
+
+// Exact, case-sensitive comparison at the name's start.
+bool nameMatches(std::string_view name, const char* prefix);
+bool nameMatches(std::wstring_view name, const char* prefix);
+
+// Far above any image of these keyboards, and within the library's int
+// length.
+constexpr std::size_t kMaxImageBytes = std::size_t{64} << 20;
+
+// Reads the regular file at path (UTF-8) whole into image, with a zero byte
+// after its contents, as the library takes an image. False for a file that
+// cannot be opened or read, is not a regular file (a pipe would keep the
+// reader waiting) or is larger than kMaxImageBytes.
+bool readImageFile(const std::string& path, std::vector<char>& image);
+
+// A result text in the two languages; any language but "zh-CN" reads the
+// English one.
+struct Text {
+    const wchar_t* local;
+    const wchar_t* english;
+    std::wstring in(const std::string& language) const {
+        return language == "zh-CN" ? local : english;
+    }
+};
+
+extern const Text kDownloaded;     // the download succeeded; the keyboard restarts
+extern const Text kDownloadFailed; // the keyboard did not take every line
+extern const Text kCannotOpen;     // the file could not be read
+
+} // namespace firmware

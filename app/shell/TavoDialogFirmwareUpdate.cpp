@@ -1,0 +1,282 @@
+#include "TavoDialogFirmwareUpdate.h"
+
+#include "Bilingual.h"
+#include "DeviceGuard.h"
+#include "FirmwareFile.h"
+#include "FirmwareWorker.h"
+#include "ProgressTexts.h"
+#include "ProgressWorker.h"
+#include "TavoApp.h"
+#include "TavoModel.h"
+#include "WindowLayouts.h"
+#include "platform/codepage.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <cwchar>
+#include <utility>
+
+namespace shell {
+
+namespace {
+
+using layout::SkinImage;
+
+enum Command {
+    kClose = 89,
+    kReadVersion = 90,
+    kChooseFile = 91,
+    kUpdate = 92,
+    kCancel = 93,
+};
+
+constexpr const wchar_t* kFilter = L"bin(*.bin)|*.bin||";
+constexpr int kVersionChars = 64;
+
+const Bilingual kVersionFailed{L"키보드 버전 읽기 실패",
+                               L"Failed on reading keyboard version infomation"};
+const Bilingual kBadImage{
+    L"펌웨어 파일이 %1번째 줄에서 손상되었거나 잘렸습니다. 키보드에 아무것도 보내지 않았습니다.",
+    L"The firmware file is damaged or cut short at line %1. Nothing was sent to the keyboard."};
+
+SkinnedDialog::Style firmwareStyle() {
+    SkinnedDialog::Style style;
+    style.colourKey = layout::windowInfo(layout::Window::Firmware, g_model.deviceType).colourKey;
+    style.labels.fixedColours = true;
+    style.labels.alwaysCentred = true;
+    return style;
+}
+
+std::wstring widen(const char* text) {
+    return platform::utf8ToWide(text);
+}
+
+QLineEdit* displayEdit(QWidget* parent, int id, QRect place) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("edit%1").arg(id));
+    edit->setReadOnly(true);
+    edit->setFrame(false);
+    edit->setGeometry(place);
+    return edit;
+}
+
+} // namespace
+
+CTavoDialogFirmwareUpdate::CTavoDialogFirmwareUpdate(CTavoApp& app, QWidget* owner)
+    : SkinnedDialog(app.fonts(), firmwareStyle(), owner), app_(app),
+      versionEdit_(displayEdit(this, kEditVersion, QRect(44, 78, 162, 18))),
+      pathEdit_(displayEdit(this, kEditPath, QRect(112, 116, 143, 19))) {
+    auto image = [&app](SkinImage role) -> SkinImageSource {
+        return [&app, role] { return &app.image(role); };
+    };
+    setSkin({image(SkinImage::FirmwareBackground), image(SkinImage::FirmwareHover),
+             image(SkinImage::FirmwareSelected)});
+    elements_ = layout::firmwareElements();
+    addEdit(versionEdit_, true);
+    addEdit(pathEdit_, true);
+}
+
+// A worker still running when the window goes (it was never ended) posts to
+// a handle that is gone; the program waits for it before closing the keyboard.
+CTavoDialogFirmwareUpdate::~CTavoDialogFirmwareUpdate() = default;
+
+void CTavoDialogFirmwareUpdate::showEvent(QShowEvent* event) {
+    SkinnedDialog::showEvent(event);
+    if (initialised_)
+        return;
+    initialised_ = true;
+    OnInitDialog();
+}
+
+void CTavoDialogFirmwareUpdate::OnInitDialog() {
+    m_idle = 1;
+    m_percent = 0;
+    g_model.progressWindow = hwnd();
+}
+
+void CTavoDialogFirmwareUpdate::onCommand(int id) {
+    switch (id) {
+    case kClose:
+    case kCancel:
+        // The window stays while its download runs.
+        if (!downloading())
+            endWindow(QDialog::Rejected);
+        break;
+    case kReadVersion:
+        if (!downloading())
+            readVersion();
+        break;
+    case kChooseFile:
+        if (!downloading())
+            chooseFile();
+        break;
+    case kUpdate:
+        startDownload();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTavoDialogFirmwareUpdate::endWindow(int result) {
+    m_idle = 1;
+    m_percent = 0;
+    done(result);
+}
+
+void CTavoDialogFirmwareUpdate::readVersion() {
+    // The version read is a device operation of its own.
+    DeviceOperationGuard claim(g_model);
+    if (!claim.owns()) {
+        app_.prompts().message(deviceBusyText(g_model.language), Buttons::Ok, Icon::Warning);
+        return;
+    }
+    wchar_t version[kVersionChars] = {};
+    if (!g_model.device.ReadKeyboardVersion(version)) {
+        app_.prompts().message(kVersionFailed.in(g_model.language));
+        return;
+    }
+    versionEdit_->setText(
+        QString::fromWCharArray(version, static_cast<qsizetype>(wcsnlen(version, kVersionChars))));
+}
+
+void CTavoDialogFirmwareUpdate::warn(const std::wstring& text) {
+    MessageRequest request;
+    request.text = text;
+    request.caption = widen(firmware::familyOf(g_model.deviceType).model);
+    request.icon = Icon::Warning;
+    app_.prompts().message(request);
+}
+
+void CTavoDialogFirmwareUpdate::chooseFile() {
+    FileRequest request;
+    request.filter = kFilter;
+    request.defaultExtension = L"bin";
+    const auto path = app_.prompts().file(request);
+    if (!path)
+        return;
+    const firmware::Family& family = firmware::familyOf(g_model.deviceType);
+    fileName_ = firmware::fileNameOf(*path);
+    if (!firmware::nameMatches(std::wstring_view(fileName_), family.choosePrefix)) {
+        warn(widen(family.mismatchText));
+        return;
+    }
+    filePath_ = *path;
+    pathEdit_->setText(QString::fromStdWString(filePath_));
+    m_idle = 1;
+}
+
+void CTavoDialogFirmwareUpdate::startDownload() {
+    const firmware::Family& family = firmware::familyOf(g_model.deviceType);
+    if (!firmware::nameMatches(std::wstring_view(fileName_), family.downloadPrefix)) {
+        warn(widen(firmware::kDoesNotMatch));
+        return;
+    }
+    // A download runs, or the last one could not open its file.
+    if (m_idle == 0 || downloading())
+        return;
+    DeviceOperationGuard claim(g_model);
+    if (!claim.owns()) {
+        app_.prompts().message(deviceBusyText(g_model.language), Buttons::Ok, Icon::Warning);
+        return;
+    }
+    m_idle = 0;
+    g_model.firmwarePath = filePath_;
+    worker_ = startFirmwareWorker(filePath_, hwnd(), std::move(claim));
+    m_percent = 1;
+    update();
+}
+
+void CTavoDialogFirmwareUpdate::onPostedMessage(const platform::PostedMessage& message) {
+    if (message.message == platform::UM_DEVICE_PROGRESS)
+        OnDeviceProgress(message.wParam);
+    else if (message.message == platform::UM_DEVICE_DONE)
+        OnDeviceDone(message.wParam, message.lParam);
+}
+
+void CTavoDialogFirmwareUpdate::OnDeviceProgress(std::uintptr_t step) {
+    m_percent = percentForStep(step);
+    m_idle = 0;
+    update(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight);
+}
+
+void CTavoDialogFirmwareUpdate::OnDeviceDone(std::uintptr_t result, std::intptr_t detail) {
+    // Only the worker's own completion ends a download.
+    if (!downloading())
+        return;
+    // It has posted its last message and is only returning.
+    joinDeviceWorker(*std::exchange(worker_, std::nullopt));
+
+    const std::string& language = g_model.language;
+    std::wstring text;
+    switch (static_cast<FirmwareResult>(result)) {
+    case FirmwareResult::Downloaded:
+        m_idle = 1;
+        text = firmware::kDownloaded.in(language);
+        break;
+    case FirmwareResult::Failed:
+        m_idle = 1;
+        text = firmware::kDownloadFailed.in(language);
+        break;
+    case FirmwareResult::CannotOpen:
+        text = firmware::kCannotOpen.in(language);
+        break;
+    case FirmwareResult::BadImage:
+        m_idle = 1;
+        text = QString::fromStdWString(kBadImage.in(language))
+                   .arg(static_cast<qlonglong>(detail))
+                   .toStdWString();
+        break;
+    }
+    if (!text.empty())
+        app_.prompts().message(text);
+    update();
+    if (const auto end = std::exchange(pendingEnd_, std::nullopt))
+        done(*end);
+}
+
+void CTavoDialogFirmwareUpdate::done(int result) {
+    if (downloading()) {
+        pendingEnd_ = result;
+        return;
+    }
+    SkinnedDialog::done(result);
+}
+
+void CTavoDialogFirmwareUpdate::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (downloading()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    SkinnedDialog::keyPressEvent(event);
+}
+
+void CTavoDialogFirmwareUpdate::closeEvent(QCloseEvent* event) {
+    if (downloading()) {
+        event->ignore();
+        return;
+    }
+    SkinnedDialog::closeEvent(event);
+}
+
+void CTavoDialogFirmwareUpdate::paintAdditions(QPainter& painter) {
+    const int width = barWidth(m_percent);
+    const QPixmap* selected = images_.selected ? images_.selected() : nullptr;
+    if (width <= 0 || !selected || selected->isNull())
+        return;
+    const QRect bar = QRect(kBarLeft, kBarTop, width, kBarHeight).intersected(selected->rect());
+    if (!bar.isEmpty())
+        painter.drawPixmap(bar.topLeft(), *selected, bar);
+}
+
+} // namespace shell

@@ -1,0 +1,651 @@
+// The firmware update window against the in-process simulated keyboard, with
+// real mouse events and file prompts answered by script: the version read,
+// the name checks of both models, the download with its bar and result
+// messages, a bad image named by its line, a file gone before the download,
+// and the one-operation rule while a download runs (no second download, no
+// other operation, no closing, and leaving the program waits for it).
+#include "gui_support.h"
+
+#include "ProgressWorker.h"
+#include "ScriptedPrompts.h"
+#include "TavoApp.h"
+#include "TavoDialogFirmwareUpdate.h"
+#include "TavoDialogProgress.h"
+#include "TavoDlg.h"
+#include "TavoModel.h"
+#include "inprocess.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using shell::CTavoApp;
+using shell::CTavoDialogFirmwareUpdate;
+using namespace shell_test;
+using namespace std::chrono_literals;
+
+const QColor kBackground(60, 60, 60);
+const QColor kSelected(0, 0, 220);
+
+const wchar_t* kDownloadedEn = L"The Firmware is downloaded successfully.\r\nPlease keep the USB "
+                               L"plug in until Update complete.\r\nKeyboard will be restarted.";
+const wchar_t* kDownloadedZh = L"펌웨어가 다운로드가 시작됩니다 모든 작업이 완료될 때까지 USB "
+                               L"연결을 끊지 마세요 키보드가 다시 시작됩니다.";
+const wchar_t* kVantaMismatch = L"The firmware does not match,please select 731RV(XRGB)WP";
+const wchar_t* kCorvMismatch = L"The firmware does not match,please select 731RV(XLED)WP";
+const wchar_t* kNotMatch = L"The firmware does not match";
+
+// An Intel HEX image of `lines` records, the last the end-of-file record,
+// each line ended by CR LF.
+std::string hexImage(int lines) {
+    std::string text;
+    char line[64];
+    for (int i = 0; i + 1 < lines; ++i) {
+        const unsigned address = static_cast<unsigned>(16 * i) & 0xFFFF;
+        unsigned sum = 16 + (address >> 8) + (address & 0xFF);
+        std::string data;
+        for (int b = 0; b < 16; ++b) {
+            const unsigned value = static_cast<unsigned>(i + b) & 0xFF;
+            sum += value;
+            std::snprintf(line, sizeof line, "%02X", value);
+            data += line;
+        }
+        std::snprintf(line, sizeof line, ":10%04X00%s%02X\r\n", address, data.c_str(),
+                      (0x100 - (sum & 0xFF)) & 0xFF);
+        text += line;
+    }
+    return text + ":00000001FF\r\n";
+}
+
+// Waits, handling events, until ready says so; false at the deadline.
+bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+QPoint centreOf(const CTavoDialogFirmwareUpdate& dialog, int id) {
+    for (const auto& e : dialog.elements())
+        if (e.id == id && !e.isLabel)
+            return {(e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2};
+    ADD_FAILURE() << "no button " << id;
+    return {};
+}
+
+void click(CTavoDialogFirmwareUpdate& dialog, int id) {
+    QTest::mouseClick(&dialog, Qt::LeftButton, {}, centreOf(dialog, id));
+}
+
+struct Firmware : ::testing::Test {
+    shell::ScriptedPrompts prompts;
+    std::unique_ptr<sim::SimKeyboard> keyboard;
+    std::unique_ptr<sim::InProcessKeyboard> attached;
+    QTemporaryDir dir;
+
+    void TearDown() override {
+        // A test that failed half-way may leave a download running.
+        shell::waitForDeviceOperations();
+        g_model.device.__closeDev();
+        attached.reset();
+    }
+
+    // A new keyboard of the model, opened when asked. latencyUs 1000 is a
+    // real USB link: a line a millisecond.
+    void freshKeyboard(sim::Model model, bool open, int latencyUs = 0) {
+        g_model.device.__closeDev();
+        attached.reset();
+        keyboard = std::make_unique<sim::SimKeyboard>(model);
+        keyboard->setTiming({.latencyUs = latencyUs, .restartMs = 50});
+        attached = std::make_unique<sim::InProcessKeyboard>(*keyboard);
+        if (open) {
+            ASSERT_TRUE(g_model.device.__createDev());
+        }
+    }
+
+    // Start-up with the fake skins for a keyboard of the model; body runs in
+    // place of the main window, with English texts and the keyboard open.
+    void withApp(sim::Model model, const std::function<void(CTavoApp&)>& body, int latencyUs = 0) {
+        freshKeyboard(model, false, latencyUs);
+        CTavoApp::Services s;
+        s.prompts = &prompts;
+        s.resourceFolder = fakeSkinFolder();
+        s.sleepMs = [](int) {};
+        bool ran = false;
+        s.runMainWindow = [&](CTavoApp& app) {
+            ran = true;
+            g_model.language = "en-US";
+            ASSERT_TRUE(g_model.device.__createDev());
+            body(app);
+        };
+        CTavoApp app(s);
+        app.InitInstance();
+        EXPECT_TRUE(ran);
+    }
+
+    std::wstring file(const std::string& name, const std::string& contents) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << contents;
+        return std::filesystem::path(path).wstring();
+    }
+
+    // The dialog shown (not modal: the test drives it).
+    static std::unique_ptr<CTavoDialogFirmwareUpdate> shownDialog(CTavoApp& app) {
+        auto dialog = std::make_unique<CTavoDialogFirmwareUpdate>(app);
+        dialog->show();
+        return dialog;
+    }
+
+    // Chooses the file with button 91.
+    void choose(CTavoDialogFirmwareUpdate& dialog, const std::wstring& path) {
+        prompts.fileAnswers.push_back(path);
+        click(dialog, 91);
+    }
+
+    // Clicks Update and waits for the download's result message.
+    bool update(CTavoDialogFirmwareUpdate& dialog) {
+        const std::size_t before = prompts.messages.size();
+        click(dialog, 92);
+        return waitUntil([&] { return prompts.messages.size() > before && !dialog.downloading(); });
+    }
+
+    std::wstring lastMessage() const {
+        return prompts.messages.empty() ? L"" : prompts.messages.back().text;
+    }
+
+    // The keyboard has taken the whole image: the library hands the lines to
+    // the link, which may still hold some of them ahead of the keyboard.
+    bool taken(std::uint64_t lines) {
+        return waitUntil([&] { return keyboard->firmware().lines == lines; });
+    }
+
+    // After a download the keyboard restarts as a new device: open that one.
+    void reopenAfterRestart(int departures) {
+        ASSERT_TRUE(waitUntil([&] { return attached->departures() == departures; }));
+        ASSERT_TRUE(attached->waitAttached(true, 10000));
+        g_model.device.__closeDev();
+        ASSERT_TRUE(g_model.device.__createDev());
+    }
+};
+
+// --- Version ---------------------------------------------------------------
+
+TEST_F(Firmware, TheVersionIsReadIntoItsBoxAndAFailureKeepsTheOldText) {
+    struct Case {
+        sim::Model model;
+        const char* language;
+        const wchar_t* failure;
+    };
+    const Case cases[] = {
+        {sim::Model::Vanta, "en-US", L"Failed on reading keyboard version infomation"},
+        {sim::Model::Corv, "zh-CN", L"키보드 버전 읽기 실패"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        prompts.messages.clear();
+        withApp(c.model, [&](CTavoApp& app) {
+            g_model.language = c.language;
+            auto dialog = shownDialog(app);
+            EXPECT_EQ(dialog->size(), QSize(375, 256));
+            EXPECT_EQ(dialog->elements().size(), 107u);
+            EXPECT_EQ(g_model.progressWindow, dialog->hwnd());
+            EXPECT_EQ(dialog->versionEdit()->geometry(), QRect(44, 78, 162, 18));
+            EXPECT_EQ(dialog->pathEdit()->geometry(), QRect(112, 116, 143, 19));
+            EXPECT_TRUE(dialog->versionEdit()->isReadOnly());
+
+            click(*dialog, 90);
+            const QString version = QString::fromStdString(keyboard->version());
+            EXPECT_FALSE(version.isEmpty());
+            EXPECT_EQ(dialog->versionEdit()->text(), version);
+            EXPECT_TRUE(prompts.messages.empty());
+
+            keyboard->setFaults({.silent = true});
+            click(*dialog, 90);
+            EXPECT_EQ(lastMessage(), c.failure);
+            EXPECT_EQ(dialog->versionEdit()->text(), version);
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+        });
+    }
+}
+
+// --- Choosing and the two name checks -------------------------------------
+
+TEST_F(Firmware, FileNamesAreCheckedByTheModelWhenChosenAndBeforeTheDownload) {
+    struct Case {
+        sim::Model model;
+        const char* name;        // nullptr: no file chosen
+        const wchar_t* onChoose; // the message when chosen, nullptr for none
+        const wchar_t* onUpdate; // the message Update gives
+        bool downloads;
+    };
+    const Case cases[] = {
+        // The choosing-time prefix of the Vanta does not demand the underscore.
+        {sim::Model::Vanta, "731RV(XRGB)WP1.0.bin", nullptr, kNotMatch, false},
+        {sim::Model::Vanta, "731RV(XRGB)WP_1.0.bin", nullptr, kDownloadedEn, true},
+        {sim::Model::Vanta, "731RV(XLED)WP_1.0.bin", kVantaMismatch, kNotMatch, false},
+        {sim::Model::Vanta, "731rv(xrgb)wp_1.0.bin", kVantaMismatch, kNotMatch, false},
+        {sim::Model::Corv, "731RV(XLED)WP_2.bin", nullptr, kDownloadedEn, true},
+        // The prefix must stand at the start of the name.
+        {sim::Model::Corv, "new_731RV(XLED)WP_.bin", kCorvMismatch, kNotMatch, false},
+        {sim::Model::Corv, "731RV(XLED)WP2.bin", kCorvMismatch, kNotMatch, false},
+        {sim::Model::Corv, "731RV(XRGB)WP_2.bin", kCorvMismatch, kNotMatch, false},
+        {sim::Model::Vanta, nullptr, nullptr, kNotMatch, false},
+        {sim::Model::Corv, nullptr, nullptr, kNotMatch, false},
+    };
+    const std::string image = hexImage(40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "no file");
+        prompts.messages.clear();
+        prompts.files.clear();
+        withApp(c.model, [&](CTavoApp& app) {
+            const std::wstring caption = c.model == sim::Model::Corv ? L"Corv" : L"Vanta";
+            auto dialog = shownDialog(app);
+            std::wstring path;
+            if (c.name) {
+                path = file(c.name, image);
+                choose(*dialog, path);
+                if (c.onChoose) {
+                    ASSERT_EQ(prompts.messages.size(), 1u);
+                    EXPECT_EQ(prompts.messages[0].text, c.onChoose);
+                    EXPECT_EQ(prompts.messages[0].caption, caption);
+                    EXPECT_EQ(prompts.messages[0].icon, shell::Icon::Warning);
+                    EXPECT_TRUE(dialog->pathEdit()->text().isEmpty());
+                } else {
+                    EXPECT_TRUE(prompts.messages.empty());
+                    EXPECT_EQ(dialog->pathEdit()->text(), QString::fromStdWString(path));
+                }
+                ASSERT_EQ(prompts.files.size(), 1u);
+                EXPECT_EQ(prompts.files[0].filter, L"bin(*.bin)|*.bin||");
+                EXPECT_EQ(prompts.files[0].defaultExtension, L"bin");
+                EXPECT_FALSE(prompts.files[0].save);
+            }
+            prompts.messages.clear();
+            const std::uint64_t reports = keyboard->reportsTaken();
+            click(*dialog, 92);
+            if (c.downloads) {
+                ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
+                EXPECT_EQ(g_model.firmwarePath, path);
+                EXPECT_TRUE(taken(40));
+                EXPECT_TRUE(keyboard->firmware().complete);
+            } else {
+                EXPECT_FALSE(dialog->downloading());
+                EXPECT_EQ(keyboard->reportsTaken(), reports);
+            }
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text, c.onUpdate);
+            if (!c.downloads) {
+                EXPECT_EQ(prompts.messages[0].caption, caption);
+            }
+        });
+    }
+}
+
+// --- The download ------------------------------------------------------------
+
+TEST_F(Firmware, ADownloadEndsWithItsMessageAndTheKeyboardRestarts) {
+    struct Case {
+        sim::Model model;
+        const char* language;
+        const wchar_t* text;
+        const char* name;
+    };
+    const Case cases[] = {
+        {sim::Model::Vanta, "en-US", kDownloadedEn, "731RV(XRGB)WP_3.1.bin"},
+        {sim::Model::Corv, "zh-CN", kDownloadedZh, "731RV(XLED)WP_3.1.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.messages.clear();
+        withApp(c.model, [&](CTavoApp& app) {
+            g_model.language = c.language;
+            keyboard->setNextVersion("NEW 3.1");
+            auto dialog = shownDialog(app);
+            choose(*dialog, file(c.name, hexImage(300)));
+            ASSERT_TRUE(update(*dialog));
+            EXPECT_EQ(lastMessage(), c.text);
+            EXPECT_EQ(prompts.messages.back().caption, shell::programName());
+            EXPECT_TRUE(taken(300));
+            EXPECT_TRUE(keyboard->firmware().complete);
+            EXPECT_EQ(dialog->m_percent, 100);
+            EXPECT_EQ(dialog->m_idle, 1);
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            // The keyboard goes away to restart and comes back with the new
+            // firmware.
+            reopenAfterRestart(1);
+            click(*dialog, 90);
+            EXPECT_EQ(dialog->versionEdit()->text(), QStringLiteral("NEW 3.1"));
+        });
+    }
+}
+
+TEST_F(Firmware, ProgressStepsBecomeTheBar) {
+    struct Case {
+        std::uintptr_t step;
+        int percent;
+        int width;
+    };
+    const Case cases[] = {{0, 0, 0}, {75, 50, 145}, {150, 100, 290}, {100000, 100, 290}};
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        const int y = CTavoDialogFirmwareUpdate::kBarTop + 11;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.step);
+            EXPECT_EQ(CTavoDialogFirmwareUpdate::percentForStep(c.step), c.percent);
+            EXPECT_EQ(CTavoDialogFirmwareUpdate::barWidth(c.percent), c.width);
+            ASSERT_TRUE(
+                platform::postMessage(dialog->hwnd(), platform::UM_DEVICE_PROGRESS, c.step, 0));
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(dialog->m_percent, c.percent);
+            const QImage image = grabImage(*dialog);
+            const int end = 40 + c.width;
+            if (c.width > 0) {
+                EXPECT_EQ(image.pixelColor(40, y), kSelected);
+                EXPECT_EQ(image.pixelColor(end - 1, y), kSelected);
+            }
+            EXPECT_EQ(image.pixelColor(end, y), kBackground);
+            EXPECT_EQ(image.pixelColor(39, y), kBackground);
+            EXPECT_EQ(image.pixelColor(40, CTavoDialogFirmwareUpdate::kBarTop + 22), kBackground);
+        }
+    });
+}
+
+TEST_F(Firmware, TwoQuickClicksOnUpdateStartOneDownload) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(200)));
+        const std::uint64_t reports = keyboard->reportsTaken();
+        click(*dialog, 92);
+        EXPECT_TRUE(dialog->downloading());
+        EXPECT_EQ(dialog->m_idle, 0);
+        EXPECT_EQ(dialog->m_percent, 1);
+        click(*dialog, 92);
+        ASSERT_TRUE(waitUntil([&] { return !dialog->downloading(); }));
+        QTest::qWait(20); // a second result would have arrived by now
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_TRUE(taken(200));
+        QTest::qWait(20);
+        EXPECT_EQ(keyboard->reportsTaken() - reports, 200u);
+    });
+}
+
+TEST_F(Firmware, TheSameFileIsSentAgainWithoutChoosingItAnew) {
+    withApp(sim::Model::Corv, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XLED)WP_1.bin", hexImage(30)));
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        reopenAfterRestart(1);
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_EQ(prompts.files.size(), 1u);
+        EXPECT_EQ(prompts.messages.size(), 2u);
+        EXPECT_TRUE(waitUntil([&] { return attached->departures() == 2; }));
+        EXPECT_TRUE(keyboard->firmware().complete);
+    });
+}
+
+TEST_F(Firmware, AFileGoneAfterItWasChosenCannotBeOpenedUntilChosenAgain) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        g_model.language = "zh-CN";
+        auto dialog = shownDialog(app);
+        const std::wstring path = file("731RV(XRGB)WP_gone.bin", hexImage(10));
+        choose(*dialog, path);
+        std::filesystem::remove(path);
+        const std::uint64_t reports = keyboard->reportsTaken();
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), L"펌웨어 파일을 열지 못했습니다");
+        EXPECT_EQ(dialog->m_idle, 0);
+        EXPECT_EQ(keyboard->reportsTaken(), reports);
+        EXPECT_FALSE(g_model.DeviceOperationRunning());
+
+        // Update does nothing until a file is chosen again.
+        file("731RV(XRGB)WP_gone.bin", hexImage(10));
+        click(*dialog, 92);
+        QTest::qWait(20);
+        EXPECT_FALSE(dialog->downloading());
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        choose(*dialog, path);
+        EXPECT_EQ(dialog->m_idle, 1);
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), kDownloadedZh);
+    });
+}
+
+TEST_F(Firmware, ABadImageIsNamedByItsLineAndNothingIsSent) {
+    struct Case {
+        const char* what;
+        std::string image;
+        const char* language;
+        const wchar_t* text;
+    };
+    // Line 11 (address 0xA0) with its checksum's last digit changed.
+    std::string badChecksum = hexImage(12);
+    char& digit = badChecksum[badChecksum.find("\r\n", badChecksum.find(":1000A000")) - 1];
+    digit = digit == '0' ? '1' : '0';
+    const Case cases[] = {
+        {"a wrong checksum", badChecksum, "en-US",
+         L"The firmware file is damaged or cut short at line 11. Nothing was sent to the "
+         L"keyboard."},
+        {"not hex text", "MZ not a firmware image\r\n", "zh-CN",
+         L"펌웨어 파일이 1번째 줄에서 손상되었거나 잘렸습니다. 키보드에 아무것도 보내지 "
+         L"않았습니다."},
+        {"cut short", hexImage(8).substr(0, hexImage(8).size() - 13), "en-US",
+         L"The firmware file is damaged or cut short at line 8. Nothing was sent to the "
+         L"keyboard."},
+        {"empty", "", "en-US",
+         L"The firmware file is damaged or cut short at line 1. Nothing was sent to the "
+         L"keyboard."},
+    };
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            g_model.language = c.language;
+            choose(*dialog, file("731RV(XRGB)WP_bad.bin", c.image));
+            const std::uint64_t reports = keyboard->reportsTaken();
+            ASSERT_TRUE(update(*dialog));
+            EXPECT_EQ(lastMessage(), c.text);
+            EXPECT_EQ(keyboard->reportsTaken(), reports);
+            EXPECT_EQ(keyboard->firmware().lines, 0u);
+            EXPECT_EQ(dialog->m_idle, 1);
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+        }
+    });
+}
+
+TEST_F(Firmware, AKeyboardLostDuringTheDownloadIsReportedAsFailed) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(100)));
+        keyboard->setFaults({.disconnectAfter = keyboard->reportsTaken() + 30});
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), L"Firmware download failed.");
+        EXPECT_EQ(dialog->m_idle, 1);
+        EXPECT_FALSE(keyboard->firmware().complete);
+    });
+}
+
+// --- While a download runs ----------------------------------------------------
+
+TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) {
+    // About one and a half seconds each on a real link.
+    withApp(
+        sim::Model::Vanta,
+        [&](CTavoApp& app) {
+            auto dialog = shownDialog(app);
+            choose(*dialog, file("731RV(XRGB)WP_big.bin", hexImage(1500)));
+            click(*dialog, 92);
+            ASSERT_TRUE(waitUntil([&] { return dialog->m_percent > 1; }));
+            ASSERT_TRUE(dialog->downloading());
+            EXPECT_TRUE(g_model.DeviceOperationRunning());
+            const std::wstring text = dialog->versionEdit()->text().toStdWString();
+
+            // The version read, the file choice and every way of closing do
+            // nothing, now or when the download has ended.
+            click(*dialog, 90);
+            click(*dialog, 91);
+            for (int id : {89, 93}) {
+                click(*dialog, id);
+                EXPECT_TRUE(dialog->isVisible()) << id;
+            }
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            QTest::keyClick(dialog.get(), Qt::Key_Return);
+            EXPECT_FALSE(dialog->close());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_GT(dialog->m_percent, 1);
+            EXPECT_TRUE(prompts.messages.empty());
+            EXPECT_EQ(prompts.files.size(), 1u);
+            EXPECT_EQ(dialog->versionEdit()->text().toStdWString(), text);
+
+            // No other operation gets the keyboard meanwhile.
+            EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_READ_ALL, nullptr),
+                      shell::DeviceOpOutcome::Busy);
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text,
+                      L"Another operation is still using the keyboard. Try again in a moment.");
+            prompts.messages.clear();
+
+            ASSERT_TRUE(waitUntil([&] { return !dialog->downloading(); }));
+            QTest::qWait(20);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(lastMessage(), kDownloadedEn);
+            EXPECT_EQ(dialog->m_percent, 100);
+            EXPECT_TRUE(taken(1500));
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+
+            // Ended from outside (as the main window ends every window when
+            // the keyboard is gone): the window ends once the result is told.
+            reopenAfterRestart(1);
+            prompts.messages.clear();
+            click(*dialog, 92);
+            ASSERT_TRUE(dialog->downloading());
+            dialog->reject();
+            EXPECT_TRUE(dialog->isVisible());
+            ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(lastMessage(), kDownloadedEn);
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+        },
+        1000);
+}
+
+TEST_F(Firmware, LeavingTheProgramWaitsForADownloadWhoseWindowIsGone) {
+    bool running = false;
+    withApp(
+        sim::Model::Corv,
+        [&](CTavoApp& app) {
+            auto dialog = shownDialog(app);
+            choose(*dialog, file("731RV(XLED)WP_big.bin", hexImage(1500)));
+            click(*dialog, 92);
+            ASSERT_TRUE(dialog->downloading());
+            // The window is destroyed without ending; its worker's posts
+            // find no window.
+            dialog.reset();
+            running = g_model.DeviceOperationRunning();
+        },
+        1000);
+    // Start-up waited for the worker before it closed the keyboard.
+    EXPECT_TRUE(running);
+    EXPECT_FALSE(g_model.DeviceOperationRunning());
+    EXPECT_TRUE(taken(1500));
+    EXPECT_TRUE(keyboard->firmware().complete);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(Firmware, AnotherOperationHoldingTheKeyboardRefusesTheVersionReadAndTheDownload) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(10)));
+        // As a cancelled transfer that still runs holds it.
+        DeviceOperationGuard other(g_model);
+        ASSERT_TRUE(other.owns());
+        const std::uint64_t reports = keyboard->reportsTaken();
+        for (int id : {90, 92}) {
+            SCOPED_TRACE(id);
+            prompts.messages.clear();
+            click(*dialog, id);
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text,
+                      L"Another operation is still using the keyboard. Try again in a moment.");
+            EXPECT_FALSE(dialog->downloading());
+            EXPECT_EQ(dialog->m_idle, 1);
+            EXPECT_TRUE(dialog->versionEdit()->text().isEmpty());
+        }
+        EXPECT_EQ(keyboard->reportsTaken(), reports);
+
+        // Once it has ended, the download goes ahead.
+        other.release();
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), kDownloadedEn);
+    });
+}
+
+// --- From the main window -----------------------------------------------------
+
+TEST_F(Firmware, TheMainWindowsFirmwareButtonOpensTheWindowModally) {
+    freshKeyboard(sim::Model::Vanta, false);
+    CTavoApp::Services s;
+    s.prompts = &prompts;
+    s.resourceFolder = fakeSkinFolder();
+    s.sleepMs = [](int) {};
+    bool opened = false;
+    s.runMainWindow = [&](CTavoApp& app) {
+        shell::CTavoDlg main(app);
+        QTimer::singleShot(0, &main, [&] {
+            g_model.language = "en-US";
+            // Acts on the firmware window once it is up; one that never comes
+            // up fails the test, and anything still open is closed.
+            QTimer poll;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* dialog =
+                    qobject_cast<CTavoDialogFirmwareUpdate*>(QApplication::activeModalWidget());
+                if (dialog && dialog->isVisible()) {
+                    poll.stop();
+                    opened = true;
+                    EXPECT_EQ(dialog->parentWidget(), &main);
+                    click(*dialog, 90);
+                    EXPECT_FALSE(dialog->versionEdit()->text().isEmpty());
+                    click(*dialog, 93);
+                } else if (std::chrono::steady_clock::now() > deadline) {
+                    poll.stop();
+                    ADD_FAILURE() << "the firmware window never opened";
+                    if (dialog)
+                        dialog->done(shell::IDCANCEL);
+                }
+            });
+            poll.start(10);
+            for (const auto& e : main.elements())
+                if (e.id == 96)
+                    QTest::mouseClick(
+                        &main, Qt::LeftButton, {},
+                        QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
+            main.done(QDialog::Accepted);
+        });
+        main.exec();
+    };
+    CTavoApp app(s);
+    app.InitInstance();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+} // namespace
