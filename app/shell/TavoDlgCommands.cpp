@@ -4,6 +4,7 @@
 #include "Bilingual.h"
 #include "KeyMapSettings.h"
 #include "TavoApp.h"
+#include "TavoDialogBkLightSettings.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
@@ -234,16 +235,16 @@ void CTavoDlg::openKey(int keyIndex) {
     invalidateAll();
 }
 
-// The windows the commands open, each modal over this one. The backlight
-// settings and the firmware update are not built yet: their commands open
-// nothing.
+// The windows the commands open, each modal over this one. The firmware
+// update is not built yet: its command opens nothing.
 int CTavoDlg::openKeyEditor() {
     CTavoDialogKeyMapSettings editor(app_, this);
     return editor.exec();
 }
 
 int CTavoDlg::openBacklightSettings() {
-    return IDCANCEL;
+    CTavoDialogBkLightSettings settings(app_, this);
+    return settings.exec();
 }
 
 int CTavoDlg::openFirmwareUpdate() {
