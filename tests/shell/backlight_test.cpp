@@ -407,6 +407,40 @@ TEST_F(Backlight, AReadThatFailsChangesNoColour) {
     });
 }
 
+TEST_F(Backlight, ColoursConfirmedAfterACancelledReadAreNotOverwrittenByIt) {
+    withApp([&](CTavoApp& app) {
+        programKeyboard(patternColours(6));
+        // A slow link: the read runs on well after its window was closed.
+        g_model.device.__closeDev();
+        attached.reset();
+        keyboard->setTiming({.latencyUs = 100000});
+        attached = std::make_unique<sim::InProcessKeyboard>(*keyboard);
+        ASSERT_TRUE(g_model.device.__createDev());
+
+        const int result = runSettings(app, [&](Settings& d) {
+            prompts.colourAnswers = {kGreen};
+            clickAt(d, d.centreOf(Settings::kSetAll));
+            bool cancelled = false;
+            whenModal<shell::CTavoDialogProgress>([&](shell::CTavoDialogProgress& p) {
+                clickAt(p, QPoint(343, 27));
+                cancelled = !p.isVisible();
+            });
+            clickAt(d, d.centreOf(Settings::kRead));
+            ASSERT_TRUE(cancelled);
+            EXPECT_TRUE(g_model.DeviceOperationRunning());
+            EXPECT_EQ(d.workingColours()[1], (KeyRgb{0, 255, 0}));
+            clickAt(d, d.centreOf(Settings::kOk));
+        });
+        EXPECT_EQ(result, IDOK);
+        // OK waited for the read: nothing comes after the colours it gave.
+        EXPECT_FALSE(g_model.DeviceOperationRunning());
+        KeyColours green{};
+        green.fill({0, 255, 0});
+        EXPECT_EQ(g_model.keyColour, green);
+        EXPECT_TRUE(prompts.messages.empty());
+    });
+}
+
 // --- Multi Key ---------------------------------------------------------------
 
 TEST_F(Backlight, MultiKeyColoursOnlyTheMarkedKeys) {
