@@ -16,6 +16,7 @@
 #include "inprocess.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -59,10 +60,19 @@ void clickAt(QWidget& window, QPoint p) {
     QTest::mouseClick(&window, Qt::LeftButton, {}, p);
 }
 
+// The mouse moved to p, straight to the window: the offscreen platform may
+// give a move by cursor position to a window lying under this one.
+void moveTo(QWidget& window, QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, p, window.mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+}
+
 // Runs act on the modal window of type T once it is the active one, then
 // closes it if act left it open. A window that never comes fails the test.
-template <typename T> void whenModal(std::function<void(T&)> act) {
-    auto* timer = new QTimer;
+// The watch ends with owner at the latest.
+template <typename T> void whenModal(QObject& owner, std::function<void(T&)> act) {
+    auto* timer = new QTimer(&owner);
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     QObject::connect(timer, &QTimer::timeout, [=] {
         if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -294,19 +304,30 @@ TEST_F(Backlight, AKeyTakesThePickedColourAndRepaintsOnlyWhenItChanged) {
     });
 }
 
-TEST_F(Backlight, AButtonUnderTheMouseShowsTheHoverPicture) {
+TEST_F(Backlight, AButtonUnderTheMouseShowsTheStatePictureAndAKeyDoesNot) {
+    // A point on the button above its label, and the key it moves to.
+    auto check = [](shell::BacklightWindow& w, int button, int key) {
+        const QPoint top(w.centreOf(button).x(), w.element(button)->rect.top + 2);
+        moveTo(w, top);
+        QImage image = grabImage(w);
+        EXPECT_EQ(image.pixelColor(top), kStatePicture);
+        const QPoint onKey = w.keyCentre(key);
+        moveTo(w, onKey);
+        image = grabImage(w);
+        EXPECT_EQ(image.pixelColor(top), kBackground);
+        EXPECT_EQ(image.pixelColor(onKey), kBackground);
+    };
     withApp([&](CTavoApp& app) {
         runSettings(app, [&](Settings& d) {
-            const QPoint button = d.centreOf(Settings::kDefault);
-            QTest::mouseMove(&d, button + QPoint(1, 1));
-            QTest::mouseMove(&d, button);
-            QImage image = grabImage(d);
-            EXPECT_EQ(image.pixelColor(button.x(), 422), kStatePicture);
-            const QPoint away = d.keyCentre(1);
-            QTest::mouseMove(&d, away);
-            image = grabImage(d);
-            EXPECT_EQ(image.pixelColor(button.x(), 422), kBackground);
-            EXPECT_EQ(image.pixelColor(away), kBackground);
+            {
+                SCOPED_TRACE("settings");
+                check(d, Settings::kDefault, 1);
+            }
+            whenModal<MultiSelect>(d, [&](MultiSelect& m) {
+                SCOPED_TRACE("multi-key");
+                check(m, MultiSelect::kSetColour, 60);
+            });
+            clickAt(d, d.centreOf(Settings::kMultiKey));
         });
     });
 }
@@ -421,7 +442,7 @@ TEST_F(Backlight, ColoursConfirmedAfterACancelledReadAreNotOverwrittenByIt) {
             prompts.colourAnswers = {kGreen};
             clickAt(d, d.centreOf(Settings::kSetAll));
             bool cancelled = false;
-            whenModal<shell::CTavoDialogProgress>([&](shell::CTavoDialogProgress& p) {
+            whenModal<shell::CTavoDialogProgress>(d, [&](shell::CTavoDialogProgress& p) {
                 clickAt(p, QPoint(343, 27));
                 cancelled = !p.isVisible();
             });
@@ -468,7 +489,7 @@ TEST_F(Backlight, MultiKeyColoursOnlyTheMarkedKeys) {
             prompts.colours.clear();
             int selectionResult = -1;
             runSettings(app, [&](Settings& d) {
-                whenModal<MultiSelect>([&](MultiSelect& m) {
+                whenModal<MultiSelect>(d, [&](MultiSelect& m) {
                     EXPECT_EQ(m.frameColours(), start);
                     for (int k = 1; k <= 104; ++k)
                         ASSERT_FALSE(g_model.multiSelected[k] || m.marked(k)) << k;
@@ -565,7 +586,7 @@ TEST(BacklightFromMainWindow, TheBacklightButtonOpensTheSettings) {
     run([&](key_editor_test::MainDlg& main) {
         g_model.keyColour[3] = {9, 9, 9};
         bool opened = false;
-        whenModal<Settings>([&](Settings& d) {
+        whenModal<Settings>(main, [&](Settings& d) {
             opened = true;
             EXPECT_EQ(d.workingColours()[3], (KeyRgb{9, 9, 9}));
             clickAt(d, d.centreOf(Settings::kDefault));
