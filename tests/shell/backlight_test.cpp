@@ -122,14 +122,22 @@ class CountingSettings : public Settings {
     }
 };
 
-// Lets the window take its pending repaints (a window asks for its update
-// on a short timer).
-void settle() {
-    QTest::qWait(50);
+// Waits until the window has taken every repaint asked for so far: no
+// paint for 200 ms (a window asks for its update on a short timer, and a
+// busy machine may be slow to deliver it).
+void settle(CountingSettings& window) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    int before = -1;
+    while (before != window.paints && std::chrono::steady_clock::now() < deadline) {
+        before = window.paints;
+        QTest::qWait(200);
+    }
 }
 
 struct Backlight : ::testing::Test {
     shell::ScriptedPrompts prompts;
+    // Answers in place of prompts when set.
+    shell::Prompts* otherPrompts = nullptr;
     std::unique_ptr<sim::SimKeyboard> keyboard;
     std::unique_ptr<sim::InProcessKeyboard> attached;
     shell::ProgressSleep previousSleep = nullptr;
@@ -151,7 +159,7 @@ struct Backlight : ::testing::Test {
     // with an empty configuration, English texts and the keyboard open.
     void withApp(std::function<void(CTavoApp&)> body) {
         CTavoApp::Services s;
-        s.prompts = &prompts;
+        s.prompts = otherPrompts ? otherPrompts : &prompts;
         s.resourceFolder = fakeSkinFolder();
         s.sleepMs = [](int) {};
         bool ran = false;
@@ -274,13 +282,13 @@ TEST_F(Backlight, AKeyTakesThePickedColourAndRepaintsOnlyWhenItChanged) {
                 // is over the key already and no hover change repaints.
                 prompts.colourAnswers = {std::nullopt};
                 clickAt(d, centre);
-                settle();
+                settle(d);
                 d.paints = 0;
                 prompts.colours.clear();
 
                 prompts.colourAnswers = {c.answer};
                 clickAt(d, centre);
-                settle();
+                settle(d);
                 ASSERT_EQ(prompts.colours.size(), 1u);
                 EXPECT_EQ(prompts.colours[0].initial, shell::toColorRef(own));
                 EXPECT_EQ(d.workingColours()[key], c.expected);
@@ -576,6 +584,46 @@ TEST_F(Backlight, MultiKeyFramesShowPureRedAsRedWithGreenOne) {
             EXPECT_EQ(grabImage(settings).pixelColor(r.left - 1, r.top), qColour(c.colour));
         }
     });
+}
+
+// A user who cancels every colour picker after adding a custom colour of
+// their own to it.
+class CustomColourPrompts final : public shell::Prompts {
+  public:
+    using Prompts::message;
+    std::vector<std::array<layout::ColorRef, 16>> customShown;
+
+    int message(const shell::MessageRequest&) override { return IDOK; }
+    std::optional<std::wstring> file(const shell::FileRequest&) override { return {}; }
+    std::optional<layout::ColorRef> colour(shell::ColourRequest& request) override {
+        customShown.push_back(request.custom);
+        const int n = static_cast<int>(customShown.size());
+        request.custom[static_cast<std::size_t>(n)] = layout::rgb(n, 77, 99);
+        return std::nullopt;
+    }
+    int menu(const std::vector<shell::MenuItem>&) override { return 0; }
+    bool openDocument(const std::wstring&) override { return true; }
+};
+
+TEST_F(Backlight, EveryPickerShowsTheCustomColoursOfTheOnesBefore) {
+    CustomColourPrompts custom;
+    otherPrompts = &custom;
+    withApp([&](CTavoApp& app) {
+        runSettings(app, [&](Settings& d) {
+            clickAt(d, d.keyCentre(1));
+            clickAt(d, d.centreOf(Settings::kSetAll));
+            whenModal<MultiSelect>(
+                d, [&](MultiSelect& m) { clickAt(m, m.centreOf(MultiSelect::kSetColour)); });
+            clickAt(d, d.centreOf(Settings::kMultiKey));
+        });
+        // And in the next window.
+        runSettings(app, [&](Settings& d) { clickAt(d, d.keyCentre(104)); });
+    });
+    ASSERT_EQ(custom.customShown.size(), 4u);
+    for (std::size_t shown = 1; shown < 4; ++shown)
+        for (std::size_t added = 1; added <= shown; ++added)
+            EXPECT_EQ(custom.customShown[shown][added], layout::rgb(int(added), 77, 99))
+                << shown << " " << added;
 }
 
 // --- From the main window ----------------------------------------------------
