@@ -1,7 +1,8 @@
 // The base of the two backlight windows: the keyboard picture with a colour
 // frame around every key, skinned with the window's pair of images, where
 // the part of a button's label that reaches past the button takes clicks as
-// the button does. Enter ends neither window: only its own buttons do.
+// the button does. Enter ends neither window (the multi-key window would end
+// as if a colour had been chosen); Esc cancels either.
 #pragma once
 
 #include "BacklightColours.h"
