@@ -4,6 +4,7 @@
 #include "Bilingual.h"
 #include "KeyMapSettings.h"
 #include "TavoApp.h"
+#include "TavoDialogBkLightSettings.h"
 #include "TavoDialogFirmwareUpdate.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
@@ -235,15 +236,15 @@ void CTavoDlg::openKey(int keyIndex) {
     invalidateAll();
 }
 
-// The windows the commands open, each modal over this one. The backlight
-// settings are not built yet: their command opens nothing.
+// The windows the commands open, each modal over this one.
 int CTavoDlg::openKeyEditor() {
     CTavoDialogKeyMapSettings editor(app_, this);
     return editor.exec();
 }
 
 int CTavoDlg::openBacklightSettings() {
-    return IDCANCEL;
+    CTavoDialogBkLightSettings settings(app_, this);
+    return settings.exec();
 }
 
 int CTavoDlg::openFirmwareUpdate() {

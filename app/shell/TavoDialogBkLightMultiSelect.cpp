@@ -1,0 +1,60 @@
+#include "TavoDialogBkLightMultiSelect.h"
+
+#include "TavoApp.h"
+#include "TavoModel.h"
+#include "WindowLayouts.h"
+
+namespace shell {
+
+CTavoDialogBkLightMultiSelect::CTavoDialogBkLightMultiSelect(CTavoApp& app, QWidget* owner)
+    : BacklightWindow(app, layout::Window::MultiSelect, layout::SkinImage::MultiSelectBackground,
+                      layout::SkinImage::MultiSelectState, true, owner) {
+    OnInitDialog();
+}
+
+CTavoDialogBkLightMultiSelect::~CTavoDialogBkLightMultiSelect() = default;
+
+void CTavoDialogBkLightMultiSelect::OnInitDialog() {
+    elements_ = layout::multiSelectElements();
+    colours_ = g_model.multiColour;
+}
+
+bool CTavoDialogBkLightMultiSelect::marked(int keyIndex) const {
+    const layout::SkinElement* key = element(99 + keyIndex);
+    return key && key->selected;
+}
+
+void CTavoDialogBkLightMultiSelect::onCommand(int id) {
+    if (id == kClose)
+        reject();
+    else if (id == kSetColour)
+        setColour();
+    else if (id >= 100 && id <= 203)
+        toggleKey(id);
+}
+
+void CTavoDialogBkLightMultiSelect::toggleKey(int id) {
+    for (auto& e : elements_) {
+        if (e.id != id || e.isLabel)
+            continue;
+        if (e.keyIndex < 1 || e.keyIndex >= CTavoModel::kKeyRows)
+            return;
+        e.selected = e.selected ? 0 : 1;
+        g_model.multiSelected[static_cast<std::size_t>(e.keyIndex)] = e.selected != 0;
+        update();
+        return;
+    }
+}
+
+void CTavoDialogBkLightMultiSelect::setColour() {
+    // A cancelled picker leaves the window open.
+    const auto chosen = pickKeyColour(app_.prompts(), kBlack);
+    if (!chosen)
+        return;
+    g_model.pickRed = (*chosen)[0];
+    g_model.pickGreen = (*chosen)[1];
+    g_model.pickBlue = (*chosen)[2];
+    accept();
+}
+
+} // namespace shell

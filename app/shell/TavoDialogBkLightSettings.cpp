@@ -1,0 +1,125 @@
+#include "TavoDialogBkLightSettings.h"
+
+#include "TavoApp.h"
+#include "TavoDialogBkLightMultiSelect.h"
+#include "TavoDialogProgress.h"
+#include "TavoModel.h"
+#include "WindowLayouts.h"
+
+#include <QLineEdit>
+#include <type_traits>
+
+namespace shell {
+
+static_assert(std::is_same_v<KeyColours, decltype(CTavoModel::keyColour)>);
+static_assert(std::is_same_v<KeyColours, decltype(CTavoModel::multiColour)>);
+
+CTavoDialogBkLightSettings::CTavoDialogBkLightSettings(CTavoApp& app, QWidget* owner)
+    : BacklightWindow(app, layout::Window::Backlight, layout::SkinImage::BacklightBackground,
+                      layout::SkinImage::BacklightState, false, owner),
+      edit_(new QLineEdit(this)) {
+    edit_->setObjectName(QString::number(kEditId));
+    OnInitDialog();
+}
+
+CTavoDialogBkLightSettings::~CTavoDialogBkLightSettings() = default;
+
+void CTavoDialogBkLightSettings::OnInitDialog() {
+    elements_ = layout::backlightElements();
+    edit_->hide();
+    colours_ = g_model.keyColour;
+}
+
+void CTavoDialogBkLightSettings::onCommand(int id) {
+    switch (id) {
+    case kClose:
+    case kCancel:
+        reject();
+        break;
+    case kRead:
+        read();
+        break;
+    case kDefault:
+        colours_.fill(kBlack);
+        update();
+        break;
+    case kWrite:
+        write();
+        break;
+    case kOk:
+        confirm();
+        break;
+    case kSetAll:
+        setAll();
+        break;
+    case kMultiKey:
+        multiKey();
+        break;
+    default:
+        if (id >= 100 && id <= 203)
+            pickKey(id);
+        break;
+    }
+}
+
+void CTavoDialogBkLightSettings::pickKey(int id) {
+    const layout::SkinElement* key = element(id);
+    if (!key || key->keyIndex < 1 || key->keyIndex >= kKeyColourRows)
+        return;
+    KeyRgb& colour = colours_[static_cast<std::size_t>(key->keyIndex)];
+    const auto chosen = pickKeyColour(app_.prompts(), colour);
+    if (!chosen || *chosen == colour)
+        return;
+    colour = *chosen;
+    update();
+}
+
+void CTavoDialogBkLightSettings::read() {
+    // A read that failed or was cancelled leaves the working colours alone.
+    if (runDeviceOperation(app_, OP_READ_LIGHT, this) == DeviceOpOutcome::Done) {
+        colours_ = g_model.keyColour;
+        app_.prompts().message(L"OK!");
+    }
+    update();
+}
+
+void CTavoDialogBkLightSettings::storeColours() {
+    // A read the user closed the progress window on may still be filling
+    // keyColour: the colours confirmed here must come after it.
+    waitForDeviceOperations();
+    g_model.keyColour = colours_;
+}
+
+void CTavoDialogBkLightSettings::write() {
+    storeColours();
+    if (runDeviceOperation(app_, OP_WRITE_LIGHT, this) == DeviceOpOutcome::Done)
+        app_.prompts().message(L"OK!");
+    accept();
+}
+
+void CTavoDialogBkLightSettings::confirm() {
+    storeColours();
+    accept();
+}
+
+void CTavoDialogBkLightSettings::setAll() {
+    if (const auto chosen = pickKeyColour(app_.prompts(), kBlack)) {
+        colours_.fill(*chosen);
+        update();
+    }
+}
+
+void CTavoDialogBkLightSettings::multiKey() {
+    g_model.multiSelected.fill(false);
+    g_model.multiColour = colours_;
+    CTavoDialogBkLightMultiSelect selection(app_, this);
+    if (selection.exec() == IDOK) {
+        const KeyRgb picked{g_model.pickRed, g_model.pickGreen, g_model.pickBlue};
+        for (std::size_t j = 0; j < colours_.size(); ++j)
+            if (g_model.multiSelected[j])
+                colours_[j] = picked;
+    }
+    update();
+}
+
+} // namespace shell
