@@ -53,6 +53,10 @@ template <typename T> void whenOpen(std::function<void(T*)> act) {
         } else if (found && !*acted) {
             *acted = true;
             act(found);
+            if (!found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+            }
         }
     });
     timer->start();
