@@ -14,6 +14,7 @@ InProcessKeyboard::InProcessKeyboard(SimKeyboard& keyboard)
 }
 
 InProcessKeyboard::~InProcessKeyboard() {
+    releaseHold();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -49,6 +50,30 @@ void InProcessKeyboard::refreshFaults() {
     std::lock_guard lock(mutex_);
     devices_.back()->setBusy(keyboard_.faults().busy);
     devices_.back()->setPermissionDenied(keyboard_.faults().denied);
+}
+
+void InProcessKeyboard::holdAtReport(std::uint64_t n) {
+    std::lock_guard lock(holdMutex_);
+    holdAt_ = n;
+    holdChanged_.notify_all();
+}
+
+void InProcessKeyboard::releaseHold() {
+    holdAtReport(0);
+}
+
+bool InProcessKeyboard::holding() const {
+    std::lock_guard lock(holdMutex_);
+    return holding_;
+}
+
+void InProcessKeyboard::waitIfHeld() {
+    std::unique_lock lock(holdMutex_);
+    if (holdAt_ == 0 || keyboard_.reportsTaken() + 1 != holdAt_)
+        return;
+    holding_ = true;
+    holdChanged_.wait(lock, [&] { return holdAt_ == 0; });
+    holding_ = false;
 }
 
 void InProcessKeyboard::attachLocked() {
@@ -91,6 +116,7 @@ constexpr std::size_t kMaxIntake = 64;
 void InProcessKeyboard::respond(std::uint64_t generation, const platform::Report& out,
                                 std::vector<platform::Report>& replies) {
     if (!clock_.paced()) {
+        waitIfHeld();
         std::unique_lock lock(mutex_);
         take(generation, LinkClock::Clock::now(), out, replies);
         return;

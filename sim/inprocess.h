@@ -43,6 +43,15 @@ class InProcessKeyboard {
     // Applies the keyboard's busy fault to opens from now on.
     void refreshFaults();
 
+    // Holds the writer of report n (as reportsTaken counts them) inside its
+    // write until releaseHold(), as a keyboard that stops taking reports for
+    // a while: a test can then act at an exact step of a transfer. 0 holds
+    // nothing. Links without timing only.
+    void holdAtReport(std::uint64_t n);
+    void releaseHold();
+    // True while a writer waits at the held report.
+    bool holding() const;
+
   private:
     struct Delivery {
         LinkClock::TimePoint due;
@@ -56,6 +65,7 @@ class InProcessKeyboard {
         platform::Report report;
     };
 
+    void waitIfHeld();
     void respond(std::uint64_t generation, const platform::Report& out,
                  std::vector<platform::Report>& replies);
     // Hands a report to the keyboard; false when the report's device is gone.
@@ -79,6 +89,12 @@ class InProcessKeyboard {
     LinkClock::TimePoint returnAt_{};
     bool stopping_ = false;
     std::thread worker_;
+
+    // Apart from mutex_: a held writer must not keep the list locked.
+    mutable std::mutex holdMutex_;
+    mutable std::condition_variable holdChanged_;
+    std::uint64_t holdAt_ = 0;
+    bool holding_ = false;
 };
 
 } // namespace sim

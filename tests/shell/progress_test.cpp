@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -524,6 +525,113 @@ TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
             EXPECT_TRUE(prompts.messages.empty());
         }
     });
+}
+
+// What a read brings into the model: compared whole, so that a read that
+// stopped half-way would show.
+struct ModelState {
+    std::array<std::array<int, 3>, CTavoModel::kKeyRows> colours;
+    std::array<std::array<int, CTavoModel::kLayers>, CTavoModel::kKeyRows> modes, codes;
+    std::array<int, CTavoModel::kKeyRows> counts;
+
+    static ModelState of(const CTavoModel& m) {
+        return {m.keyColour, m.keyMode, m.keyHWCode, m.pressCount};
+    }
+    void restore(CTavoModel& m) const {
+        m.keyColour = colours;
+        m.keyMode = modes;
+        m.keyHWCode = codes;
+        m.pressCount = counts;
+    }
+    bool operator==(const ModelState&) const = default;
+};
+
+// Closing the progress window at any report of any operation (a read's
+// points are its requests; its replies come as one stream): the worker
+// keeps the keyboard until it has run to its end, nothing else gets the
+// keyboard meanwhile, the model holds either what it held or what the
+// keyboard holds (never a part of a read), and the next operation runs.
+TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kStride = 5;
+#else
+    constexpr int kStride = 1;
+#endif
+    const shell::DeviceOp ops[] = {shell::OP_WRITE_KEYS, shell::OP_READ_ALL, shell::OP_WRITE_LIGHT,
+                                   shell::OP_READ_LIGHT, shell::OP_READ_COUNTERS};
+    int closedAt = 0;
+    withApp([&](CTavoApp& app) {
+        for (const shell::DeviceOp op : ops) {
+            SCOPED_TRACE(::testing::Message() << "op " << op);
+            // The keyboard holds one configuration, the model another.
+            freshKeyboard(true);
+            g_model.ResetKeySettings();
+            for (int k = 1; k < CTavoModel::kKeyRows; ++k)
+                g_model.keyColour[k] = {k, 255 - k, k % 7};
+            g_model.keyMode[30][0] = MODE_SINGLE;
+            g_model.keyHWCode[30][0] = 5;
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr),
+                      DeviceOpOutcome::Done);
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_LIGHT, nullptr),
+                      DeviceOpOutcome::Done);
+            std::array<std::uint32_t, sim::SimKeyboard::kKeys> counters{};
+            for (std::size_t i = 0; i < counters.size(); ++i)
+                counters[i] = static_cast<std::uint32_t>(3 * i + 1);
+            keyboard->setCounters(counters);
+            g_model.ResetKeySettings();
+            g_model.pressCount.fill(0);
+            const ModelState before = ModelState::of(g_model);
+
+            // The operation run through once: its reports, and the model
+            // and keyboard as a whole run leaves them.
+            const std::uint64_t start = keyboard->reportsTaken();
+            ASSERT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
+            const std::uint64_t reports = keyboard->reportsTaken() - start;
+            const ModelState whole = ModelState::of(g_model);
+            const auto light = keyboard->light();
+            std::vector<std::vector<std::uint8_t>> slots;
+            for (int slot = 0; slot < 208; ++slot)
+                slots.push_back(keyboard->slot(slot));
+            ASSERT_GT(reports, 0u);
+
+            for (std::uint64_t k = 1; k <= reports; k += kStride) {
+                SCOPED_TRACE(::testing::Message() << "closed at report " << k);
+                before.restore(g_model);
+                prompts.messages.clear();
+                attached->holdAtReport(keyboard->reportsTaken() + k);
+                bool closed = false;
+                whenReady([&](CTavoDialogProgress&) { return attached->holding(); },
+                          [&](CTavoDialogProgress& d) {
+                              QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(343, 27));
+                              closed = !d.isVisible();
+                          });
+                EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Cancelled);
+                EXPECT_TRUE(closed);
+                // The held worker keeps the keyboard from everybody else.
+                EXPECT_TRUE(g_model.DeviceOperationRunning());
+                EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_READ_COUNTERS, nullptr),
+                          DeviceOpOutcome::Busy);
+                attached->releaseHold();
+                shell::waitForDeviceOperations();
+                EXPECT_FALSE(g_model.DeviceOperationRunning());
+
+                const ModelState after = ModelState::of(g_model);
+                EXPECT_TRUE(after == whole || after == before);
+                EXPECT_EQ(keyboard->light(), light);
+                for (int slot = 0; slot < 208; ++slot)
+                    EXPECT_EQ(keyboard->slot(slot), slots[slot]) << "slot " << slot;
+                // One message: the busy refusal; nothing from the closed window.
+                EXPECT_EQ(prompts.messages.size(), 1u);
+                ++closedAt;
+            }
+            prompts.messages.clear();
+            EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_READ_COUNTERS, nullptr),
+                      DeviceOpOutcome::Done);
+            EXPECT_TRUE(prompts.messages.empty());
+        }
+    });
+    // 210 reports of the key write alone.
+    EXPECT_GE(closedAt * kStride, 210);
 }
 
 } // namespace
