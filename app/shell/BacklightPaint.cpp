@@ -8,18 +8,6 @@ namespace shell {
 
 namespace {
 
-QRect toQRect(const layout::Rect& r) {
-    return QRect(r.left, r.top, r.width(), r.height());
-}
-
-void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect) {
-    if (!source || rect.isEmpty())
-        return;
-    const QPixmap* image = source();
-    if (image && !image->isNull())
-        painter.drawPixmap(rect.topLeft(), *image, rect);
-}
-
 void paintFrame(QPainter& painter, const layout::SkinElement& key, const BacklightPaintState& s) {
     if (!s.colours || key.keyIndex < 1 || key.keyIndex >= kKeyColourRows)
         return;

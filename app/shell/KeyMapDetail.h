@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SkinElement.h"
+#include "SkinPainter.h"
 #include "SkinScrollBar.h"
 
 #include <QRect>
@@ -12,10 +13,6 @@ namespace shell::keymap {
 inline bool isPickerIcon(int id) {
     return (id >= 401 && id <= 418) || (id >= 502 && id <= 514) || (id >= 601 && id <= 638) ||
            (id >= 701 && id <= 703);
-}
-
-inline QRect toQRect(const layout::Rect& r) {
-    return QRect(r.left, r.top, r.width(), r.height());
 }
 
 // A list's bar: from 0 to maximum, one page of rows, at the top.

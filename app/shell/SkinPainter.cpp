@@ -6,19 +6,24 @@
 
 namespace shell {
 
-namespace {
-
 QRect toQRect(const layout::Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
 }
 
-void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect) {
-    if (!source || rect.isEmpty())
+void copyRect(QPainter& painter, const QPixmap* image, const QRect& rect) {
+    if (!image || image->isNull())
         return;
-    const QPixmap* image = source();
-    if (image && !image->isNull())
-        painter.drawPixmap(rect.topLeft(), *image, rect);
+    const QRect part = rect.intersected(image->rect());
+    if (!part.isEmpty())
+        painter.drawPixmap(part.topLeft(), *image, part);
 }
+
+void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect) {
+    if (source && !rect.isEmpty())
+        copyRect(painter, source(), rect);
+}
+
+namespace {
 
 const std::wstring* lookup(const layout::LocalText& text, const std::string& language) {
     const auto it = text.find(language);

@@ -10,6 +10,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ void paintBackground(QPainter& painter, const SkinPaintState& state);
 // Steps after the background: element states and labels. The language lookup
 // reads a missing text as empty.
 void paintElements(QPainter& painter, const SkinPaintState& state);
+
+QRect toQRect(const layout::Rect& r);
+// Copies one rectangle of an image to the same place of the window; the part
+// outside the image is left alone (a bar past its image copies nothing more).
+void copyRect(QPainter& painter, const QPixmap* image, const QRect& rect);
+void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect);
 
 // Qt alignment for a label's text format (centred, left or right, at the top).
 int textAlignment(unsigned textFormat);

@@ -19,9 +19,6 @@
 namespace shell {
 
 namespace {
-QRect toQRect(const layout::Rect& r) {
-    return QRect(r.left, r.top, r.width(), r.height());
-}
 
 // The window's shape in one pass over the background: each row's spans of
 // pixels other than the key, rows with the same spans in one band, so the

@@ -270,13 +270,7 @@ void CTavoDialogFirmwareUpdate::closeEvent(QCloseEvent* event) {
 }
 
 void CTavoDialogFirmwareUpdate::paintAdditions(QPainter& painter) {
-    const int width = barWidth(m_percent);
-    const QPixmap* selected = images_.selected ? images_.selected() : nullptr;
-    if (width <= 0 || !selected || selected->isNull())
-        return;
-    const QRect bar = QRect(kBarLeft, kBarTop, width, kBarHeight).intersected(selected->rect());
-    if (!bar.isEmpty())
-        painter.drawPixmap(bar.topLeft(), *selected, bar);
+    copyRect(painter, images_.selected, QRect(kBarLeft, kBarTop, barWidth(m_percent), kBarHeight));
 }
 
 } // namespace shell

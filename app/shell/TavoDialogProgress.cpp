@@ -121,14 +121,7 @@ void CTavoDialogProgress::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTavoDialogProgress::paintAdditions(QPainter& painter) {
-    const int width = barWidth(m_percent);
-    const QPixmap* selected = images_.selected ? images_.selected() : nullptr;
-    if (width <= 0 || !selected || selected->isNull())
-        return;
-    // Past the image (and the window) there is nothing to copy.
-    const QRect bar = QRect(kBarLeft, kBarTop, width, kBarHeight).intersected(selected->rect());
-    if (!bar.isEmpty())
-        painter.drawPixmap(bar.topLeft(), *selected, bar);
+    copyRect(painter, images_.selected, QRect(kBarLeft, kBarTop, barWidth(m_percent), kBarHeight));
 }
 
 DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner) {
