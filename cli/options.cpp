@@ -3,6 +3,7 @@
 #include "KeyTables.h"
 #include "exit_codes.h"
 #include "platform/codepage.h"
+#include "platform/hex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,16 +39,6 @@ std::vector<int> keysLabelled(const std::wstring& text, bool ignoreCase) {
             found.push_back(key.index);
     }
     return found;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -109,8 +100,8 @@ std::optional<std::array<int, 3>> parseColour(const std::string& text) {
         return std::nullopt;
     std::array<int, 3> colour{};
     for (std::size_t c = 0; c < 3; ++c) {
-        const int high = hexDigit(digits[2 * c]);
-        const int low = hexDigit(digits[2 * c + 1]);
+        const int high = platform::hexDigitValue(digits[2 * c]);
+        const int low = platform::hexDigitValue(digits[2 * c + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         colour[c] = high * 16 + low;

@@ -1,6 +1,7 @@
 #include "sim_keyboard.h"
 
 #include "hwi/protocol.h"
+#include "platform/hex.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,22 +105,13 @@ std::string toHex(const std::uint8_t* bytes, std::size_t length) {
     return text;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool fromHex(const std::string& text, std::vector<std::uint8_t>& bytes) {
     if (text.size() % 2 != 0)
         return false;
     bytes.clear();
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]), low = hexDigit(text[i + 1]);
+        const int high = platform::hexDigitValue(text[i]),
+                  low = platform::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

@@ -1,6 +1,7 @@
 #include "firmwareimage.h"
 
 #include "hwi/protocol.h"
+#include "platform/hex.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,16 +15,6 @@ constexpr std::size_t kRecordOverhead = 5; // byte count, two address bytes, rec
 constexpr std::size_t kRecordTypeByte = 3;
 constexpr std::uint8_t kEndOfFileRecord = 0x01;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<FirmwareRecord> parseLine(std::string_view line) {
     if (line.empty() || line.front() != ':')
         return std::nullopt;
@@ -34,8 +25,8 @@ std::optional<FirmwareRecord> parseLine(std::string_view line) {
     bytes.reserve(digits.size() / 2);
     unsigned sum = 0;
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        const int high = hexValue(digits[i]);
-        const int low = hexValue(digits[i + 1]);
+        const int high = platform::hexDigitValue(digits[i]);
+        const int low = platform::hexDigitValue(digits[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
