@@ -116,11 +116,17 @@ void CKeyboardUtil::discardPendingReplies() {
         return;
     platform::Report report{};
     // After a failed read the rest of its replies may still be on the link;
-    // otherwise every reply came before its exchange ended.
+    // otherwise every reply came before its exchange ended. A device that
+    // keeps talking holds the caller no longer than one read time-out.
     const int quietMs = m_repliesMayFollow ? reportAllowanceMs() : 0;
-    for (int i = 0;
-         i < kMaxRepliesPassedOver && m_handle->read(report, quietMs) == platform::ReadStatus::Ok;
-         ++i) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutCapMs());
+    for (int i = 0; i < kMaxRepliesPassedOver; ++i) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int waitMs = static_cast<int>(std::clamp<long long>(left.count(), 0, quietMs));
+        if (m_handle->read(report, waitMs) != platform::ReadStatus::Ok)
+            break;
     }
     m_repliesMayFollow = false;
 }
