@@ -23,9 +23,14 @@ using Clock = std::chrono::steady_clock;
 // A simulator that does not answer its identity request within this time is
 // left out of the list rather than holding up discovery.
 constexpr int kHandshakeTimeoutMs = 1000;
+// The socket holds only a few reports on their way: the simulator keeps the
+// link's own 64, and a socket that took thousands more would let a long
+// write return long before the keyboard took it.
+constexpr int kSendBufferBytes = 4096;
 
 int remainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -115,7 +120,8 @@ std::vector<std::string> socketPathsFromEnvironment() {
     std::size_t start = 0;
     while (start <= all.size()) {
         const std::size_t colon = all.find(':', start);
-        const std::string part = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        const std::string part =
+            all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!part.empty())
             paths.push_back(part);
         if (colon == std::string::npos)
@@ -141,7 +147,8 @@ class SimHandle final : public HidDevice {
         while (pendingLength_ < kReportSize) {
             if (!waitFor(fd_, POLLIN, deadline))
                 return ReadStatus::Timeout;
-            const ssize_t n = ::recv(fd_, pending_.data() + pendingLength_, kReportSize - pendingLength_, 0);
+            const ssize_t n =
+                ::recv(fd_, pending_.data() + pendingLength_, kReportSize - pendingLength_, 0);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -189,7 +196,8 @@ OpenResult simOpen(const std::string& socketPath) {
     OpenResult result;
     const int fd = connectTo(socketPath);
     if (fd < 0) {
-        result.error = (errno == EACCES || errno == EPERM) ? OpenError::Permission : OpenError::NotFound;
+        result.error =
+            (errno == EACCES || errno == EPERM) ? OpenError::Permission : OpenError::NotFound;
         return result;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(kHandshakeTimeoutMs);
@@ -206,11 +214,13 @@ OpenResult simOpen(const std::string& socketPath) {
         return result;
     }
     simwire::Identity identity;
-    if (answer != simwire::kAccepted || !readLine(fd, line, deadline) || !simwire::parseIdentityLine(line, identity)) {
+    if (answer != simwire::kAccepted || !readLine(fd, line, deadline) ||
+        !simwire::parseIdentityLine(line, identity)) {
         ::close(fd);
         result.error = OpenError::Io;
         return result;
     }
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
     result.device = std::make_unique<SimHandle>(fd);
     result.error = OpenError::None;
     return result;

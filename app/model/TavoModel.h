@@ -168,7 +168,8 @@ class CTavoModel {
     // True once the keyboard has taken every report written before: it
     // answers a version request only after them, so a write whose reports
     // were lost on the way (a link that holds reports ahead of the keyboard,
-    // then drops them) fails here instead of passing for done.
+    // then drops them) fails here instead of passing for done. On a slow
+    // link the answer waits for the link to bring the keyboard those reports.
     bool confirmWritesTaken();
 
     // --- One device operation at a time -------------------------------------

@@ -3,6 +3,8 @@
 
 #include "platform/hid.h"
 
+#include <chrono>
+
 // The open interface; writes and reads 65-byte reports. The handle is null
 // when the interface could not be opened: every write then fails.
 class CKeyboardUtil {
@@ -16,12 +18,15 @@ class CKeyboardUtil {
     virtual bool writeReport(const unsigned char* bytes, int length);
     // Reads one input report and hands on its bytes after the report ID:
     // *length of them (at most 64) into buffer. Waits at most `timeout`
-    // milliseconds, and never longer than readTimeoutCapMs().
+    // milliseconds, and never longer than readTimeoutCapMs(), plus the time
+    // the link may still take to bring the keyboard the reports written
+    // since the last reply.
     virtual bool readReport(unsigned char* buffer, int* length, int timeout);
 
-    // Drops every reply already waiting, without waiting for more: replies
-    // an earlier exchange left behind (a read that failed half-way) must
-    // never answer the next request.
+    // Drops the replies an earlier exchange left behind, so that they never
+    // answer the next request: those already waiting, and after a failed
+    // read also those that still arrive until the link has been quiet for
+    // reportAllowanceMs().
     void discardPendingReplies();
 
     bool isOpen() const { return m_handle != nullptr; }
@@ -29,8 +34,25 @@ class CKeyboardUtil {
     // The longest a read waits for the keyboard: 2000 ms, or the value of
     // VANTACORV_READ_TIMEOUT_MS when set.
     static int readTimeoutCapMs();
+    // How long the link may take to bring one report to the keyboard: a
+    // twentieth of the read time-out (100 ms of the default 2 s).
+    static int reportAllowanceMs();
+
+  protected:
+    // Reports written since the last reply arrived. The link may hold them
+    // ahead of the keyboard, which answers a request only once it has taken
+    // every report before it; a reply shows that it has.
+    int m_reportsAhead = 0;
+    std::chrono::steady_clock::time_point m_firstWriteAt{};
+    std::chrono::steady_clock::time_point m_lastWriteAt{};
+    // A read failed: replies of that exchange may still be on their way.
+    bool m_repliesMayFollow = false;
 
   private:
+    // Up to reportAllowanceMs() for each report the link may hold ahead of
+    // the keyboard; less when a long write showed a faster link.
+    long long linkWaitMs() const;
+
     platform::HidDevice* m_handle;
 };
 

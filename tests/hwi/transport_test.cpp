@@ -1,10 +1,50 @@
 #include "transport.h"
 
+#include "hwi/protocol.h"
 #include "platform/hid_memory.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <thread>
+
 namespace {
+
+using namespace hwi::protocol;
+
+// An open transport on a memory device, and the request of an exchange that
+// then breaks off: its reply does not come in time.
+struct BrokenOffExchange {
+    std::shared_ptr<platform::MemoryHidDevice> device =
+        std::make_shared<platform::MemoryHidDevice>(0x0483, 0x502b, 1);
+    platform::MemoryHidAttachment attach{device};
+    CTavoUtil util{platform::MemoryHidDevice::open(device).device.release()};
+
+    explicit BrokenOffExchange(std::uint8_t request) {
+        unsigned char out[kReportSize] = {};
+        out[kCommandByte] = request;
+        EXPECT_TRUE(util.writeReport(out, kReportSize));
+        unsigned char reply[kReplySize];
+        int length = kReplySize;
+        EXPECT_FALSE(util.readReport(reply, &length, 10));
+    }
+};
+
+platform::Report lateReply(std::uint8_t r0, std::uint8_t r1) {
+    platform::Report report{};
+    report[1] = r0;
+    report[2] = r1;
+    report[3] = 61;
+    std::memset(report.data() + 4, 0x55, 20);
+    return report;
+}
+
+platform::Report versionReply(const char* text) {
+    platform::Report report{};
+    std::memcpy(report.data() + 1 + kVersionOffset, text, std::strlen(text));
+    return report;
+}
 
 TEST(Transport, ReadHandsOnTheBytesAfterTheReportIdAndNeverMoreThan64) {
     auto device = std::make_shared<platform::MemoryHidDevice>(0x0483, 0x502b, 1);
@@ -30,6 +70,52 @@ TEST(Transport, ReadHandsOnTheBytesAfterTheReportIdAndNeverMoreThan64) {
     EXPECT_EQ(buffer[64], 0xEE);
 
     EXPECT_FALSE(util.readReport(buffer, &length, 10)); // nothing queued: times out
+}
+
+TEST(Transport, LateRepliesOfABrokenOffExchangeNeverAnswerTheNextRequest) {
+    const struct {
+        const char* name;
+        std::uint8_t request;
+        platform::Report late;
+    } cases[] = {
+        {"light piece", CMD_LIGHT_READ, lateReply(0, CMD_LIGHT_DATA)},
+        {"light end", CMD_LIGHT_READ, lateReply(CMD_LIGHT_END, CMD_LIGHT_END)},
+        {"counter piece", CMD_COUNTERS_READ, lateReply(0, CMD_COUNTERS_READ)},
+        {"key block", CMD_KEYS_READ, lateReply(0, CMD_KEY_RECORD)},
+        {"key end", CMD_KEYS_READ, lateReply(CMD_KEYS_END, CMD_KEYS_END)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // Still on its way when the version request goes out: the
+            // keyboard's answer comes after it.
+            BrokenOffExchange link(c.request);
+            const platform::Report late = c.late;
+            link.device->setResponder(
+                [late](const platform::Report& out, std::vector<platform::Report>& replies) {
+                    if (out[kCommandByte] != CMD_VERSION_READ)
+                        return;
+                    replies.push_back(late);
+                    replies.push_back(versionReply("XRGB V1.00"));
+                });
+            wchar_t text[64];
+            ASSERT_TRUE(link.util.readVersion(text));
+            EXPECT_EQ(std::wstring(text), L"XRGB V1.00");
+            EXPECT_EQ(link.device->pendingReplies(), 0u);
+        }
+        {
+            // Arriving just after the read gave up: the next request's drain
+            // waits for a quiet link and drops it.
+            BrokenOffExchange link(c.request);
+            std::thread keyboard([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                link.device->queueReply(c.late);
+            });
+            link.util.discardPendingReplies();
+            keyboard.join();
+            EXPECT_EQ(link.device->pendingReplies(), 0u);
+        }
+    }
 }
 
 TEST(Transport, WithoutAnOpenHandleEveryCallFails) {

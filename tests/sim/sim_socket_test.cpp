@@ -107,6 +107,25 @@ TEST_F(SimSocket, ReportsLeftOnTheWireAtCloseAreTakenAndTheKeyboardIsFree) {
               (std::vector<std::uint8_t>{2, 104, 0, 2, 0x04, 0x05})); // the slot written last
 }
 
+// The socket holds only a few reports besides the link's 64, so a long
+// write returns about when the keyboard has taken all but those, and the
+// version read after it is answered within its time-out.
+TEST_F(SimSocket, AKeyWriteOnASlowLinkIsConfirmedByTheVersionReadAfterIt) {
+    const std::string socket = dir.file("s");
+    ServedKeyboard served(sim::Model::Vanta, socket, {}, {.latencyUs = 5000, .restartMs = 2000});
+    useSockets(socket);
+    CTavoHWI hwi;
+    ASSERT_TRUE(hwi.__createDev());
+    ASSERT_TRUE(hwi.prepare());
+    int last[] = {0, 1, 0x2C};
+    ASSERT_TRUE(hwi.setKeyConfiguration(1, 104, last, 3));
+    ASSERT_TRUE(hwi.writeKeyConfigurationToDev(nullptr)); // 210 reports, 1 s of frames
+    wchar_t text[64];
+    ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
+    EXPECT_EQ(std::wstring(text), L"XRGB V1.00");
+    EXPECT_EQ(served.keyboard.slot(207).size(), 64u); // taken before the answer
+}
+
 TEST_F(SimSocket, EntriesThatNameNoSimulatorAreSkipped) {
     const std::string good = dir.file("good");
     const std::string regular = dir.file("regular");
