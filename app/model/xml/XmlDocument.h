@@ -156,6 +156,8 @@ class CXmlDocument {
         std::size_t lastAttrEnd = 0;               // end of the last attribute (or the tag name)
     };
     AttrScan scanAttributes(int index, std::wstring_view name) const;
+    // Index into attrSpans of the first attribute called name, or -1.
+    int findAttribute(int index, std::wstring_view name) const;
 
     // The attributes of one element's start tag, as offsets from its start.
     // Found once per element and kept while only appends by SetAttribute
@@ -170,6 +172,14 @@ class CXmlDocument {
     mutable std::uint32_t attrLastEnd = 0;
     mutable std::vector<AttrSpan> attrSpans;
     void clearAttributeIndex(int node) const;
+    // Attributes are mostly read in the order they stand: the span after the
+    // last one found is tried first. That shortcut is only taken while no
+    // two names of the tag can be equal, which a bit per name hash tells
+    // (a shared bit only costs the shortcut, never a wrong answer).
+    void noteAttributeName(const wchar_t* name, std::size_t len) const;
+    mutable std::size_t attrNext = 0;
+    mutable std::uint64_t attrNameBits = 0;
+    mutable bool attrNamesDistinct = true;
 
     std::wstring docText;
     std::wstring resultLog;
