@@ -4,6 +4,7 @@
 
 #include "XmlDocument.h"
 
+#include <algorithm>
 #include <string_view>
 
 using namespace std::literals;
@@ -61,6 +62,11 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
     PlayMode = doc.GetAttributeInt(L"PlayMode"sv);
     bool ok = true;
     if (doc.EnterElement()) {
+        // Room for as many items as there are elements, within what the
+        // budget still allows, so that a long list is not moved as it grows.
+        const long long room = std::min<long long>({doc.ChildCount(), budget.left, kMaxItemId + 1});
+        items.reserve(static_cast<std::size_t>(room));
+        subLists.reserve(static_cast<std::size_t>(room));
         while (doc.FindElement(L"x"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
             if (id < 0 || id > kMaxItemId)

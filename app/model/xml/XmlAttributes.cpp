@@ -76,17 +76,6 @@ void CXmlDocument::clearAttributeIndex(int node) const {
     attrNamesDistinct = true;
 }
 
-void CXmlDocument::noteAttributeName(const wchar_t* name, std::size_t len) const {
-    // Folded as the comparison folds them, so that names equal under
-    // kFlagIgnoreCase share a bit.
-    const auto first = static_cast<std::uint32_t>(foldCase(name[0]));
-    const auto last = static_cast<std::uint32_t>(foldCase(name[len - 1]));
-    const std::uint64_t bit = std::uint64_t(1) << ((len * 7 + first + 3 * last) & 63);
-    if (attrNameBits & bit)
-        attrNamesDistinct = false;
-    attrNameBits |= bit;
-}
-
 void CXmlDocument::indexAttributes(int index) const {
     clearAttributeIndex(index);
     const Record& r = rec(index);

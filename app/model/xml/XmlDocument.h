@@ -90,6 +90,9 @@ class CXmlDocument {
     void Reserve(std::size_t chars);
 
     bool FindElement(std::wstring_view name);
+    // How many elements the element entered last holds (the top level's
+    // outside every element), so that a reader can size its storage once.
+    int ChildCount() const;
     bool EnterElement();
     bool LeaveElement();
     bool AddElement(std::wstring_view name);
@@ -176,7 +179,19 @@ class CXmlDocument {
     // last one found is tried first. That shortcut is only taken while no
     // two names of the tag can be equal, which a bit per name hash tells
     // (a shared bit only costs the shortcut, never a wrong answer).
-    void noteAttributeName(const wchar_t* name, std::size_t len) const;
+    void noteAttributeName(const wchar_t* name, std::size_t len) const {
+        // Folded as the comparison folds them, so that names equal under
+        // kFlagIgnoreCase share a bit.
+        const auto first = static_cast<std::uint32_t>(foldAscii(name[0]));
+        const auto last = static_cast<std::uint32_t>(foldAscii(name[len - 1]));
+        const std::uint64_t bit = std::uint64_t(1) << ((len * 7 + first + 3 * last) & 63);
+        if (attrNameBits & bit)
+            attrNamesDistinct = false;
+        attrNameBits |= bit;
+    }
+    static wchar_t foldAscii(wchar_t c) {
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    }
     mutable std::size_t attrNext = 0;
     mutable std::uint64_t attrNameBits = 0;
     mutable bool attrNamesDistinct = true;

@@ -185,8 +185,10 @@ TEST(XmlNavigate, FindEnterLeave) {
     // On the last B: not found, the position stays.
     EXPECT_FALSE(doc.FindElement(L"B"));
     EXPECT_EQ(doc.GetAttribute(L"n"), L"2");
+    EXPECT_EQ(doc.ChildCount(), 3); // R's children, whatever their names
     // A fresh parent with no match: EnterElement has nothing to enter.
     ASSERT_TRUE(doc.EnterElement());
+    EXPECT_EQ(doc.ChildCount(), 1);
     EXPECT_FALSE(doc.FindElement(L"Z"));
     EXPECT_FALSE(doc.EnterElement());
     EXPECT_EQ(doc.TagName(doc.ParentPos()), L"B");
@@ -194,7 +196,12 @@ TEST(XmlNavigate, FindEnterLeave) {
     EXPECT_EQ(doc.GetAttribute(L"n"), L"2");
     ASSERT_TRUE(doc.LeaveElement());
     EXPECT_EQ(doc.TagName(doc.CurrentPos()), L"R");
+    EXPECT_EQ(doc.ChildCount(), 1); // the top level
     EXPECT_FALSE(doc.LeaveElement());
+    doc.SetText(L"<R/>");
+    ASSERT_TRUE(doc.FindElement(L"R"));
+    ASSERT_TRUE(doc.EnterElement());
+    EXPECT_EQ(doc.ChildCount(), 0);
 }
 
 TEST(XmlNavigate, SearchAfterLeaveContinuesWithFollowingSiblings) {
