@@ -82,7 +82,13 @@ void CXmlDocument::indexAttributes(int index) const {
     const wchar_t* t = docText.data();
     const std::size_t base = r.start;
     const std::size_t end = r.start + r.startTagLen; // past '>' or "/>"
-    std::size_t p = nameEndIn(t, end, r.start + 1);
+    // A tag that ends with '>' stops every name before its end: the names
+    // are scanned without a bound check on every character.
+    const bool closed = end > base && end <= docText.size() && t[end - 1] == L'>';
+    const auto scanName = [&](std::size_t from) {
+        return closed ? nameEndZ(t, from) : nameEndIn(t, end, from);
+    };
+    std::size_t p = scanName(r.start + 1);
     std::size_t lastEnd = p;
     while (p < end) {
         if (!isNameStart(t[p])) {
@@ -90,7 +96,7 @@ void CXmlDocument::indexAttributes(int index) const {
             continue;
         }
         const std::size_t ns = p;
-        p = nameEndIn(t, end, p);
+        p = scanName(p);
         const std::size_t ne = p;
         std::size_t vs = ne, ve = ne, te = ne;
         std::size_t q = p;
