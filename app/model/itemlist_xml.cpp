@@ -86,7 +86,10 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
                     subLists.emplace_back(SizeOfView);
             }
             items[i] = doc.GetAttribute(L"t1"sv);
-            CItemList sub(SizeOfView);
+            // Read in place; a repeated ID starts again from an empty list.
+            CItemList& sub = subLists[i];
+            sub.Clear();
+            sub.SizeOfView = SizeOfView;
             if (doc.EnterElement()) {
                 // A missing nested List leaves the sub-list empty; one nested
                 // too deep is refused.
@@ -94,7 +97,6 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
                     ok = false;
                 doc.LeaveElement();
             }
-            subLists[i] = std::move(sub);
             if (budget.exceeded) {
                 ok = false;
                 break;
