@@ -520,9 +520,15 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
                         valid = false;
                 }
             }
-            if (wide.size() < n)
-                wide.resize(n);
-            text.append(wide.data(), utf8IntoWide(bytes.data() + skip, n, wide.data()));
+            if (text.empty()) {
+                // The first chunk (a small file's only one) goes straight in.
+                text.resize(n);
+                text.resize(utf8IntoWide(bytes.data() + skip, n, text.data()));
+            } else {
+                if (wide.size() < n)
+                    wide.resize(n);
+                text.append(wide.data(), utf8IntoWide(bytes.data() + skip, n, wide.data()));
+            }
             textBytes += n;
             if (last)
                 break;
