@@ -4,6 +4,7 @@
 
 #include "XmlDocument.h"
 
+#include <algorithm>
 #include <string_view>
 
 using namespace std::literals;
@@ -61,6 +62,11 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
     PlayMode = doc.GetAttributeInt(L"PlayMode"sv);
     bool ok = true;
     if (doc.EnterElement()) {
+        // Room for as many items as there are elements, within what the
+        // budget still allows, so that a long list is not moved as it grows.
+        const long long room = std::min<long long>({doc.ChildCount(), budget.left, kMaxItemId + 1});
+        items.reserve(static_cast<std::size_t>(room));
+        subLists.reserve(static_cast<std::size_t>(room));
         while (doc.FindElement(L"x"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
             if (id < 0 || id > kMaxItemId)
@@ -80,7 +86,10 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
                     subLists.emplace_back(SizeOfView);
             }
             items[i] = doc.GetAttribute(L"t1"sv);
-            CItemList sub(SizeOfView);
+            // Read in place; a repeated ID starts again from an empty list.
+            CItemList& sub = subLists[i];
+            sub.Clear();
+            sub.SizeOfView = SizeOfView;
             if (doc.EnterElement()) {
                 // A missing nested List leaves the sub-list empty; one nested
                 // too deep is refused.
@@ -88,7 +97,6 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
                     ok = false;
                 doc.LeaveElement();
             }
-            subLists[i] = std::move(sub);
             if (budget.exceeded) {
                 ok = false;
                 break;

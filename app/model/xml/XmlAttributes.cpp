@@ -18,14 +18,17 @@ std::size_t formatInt(int value, wchar_t* buf) {
     wchar_t digits[12];
     std::size_t n = 0;
     auto v = static_cast<std::uint32_t>(value);
-    if (value < 0) v = 0u - v;
+    if (value < 0)
+        v = 0u - v;
     do {
         digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
         v /= 10;
     } while (v);
     std::size_t k = 0;
-    if (value < 0) buf[k++] = L'-';
-    while (n) buf[k++] = digits[--n];
+    if (value < 0)
+        buf[k++] = L'-';
+    while (n)
+        buf[k++] = digits[--n];
     return k;
 }
 
@@ -36,14 +39,26 @@ void appendEscaped(std::wstring& out, std::wstring_view text, bool attribute) {
         const wchar_t c = text[i];
         const wchar_t* rep;
         switch (c) {
-        case L'&': rep = L"&amp;"; break;
-        case L'<': rep = L"&lt;"; break;
-        case L'>': rep = L"&gt;"; break;
-        case L'"': rep = attribute ? L"&quot;" : nullptr; break;
-        case L'\'': rep = attribute ? L"&apos;" : nullptr; break;
-        default: rep = nullptr;
+        case L'&':
+            rep = L"&amp;";
+            break;
+        case L'<':
+            rep = L"&lt;";
+            break;
+        case L'>':
+            rep = L"&gt;";
+            break;
+        case L'"':
+            rep = attribute ? L"&quot;" : nullptr;
+            break;
+        case L'\'':
+            rep = attribute ? L"&apos;" : nullptr;
+            break;
+        default:
+            rep = nullptr;
         }
-        if (!rep) continue;
+        if (!rep)
+            continue;
         out.append(text.data() + from, i - from);
         out += rep;
         from = i + 1;
@@ -56,6 +71,9 @@ void appendEscaped(std::wstring& out, std::wstring_view text, bool attribute) {
 void CXmlDocument::clearAttributeIndex(int node) const {
     attrNode = node;
     attrSpans.clear();
+    attrNext = 0;
+    attrNameBits = 0;
+    attrNamesDistinct = true;
 }
 
 void CXmlDocument::indexAttributes(int index) const {
@@ -64,7 +82,13 @@ void CXmlDocument::indexAttributes(int index) const {
     const wchar_t* t = docText.data();
     const std::size_t base = r.start;
     const std::size_t end = r.start + r.startTagLen; // past '>' or "/>"
-    std::size_t p = nameEndIn(t, end, r.start + 1);
+    // A tag that ends with '>' stops every name before its end: the names
+    // are scanned without a bound check on every character.
+    const bool closed = end > base && end <= docText.size() && t[end - 1] == L'>';
+    const auto scanName = [&](std::size_t from) {
+        return closed ? nameEndZ(t, from) : nameEndIn(t, end, from);
+    };
+    std::size_t p = scanName(r.start + 1);
     std::size_t lastEnd = p;
     while (p < end) {
         if (!isNameStart(t[p])) {
@@ -72,14 +96,16 @@ void CXmlDocument::indexAttributes(int index) const {
             continue;
         }
         const std::size_t ns = p;
-        p = nameEndIn(t, end, p);
+        p = scanName(p);
         const std::size_t ne = p;
         std::size_t vs = ne, ve = ne, te = ne;
         std::size_t q = p;
-        while (q < end && isSpace(t[q])) ++q;
+        while (q < end && isSpace(t[q]))
+            ++q;
         if (q < end && t[q] == L'=') {
             ++q;
-            while (q < end && isSpace(t[q])) ++q;
+            while (q < end && isSpace(t[q]))
+                ++q;
             if (q < end && (t[q] == L'"' || t[q] == L'\'')) {
                 const std::size_t z = findChar(t, q + 1, end, t[q]);
                 vs = q + 1;
@@ -96,63 +122,101 @@ void CXmlDocument::indexAttributes(int index) const {
             p = te;
         }
         lastEnd = te;
-        attrSpans.push_back({static_cast<std::uint32_t>(ns - base), static_cast<std::uint32_t>(ne - base),
-                             static_cast<std::uint32_t>(vs - base), static_cast<std::uint32_t>(ve - base),
-                             static_cast<std::uint32_t>(te - base)});
+        noteAttributeName(t + ns, ne - ns);
+        attrSpans.push_back(
+            {static_cast<std::uint32_t>(ns - base), static_cast<std::uint32_t>(ne - base),
+             static_cast<std::uint32_t>(vs - base), static_cast<std::uint32_t>(ve - base),
+             static_cast<std::uint32_t>(te - base)});
     }
     attrLastEnd = static_cast<std::uint32_t>(lastEnd - base);
 }
 
-// The first attribute called name, or where a new one would go.
-CXmlDocument::AttrScan CXmlDocument::scanAttributes(int index, std::wstring_view name) const {
-    if (attrNode != index) indexAttributes(index);
-    AttrScan a;
-    const std::size_t base = rec(index).start;
-    const wchar_t* t = docText.data();
-    for (const AttrSpan& s : attrSpans) {
-        if (namesEqual(t + base + s.nameStart, s.nameEnd - s.nameStart, name)) {
-            a.found = true;
-            a.nameStart = base + s.nameStart;
-            a.nameEndPos = base + s.nameEnd;
-            a.valueStart = base + s.valueStart;
-            a.valueEnd = base + s.valueEnd;
-            a.tokenEnd = base + s.tokenEnd;
-            a.lastAttrEnd = base + attrLastEnd;
-            return a;
+int CXmlDocument::findAttribute(int index, std::wstring_view name) const {
+    if (attrNode != index)
+        indexAttributes(index);
+    const wchar_t* t = docText.data() + rec(index).start;
+    const auto matches = [&](const AttrSpan& s) {
+        return s.nameEnd - s.nameStart == name.size() &&
+               namesEqual(t + s.nameStart, name.size(), name);
+    };
+    const std::size_t count = attrSpans.size();
+    if (attrNamesDistinct && attrNext < count && matches(attrSpans[attrNext]))
+        return static_cast<int>(attrNext++);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (matches(attrSpans[i])) {
+            attrNext = i + 1;
+            return static_cast<int>(i);
         }
     }
+    return -1;
+}
+
+// The first attribute called name, or where a new one would go.
+CXmlDocument::AttrScan CXmlDocument::scanAttributes(int index, std::wstring_view name) const {
+    const int found = findAttribute(index, name);
+    AttrScan a;
+    const std::size_t base = rec(index).start;
     a.lastAttrEnd = base + attrLastEnd;
+    if (found < 0)
+        return a;
+    const AttrSpan& s = attrSpans[static_cast<std::size_t>(found)];
+    a.found = true;
+    a.nameStart = base + s.nameStart;
+    a.nameEndPos = base + s.nameEnd;
+    a.valueStart = base + s.valueStart;
+    a.valueEnd = base + s.valueEnd;
+    a.tokenEnd = base + s.tokenEnd;
     return a;
 }
 
 std::wstring CXmlDocument::GetAttribute(std::wstring_view name) const {
-    if (currentPos == 0 || nodeType != 1) return {};
+    if (currentPos == 0 || nodeType != 1)
+        return {};
     AttrScan a = scanAttributes(currentPos, name);
-    if (!a.found) return {};
+    if (!a.found)
+        return {};
     return Unescape(std::wstring_view(docText.data() + a.valueStart, a.valueEnd - a.valueStart));
 }
 
 int CXmlDocument::GetAttributeInt(std::wstring_view name) const {
-    if (currentPos == 0 || nodeType != 1) return 0;
-    AttrScan a = scanAttributes(currentPos, name);
-    if (!a.found) return 0;
-    const std::wstring_view raw(docText.data() + a.valueStart, a.valueEnd - a.valueStart);
+    if (currentPos == 0 || nodeType != 1)
+        return 0;
+    const int found = findAttribute(currentPos, name);
+    if (found < 0)
+        return 0;
+    const AttrSpan& s = attrSpans[static_cast<std::size_t>(found)];
+    const std::wstring_view raw(docText.data() + rec(currentPos).start + s.valueStart,
+                                s.valueEnd - s.valueStart);
+    // The usual value, up to nine plain digits, read here directly.
+    if (!raw.empty() && raw.size() <= 9) {
+        int v = 0;
+        std::size_t k = 0;
+        for (; k < raw.size() && raw[k] >= L'0' && raw[k] <= L'9'; ++k)
+            v = v * 10 + (raw[k] - L'0');
+        if (k == raw.size())
+            return v;
+    }
     // Only a reference can change what the value reads as.
-    if (raw.find(L'&') == std::wstring_view::npos) return LeadingInt(raw);
+    if (raw.find(L'&') == std::wstring_view::npos)
+        return LeadingInt(raw);
     return LeadingInt(Unescape(raw));
 }
 
 int CXmlDocument::LeadingInt(std::wstring_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
+        negative = text[i++] == L'-';
     long long v = 0;
     for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
         v = v * 10 + (text[i] - L'0');
-        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            v = static_cast<long long>(INT_MAX) + 1;
     }
-    if (negative) v = -v;
+    if (negative)
+        v = -v;
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
@@ -167,8 +231,10 @@ bool CXmlDocument::SetAttribute(std::wstring_view name, std::wstring_view value)
 
 // plain: value holds nothing that needs escaping (a number).
 bool CXmlDocument::setAttributeText(std::wstring_view name, std::wstring_view value, bool plain) {
-    if (currentPos == 0 || nodeType != 1) return false;
-    if (!validName(name)) return false;
+    if (currentPos == 0 || nodeType != 1)
+        return false;
+    if (!validName(name))
+        return false;
     AttrScan a = scanAttributes(currentPos, name);
     // What replaces the old value (from the name's end) or is appended after
     // the last attribute; put together before the text changes, since name
@@ -186,13 +252,15 @@ bool CXmlDocument::setAttributeText(std::wstring_view name, std::wstring_view va
         appendEscaped(scratch, value, true);
     const std::size_t quotedLen = scratch.size() - valueAt + 2;
     scratch += L'"';
-    if (docText.size() + quotedLen + name.size() + 2 > 0xFFFFFFF0u) return false;
+    if (docText.size() + quotedLen + name.size() + 2 > 0xFFFFFFF0u)
+        return false;
     std::int64_t delta;
     if (a.found) {
         // Everything after the name ("=", any spaces, the old value, or
         // nothing for a bare name) becomes "=" and the quoted value.
         const std::size_t from = a.nameEndPos;
-        delta = static_cast<std::int64_t>(scratch.size()) - static_cast<std::int64_t>(a.tokenEnd - from);
+        delta = static_cast<std::int64_t>(scratch.size()) -
+                static_cast<std::int64_t>(a.tokenEnd - from);
         docText.replace(from, a.tokenEnd - from, scratch);
         // The tag is scanned again when next asked.
         dropAttributeIndex();
@@ -202,12 +270,15 @@ bool CXmlDocument::setAttributeText(std::wstring_view name, std::wstring_view va
         // attribute follows a closed quote or the bare tag name; after
         // anything else (an unquoted or missing value) a scan might read the
         // new text as part of the old attribute.
-        const bool closed = attrSpans.empty() || attrSpans.back().tokenEnd == attrSpans.back().valueEnd + 1;
+        const bool closed =
+            attrSpans.empty() || attrSpans.back().tokenEnd == attrSpans.back().valueEnd + 1;
         docText.insert(a.lastAttrEnd, scratch);
         if (closed) {
             const std::uint32_t ns = attrLastEnd + 1;
             const std::uint32_t ne = ns + static_cast<std::uint32_t>(name.size());
             const std::uint32_t ve = static_cast<std::uint32_t>(attrLastEnd + scratch.size() - 1);
+            // name may have been a view into the text: scratch holds it as " name=".
+            noteAttributeName(scratch.data() + 1, name.size());
             attrSpans.push_back({ns, ne, ne + 2, ve, ve + 1});
             attrLastEnd = ve + 1;
         } else {
@@ -236,7 +307,8 @@ std::wstring CXmlDocument::Escape(std::wstring_view text, bool attribute) {
 std::wstring CXmlDocument::Unescape(std::wstring_view text) {
     const std::size_t len = text.size();
     std::size_t amp = text.find(L'&');
-    if (amp == std::wstring_view::npos) return std::wstring(text);
+    if (amp == std::wstring_view::npos)
+        return std::wstring(text);
     std::wstring out;
     out.reserve(len);
     std::size_t i = 0;
@@ -245,7 +317,8 @@ std::wstring CXmlDocument::Unescape(std::wstring_view text) {
         i = amp;
         // A name of at most 9 characters closed by ';'.
         std::size_t semi = i + 1;
-        while (semi < len && semi - (i + 1) <= 9 && text[semi] != L';' && text[semi] != L'&') ++semi;
+        while (semi < len && semi - (i + 1) <= 9 && text[semi] != L';' && text[semi] != L'&')
+            ++semi;
         const std::size_t nlen = semi - (i + 1);
         char32_t code = 0;
         if (semi < len && text[semi] == L';' && nlen != 0 && nlen <= 9) {
@@ -258,15 +331,23 @@ std::wstring CXmlDocument::Unescape(std::wstring_view text) {
                 for (; k < nlen && ok; ++k) {
                     wchar_t d = nm[k];
                     int digit;
-                    if (d >= L'0' && d <= L'9') digit = d - L'0';
-                    else if (hex && d >= L'a' && d <= L'f') digit = d - L'a' + 10;
-                    else if (hex && d >= L'A' && d <= L'F') digit = d - L'A' + 10;
-                    else { ok = false; break; }
+                    if (d >= L'0' && d <= L'9')
+                        digit = d - L'0';
+                    else if (hex && d >= L'a' && d <= L'f')
+                        digit = d - L'a' + 10;
+                    else if (hex && d >= L'A' && d <= L'F')
+                        digit = d - L'A' + 10;
+                    else {
+                        ok = false;
+                        break;
+                    }
                     v = v * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-                    if (v > 0x10FFFF) ok = false;
+                    if (v > 0x10FFFF)
+                        ok = false;
                 }
                 // Code points that cannot stand in text are left as written.
-                if (ok && v != 0 && !(v >= 0xD800 && v <= 0xDFFF)) code = static_cast<char32_t>(v);
+                if (ok && v != 0 && !(v >= 0xD800 && v <= 0xDFFF))
+                    code = static_cast<char32_t>(v);
             } else {
                 code = xmlentities::Lookup(nm, nlen);
             }

@@ -510,6 +510,13 @@ bool CXmlDocument::FindElement(std::wstring_view name) {
     return false;
 }
 
+int CXmlDocument::ChildCount() const {
+    int n = 0;
+    for (int node = rec(parentPos).firstChild; node; node = rec(node).nextSibling)
+        ++n;
+    return n;
+}
+
 bool CXmlDocument::EnterElement() {
     if (currentPos == 0 || nodeType != 1)
         return false;

@@ -90,6 +90,9 @@ class CXmlDocument {
     void Reserve(std::size_t chars);
 
     bool FindElement(std::wstring_view name);
+    // How many elements the element entered last holds (the top level's
+    // outside every element), so that a reader can size its storage once.
+    int ChildCount() const;
     bool EnterElement();
     bool LeaveElement();
     bool AddElement(std::wstring_view name);
@@ -156,6 +159,8 @@ class CXmlDocument {
         std::size_t lastAttrEnd = 0;               // end of the last attribute (or the tag name)
     };
     AttrScan scanAttributes(int index, std::wstring_view name) const;
+    // Index into attrSpans of the first attribute called name, or -1.
+    int findAttribute(int index, std::wstring_view name) const;
 
     // The attributes of one element's start tag, as offsets from its start.
     // Found once per element and kept while only appends by SetAttribute
@@ -170,6 +175,26 @@ class CXmlDocument {
     mutable std::uint32_t attrLastEnd = 0;
     mutable std::vector<AttrSpan> attrSpans;
     void clearAttributeIndex(int node) const;
+    // Attributes are mostly read in the order they stand: the span after the
+    // last one found is tried first. That shortcut is only taken while no
+    // two names of the tag can be equal, which a bit per name hash tells
+    // (a shared bit only costs the shortcut, never a wrong answer).
+    void noteAttributeName(const wchar_t* name, std::size_t len) const {
+        // Folded as the comparison folds them, so that names equal under
+        // kFlagIgnoreCase share a bit.
+        const auto first = static_cast<std::uint32_t>(foldAscii(name[0]));
+        const auto last = static_cast<std::uint32_t>(foldAscii(name[len - 1]));
+        const std::uint64_t bit = std::uint64_t(1) << ((len * 7 + first + 3 * last) & 63);
+        if (attrNameBits & bit)
+            attrNamesDistinct = false;
+        attrNameBits |= bit;
+    }
+    static wchar_t foldAscii(wchar_t c) {
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    }
+    mutable std::size_t attrNext = 0;
+    mutable std::uint64_t attrNameBits = 0;
+    mutable bool attrNamesDistinct = true;
 
     std::wstring docText;
     std::wstring resultLog;

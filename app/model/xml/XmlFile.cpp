@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::wstring widen(const std::string& s) {
@@ -271,6 +275,26 @@ std::size_t utf8IntoWide(const char* bytes, std::size_t n, wchar_t* o) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0, w = 0;
     while (i < n) {
+#ifdef __SSE2__
+        // ASCII sixteen bytes at a time, widened by interleaving with zeros.
+        if constexpr (sizeof(wchar_t) == 4) {
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 16 <= n) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                if (_mm_movemask_epi8(v) != 0)
+                    break;
+                const __m128i lo = _mm_unpacklo_epi8(v, zero);
+                const __m128i hi = _mm_unpackhi_epi8(v, zero);
+                auto* out = reinterpret_cast<__m128i*>(o + w);
+                _mm_storeu_si128(out, _mm_unpacklo_epi16(lo, zero));
+                _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lo, zero));
+                _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(hi, zero));
+                _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(hi, zero));
+                i += 16;
+                w += 16;
+            }
+        }
+#endif
         // ASCII eight bytes at a time, then byte by byte.
         std::uint64_t word;
         while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
@@ -459,13 +483,14 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
         // before its last byte that is not a continuation byte (ASCII or a
         // lead): no sequence reads across such a byte, so the characters,
         // and the validity of the bytes, come out as from the whole file.
+        // Each chunk is widened into a small buffer and appended: the text
+        // is written once, never zero-filled first.
         if (sized) {
             const auto chars = static_cast<std::size_t>(st.st_size);
             text.reserve(chars);
             xmlchars::adviseHugePages(text.data(), chars * sizeof(wchar_t));
-            text.resize(chars);
         }
-        std::size_t w = 0;
+        std::wstring wide;
         std::size_t from = skip;
         for (;;) {
             nulls += removeNuls(bytes, from);
@@ -495,9 +520,15 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
                         valid = false;
                 }
             }
-            if (text.size() < w + n)
-                text.resize(std::max(w + n, text.size() * 2));
-            w += utf8IntoWide(bytes.data() + skip, n, text.data() + w);
+            if (text.empty()) {
+                // The first chunk (a small file's only one) goes straight in.
+                text.resize(n);
+                text.resize(utf8IntoWide(bytes.data() + skip, n, text.data()));
+            } else {
+                if (wide.size() < n)
+                    wide.resize(n);
+                text.append(wide.data(), utf8IntoWide(bytes.data() + skip, n, wide.data()));
+            }
             textBytes += n;
             if (last)
                 break;
@@ -507,7 +538,6 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
             readInto(bytes, kChunk);
         }
         ::close(fd);
-        text.resize(w);
         if (!readError.empty())
             addResult(L"file_error", L"msg", readError);
         if (docFlags & kFlagBomUtf8)

@@ -203,6 +203,28 @@ TEST(Profile, EntriesOutsideTheTablesAreSkipped) {
     EXPECT_EQ(m->keyList[104][1].items, (std::vector<std::wstring>{L"", L"one"}));
 }
 
+// An item ID that comes again replaces the item: its text, and its sub-list
+// from scratch with the outer list's view size, nothing kept from the first.
+TEST(Profile, RepeatedItemIdReplacesTheItemAndItsSubList) {
+    CXmlDocument doc;
+    ASSERT_TRUE(
+        doc.SetText(L"<List SizeOfView=\"9\">"
+                    L"<x ID=\"0\" t1=\"first\"><List SizeOfView=\"4\" Cycles=\"7\" Delay=\"5\">"
+                    L"<x ID=\"0\" t1=\"a\"><List/></x><x ID=\"1\" t1=\"b\"><List/></x></List></x>"
+                    L"<x ID=\"1\" t1=\"other\"><List/></x>"
+                    L"<x ID=\"0\" t1=\"second\"></x>"
+                    L"</List>"));
+    CItemList list;
+    ASSERT_TRUE(list.LoadXml(doc));
+    EXPECT_EQ(list.items, (std::vector<std::wstring>{L"second", L"other"}));
+    ASSERT_EQ(list.subLists.size(), 2u);
+    const CItemList& sub = list.subLists[0];
+    EXPECT_TRUE(sub.IsEmpty());
+    EXPECT_EQ(sub.SizeOfView, 9);
+    EXPECT_EQ(sub.Cycles, 1);
+    EXPECT_EQ(sub.Delay, 30);
+}
+
 TEST(Profile, DeepNestingIsNotFollowed) {
     auto m = resetModel();
     ASSERT_TRUE(m->LoadProfile(fixture("deep_nesting.pro").wstring()));

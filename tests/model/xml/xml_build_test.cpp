@@ -99,7 +99,8 @@ TEST(XmlBuild, DeepTreeWithAttributesStaysConsistent) {
     ASSERT_TRUE(doc.FindElement(L"List"));
     ASSERT_TRUE(doc.AddElement(L"z"));
     expectTableMatchesText(doc);
-    EXPECT_NE(doc.GetText().find(L"<s i=\"\" new=\"v\">\r\n<List a=\"1\">\r\n<x/>\r\n</List>\r\n<z/>\r\n</s>"),
+    EXPECT_NE(doc.GetText().find(
+                  L"<s i=\"\" new=\"v\">\r\n<List a=\"1\">\r\n<x/>\r\n</List>\r\n<z/>\r\n</s>"),
               std::wstring::npos);
 }
 
@@ -109,7 +110,8 @@ TEST(XmlBuild, AttributesAreEscapedAndReadBackExactly) {
     ASSERT_TRUE(doc.FindElement(L"E"));
     ASSERT_TRUE(doc.SetAttribute(L"v", L"a<b"));
     EXPECT_EQ(doc.GetText(), L"<E v=\"a&lt;b\"/>");
-    const std::wstring values[] = {L"a<b", L"", L"<30 ms>", L"&amp; \"q\" 'a' >", L"\x4e2d\x6587", L"&"};
+    const std::wstring values[] = {L"a<b",          L"", L"<30 ms>", L"&amp; \"q\" 'a' >",
+                                   L"\x4e2d\x6587", L"&"};
     for (const auto& v : values) {
         ASSERT_TRUE(doc.SetAttribute(L"v", v));
         EXPECT_EQ(doc.GetAttribute(L"v"), v);
@@ -131,6 +133,32 @@ TEST(XmlBuild, AttributeNamesMatchWhole) {
     ASSERT_TRUE(doc.SetAttribute(L"bare", L"1"));
     ASSERT_TRUE(doc.SetAttribute(L"u", L"2"));
     EXPECT_EQ(doc.GetText(), L"<E ID2=\"2\" I=\"1\" ID=\"0\" bare=\"1\" id='s' u=\"2\"/>");
+}
+
+// Reading attributes in the order they stand must still give the first of
+// two equal names, whatever was read before it.
+TEST(XmlBuild, RepeatedAttributeNamesGiveTheFirstInAnyReadingOrder) {
+    const struct {
+        const wchar_t* text;
+        bool ignoreCase;
+    } cases[] = {{L"<E a=\"1\" b=\"2\" a=\"3\" b=\"4\"/>", false},
+                 {L"<E a=\"1\" b=\"2\" A=\"3\" B=\"4\"/>", true}};
+    for (const auto& c : cases) {
+        CXmlDocument doc;
+        doc.SetText(c.text);
+        if (c.ignoreCase)
+            doc.SetDocFlags(CXmlDocument::kFlagIgnoreCase);
+        ASSERT_TRUE(doc.FindElement(L"E"));
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(doc.GetAttributeInt(L"a"), 1) << c.text;
+            EXPECT_EQ(doc.GetAttributeInt(L"b"), 2) << c.text;
+        }
+        EXPECT_EQ(doc.GetAttribute(L"b"), L"2") << c.text;
+        EXPECT_EQ(doc.GetAttribute(L"a"), L"1") << c.text;
+        ASSERT_TRUE(doc.SetAttribute(L"b", 5));
+        EXPECT_EQ(doc.GetAttributeInt(L"a"), 1) << c.text;
+        EXPECT_EQ(doc.GetAttributeInt(L"b"), 5) << c.text;
+    }
 }
 
 TEST(XmlBuild, NothingToWorkOnWithoutACurrentElement) {
@@ -157,8 +185,10 @@ TEST(XmlNavigate, FindEnterLeave) {
     // On the last B: not found, the position stays.
     EXPECT_FALSE(doc.FindElement(L"B"));
     EXPECT_EQ(doc.GetAttribute(L"n"), L"2");
+    EXPECT_EQ(doc.ChildCount(), 3); // R's children, whatever their names
     // A fresh parent with no match: EnterElement has nothing to enter.
     ASSERT_TRUE(doc.EnterElement());
+    EXPECT_EQ(doc.ChildCount(), 1);
     EXPECT_FALSE(doc.FindElement(L"Z"));
     EXPECT_FALSE(doc.EnterElement());
     EXPECT_EQ(doc.TagName(doc.ParentPos()), L"B");
@@ -166,7 +196,12 @@ TEST(XmlNavigate, FindEnterLeave) {
     EXPECT_EQ(doc.GetAttribute(L"n"), L"2");
     ASSERT_TRUE(doc.LeaveElement());
     EXPECT_EQ(doc.TagName(doc.CurrentPos()), L"R");
+    EXPECT_EQ(doc.ChildCount(), 1); // the top level
     EXPECT_FALSE(doc.LeaveElement());
+    doc.SetText(L"<R/>");
+    ASSERT_TRUE(doc.FindElement(L"R"));
+    ASSERT_TRUE(doc.EnterElement());
+    EXPECT_EQ(doc.ChildCount(), 0);
 }
 
 TEST(XmlNavigate, SearchAfterLeaveContinuesWithFollowingSiblings) {
@@ -219,7 +254,8 @@ TEST(XmlBuild, AppendingManyElementsStaysLinearAndConsistent) {
     ASSERT_TRUE(read.FindElement(L"R"));
     ASSERT_TRUE(read.EnterElement());
     int count = 0;
-    while (read.FindElement(L"x")) ASSERT_EQ(read.GetAttribute(L"ID"), std::to_wstring(count++));
+    while (read.FindElement(L"x"))
+        ASSERT_EQ(read.GetAttribute(L"ID"), std::to_wstring(count++));
     EXPECT_EQ(count, n);
 }
 

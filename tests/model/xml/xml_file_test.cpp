@@ -2,11 +2,13 @@
 // atomic replacement.
 #include "xml_test_util.h"
 
+#include "platform/codepage.h"
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +97,34 @@ TEST(XmlLoadFile, TruncatedMultiByteCharacter) {
     EXPECT_TRUE(logHas(doc, L"<truncation_error"));
 }
 
+// A file of many read chunks, its characters of every UTF-8 length (and, in
+// the second case, stray bytes) falling on every position relative to the
+// chunk ends and to the runs of ASCII, reads as the whole file would decode.
+TEST(XmlLoadFile, LargeUtf8FileReadsAsOneDecodeOfTheWholeFile) {
+    const char* const pieces[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+    const char* const stray[] = {"\xFF", "\x80", "\xE4\xB8"};
+    for (const bool broken : {false, true}) {
+        std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"";
+        for (int i = 0; bytes.size() < 300000; ++i) {
+            bytes.append(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
+            bytes += pieces[i % 3];
+            if (broken && i % 5 == 0)
+                bytes += stray[i % 3];
+        }
+        bytes += "\"/>";
+        TempDir dir;
+        const fs::path path = dir.path / "large.xml";
+        std::ofstream(path, std::ios::binary) << bytes;
+        CXmlDocument doc;
+        std::wstring text;
+        ASSERT_TRUE(doc.LoadFile(path.wstring(), text));
+        const std::wstring expected = platform::utf8ToWide(bytes);
+        ASSERT_EQ(text.size(), expected.size()) << broken;
+        EXPECT_TRUE(text == expected) << broken;
+        EXPECT_TRUE(doc.GetText() == expected) << broken;
+    }
+}
+
 TEST(XmlLoadFile, MissingFile) {
     CXmlDocument doc;
     std::wstring text = L"old";
@@ -106,11 +136,13 @@ TEST(XmlLoadFile, MissingFile) {
 TEST(XmlSaveFile, WritesUtf8WithoutMarkAndReadsBack) {
     TempDir dir;
     const fs::path file = dir.path / "out.xml";
-    const std::wstring text = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"\u4e2d\"/>\r\n";
+    const std::wstring text =
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"\u4e2d\"/>\r\n";
     CXmlDocument doc;
     ASSERT_TRUE(doc.SaveFile(file.wstring(), text));
     EXPECT_TRUE(logHas(doc, L"<write length="));
-    EXPECT_EQ(readBytes(file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"\xe4\xb8\xad\"/>\r\n");
+    EXPECT_EQ(readBytes(file),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"\xe4\xb8\xad\"/>\r\n");
     std::wstring back;
     ASSERT_TRUE(doc.LoadFile(file.wstring(), back));
     EXPECT_EQ(back, text);
@@ -121,7 +153,8 @@ TEST(XmlSaveFile, DeclaredEncodingAndLoss) {
     TempDir dir;
     const fs::path file = dir.path / "out.xml";
     CXmlDocument doc;
-    ASSERT_TRUE(doc.SaveFile(file.wstring(), L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\u00e9\u4e2d\"/>"));
+    ASSERT_TRUE(doc.SaveFile(
+        file.wstring(), L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\u00e9\u4e2d\"/>"));
     EXPECT_TRUE(logHas(doc, L"<conversion_loss count=\"1\"/>"));
     EXPECT_EQ(readBytes(file), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xe9?\"/>");
 }
