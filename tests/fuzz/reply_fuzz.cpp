@@ -18,8 +18,9 @@
 namespace {
 
 // A keyboard that answers each read request with the input's replies, and
-// then nothing more. It stays open from input to input: the library drops
-// replies an earlier read left unread before it sends a request.
+// then nothing more: a read past them times out at once rather than waiting
+// for replies that cannot come. It stays open from input to input: the
+// library drops replies an earlier read left unread before it sends a request.
 struct Keyboard {
     std::shared_ptr<platform::MemoryHidDevice> device =
         std::make_shared<platform::MemoryHidDevice>(0x0483, 0x502b, 1);
@@ -34,6 +35,7 @@ struct Keyboard {
                 out.insert(out.end(), r->begin(), r->end());
                 r->clear();
             });
+        device->setReadsWait(false);
         model.BuildKeyTables();
         model.ResetKeySettings();
         if (!model.device.__createDev())
@@ -72,12 +74,6 @@ std::vector<int> snapshot(const CTavoModel& m) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A read the stream leaves waiting ends at once.
-    setenv("VANTACORV_READ_TIMEOUT_MS", "1", 1);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Keyboard* keyboard = new Keyboard();
