@@ -130,11 +130,12 @@ class MemoryHandle final : public HidDevice {
 
     ReadStatus read(Report& report, int timeoutMs) override {
         std::unique_lock lock(device_->mutex_);
-        const int waitMs = device_->readsWait_ ? std::max(timeoutMs, 0) : 0;
+        const auto answered = [&] { return !device_->replies_.empty() || !device_->attached_; };
         const bool ready =
-            device_->replyReady_.wait_for(lock, std::chrono::milliseconds(waitMs), [&] {
-                return !device_->replies_.empty() || !device_->attached_;
-            });
+            device_->readsWait_
+                ? device_->replyReady_.wait_for(
+                      lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), answered)
+                : answered();
         if (!device_->attached_)
             return ReadStatus::Error;
         if (!ready)

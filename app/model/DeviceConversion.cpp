@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -234,7 +235,8 @@ bool CTavoModel::readKeysFromDevice(HWND progress) {
     for (int l = 0; l < kLayers; ++l) {
         for (int k = kFirstKey; k <= kLastKey; ++k) {
             // Clearing the full room for every slot would clear 53 MB a read.
-            v.assign(kShortReadCapacity, 0);
+            v.resize(kShortReadCapacity);
+            std::memset(v.data(), 0, sizeof(int) * kShortReadCapacity);
             bool got = device.getKeyConfiguration(l, k, v.data(), kShortReadCapacity);
             if (!got) {
                 v.assign(kReadCapacity, 0);

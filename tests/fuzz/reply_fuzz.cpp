@@ -59,6 +59,7 @@ void check(bool condition) {
 
 std::vector<int> snapshot(const CTavoModel& m) {
     std::vector<int> v;
+    v.reserve(CTavoModel::kKeyRows * (4 + 3 * CTavoModel::kLayers) + 2);
     for (int k = 0; k < CTavoModel::kKeyRows; ++k) {
         v.insert(v.end(), m.keyColour[k].begin(), m.keyColour[k].end());
         v.push_back(m.pressCount[k]);
@@ -73,15 +74,34 @@ std::vector<int> snapshot(const CTavoModel& m) {
     return v;
 }
 
+// Every value inside its table, and each slot's text can be built.
+void checkValues(const CTavoModel& m) {
+    for (int k = 1; k < CTavoModel::kKeyRows; ++k) {
+        for (int c = 0; c < 3; ++c)
+            check(m.keyColour[k][c] >= 0 && m.keyColour[k][c] <= 255);
+        for (int l = 0; l < CTavoModel::kLayers; ++l) {
+            check(m.keyMode[k][l] >= MODE_NOT_SET && m.keyMode[k][l] <= MODE_POWER);
+            (void)m.KeyAssignmentText(k, l);
+        }
+    }
+    check(m.mostPressedKey == -1 || (m.mostPressedKey >= 1 && m.mostPressedKey <= 104));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Keyboard* keyboard = new Keyboard();
+    // The model as the last input left it (nothing else touches it between
+    // inputs); its values were checked when it last changed.
+    static std::vector<int>* before = nullptr;
     if (size == 0)
         return 0;
-    keyboard->answerWith(data + 1, size - 1);
     CTavoModel& m = keyboard->model;
-    const std::vector<int> before = snapshot(m);
+    if (!before) {
+        checkValues(m);
+        before = new std::vector<int>(snapshot(m));
+    }
+    keyboard->answerWith(data + 1, size - 1);
     bool ok = false;
     switch (data[0] % 3) {
     case 0:
@@ -94,16 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ok = m.readPressCounters();
         break;
     }
-    if (!ok)
-        check(snapshot(m) == before);
-    for (int k = 1; k < CTavoModel::kKeyRows; ++k) {
-        for (int c = 0; c < 3; ++c)
-            check(m.keyColour[k][c] >= 0 && m.keyColour[k][c] <= 255);
-        for (int l = 0; l < CTavoModel::kLayers; ++l) {
-            check(m.keyMode[k][l] >= MODE_NOT_SET && m.keyMode[k][l] <= MODE_POWER);
-            (void)m.KeyAssignmentText(k, l);
-        }
+    std::vector<int> after = snapshot(m);
+    if (!ok) {
+        // A failed read changes nothing, so what was checked still holds.
+        check(after == *before);
+        return 0;
     }
-    check(m.mostPressedKey == -1 || (m.mostPressedKey >= 1 && m.mostPressedKey <= 104));
+    *before = std::move(after);
+    checkValues(m);
     return 0;
 }
