@@ -22,10 +22,13 @@ HidEntry entryForPath(const std::wstring& path) {
 
 } // namespace
 
-MemoryHidDevice::MemoryHidDevice(std::wstring path) : path_(std::move(path)), entry_(entryForPath(path_)) {}
+MemoryHidDevice::MemoryHidDevice(std::wstring path)
+    : path_(std::move(path)), entry_(entryForPath(path_)) {}
 
-MemoryHidDevice::MemoryHidDevice(std::uint16_t vendorId, std::uint16_t productId, int interfaceNumber)
-    : path_(hidWindowsPath(vendorId, productId, interfaceNumber, "mem:" + std::to_string(g_nextId++))) {
+MemoryHidDevice::MemoryHidDevice(std::uint16_t vendorId, std::uint16_t productId,
+                                 int interfaceNumber)
+    : path_(hidWindowsPath(vendorId, productId, interfaceNumber,
+                           "mem:" + std::to_string(g_nextId++))) {
     entry_.path = path_;
     entry_.vendorId = vendorId;
     entry_.productId = productId;
@@ -64,6 +67,11 @@ void MemoryHidDevice::setPermissionDenied(bool denied) {
 void MemoryHidDevice::setWriteFails(bool fails) {
     std::lock_guard lock(mutex_);
     writeFails_ = fails;
+}
+
+void MemoryHidDevice::setReadsWait(bool waits) {
+    std::lock_guard lock(mutex_);
+    readsWait_ = waits;
 }
 
 std::vector<Report> MemoryHidDevice::written() const {
@@ -122,10 +130,12 @@ class MemoryHandle final : public HidDevice {
 
     ReadStatus read(Report& report, int timeoutMs) override {
         std::unique_lock lock(device_->mutex_);
+        const auto answered = [&] { return !device_->replies_.empty() || !device_->attached_; };
         const bool ready =
-            device_->replyReady_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
-                return !device_->replies_.empty() || !device_->attached_;
-            });
+            device_->readsWait_
+                ? device_->replyReady_.wait_for(
+                      lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), answered)
+                : answered();
         if (!device_->attached_)
             return ReadStatus::Error;
         if (!ready)
@@ -140,7 +150,8 @@ class MemoryHandle final : public HidDevice {
     std::shared_ptr<MemoryHidDevice> device_;
 };
 
-MemoryHidAttachment::MemoryHidAttachment(std::shared_ptr<MemoryHidDevice> device) : device_(std::move(device)) {
+MemoryHidAttachment::MemoryHidAttachment(std::shared_ptr<MemoryHidDevice> device)
+    : device_(std::move(device)) {
     {
         std::lock_guard deviceLock(device_->mutex_);
         device_->attached_ = true;
@@ -152,7 +163,8 @@ MemoryHidAttachment::MemoryHidAttachment(std::shared_ptr<MemoryHidDevice> device
 MemoryHidAttachment::~MemoryHidAttachment() {
     {
         std::lock_guard lock(g_registryMutex);
-        g_attached.erase(std::remove(g_attached.begin(), g_attached.end(), device_), g_attached.end());
+        g_attached.erase(std::remove(g_attached.begin(), g_attached.end(), device_),
+                         g_attached.end());
     }
     {
         std::lock_guard deviceLock(device_->mutex_);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,8 +25,10 @@ constexpr int kFormCodes = keyform::kCodes;
 constexpr int kFormDelayed = keyform::kDelayed;
 constexpr int kFormMacro = keyform::kMacro;
 
-// Room for one key definition array read back from the library.
+// Room for one key definition array read back from the library: most slots
+// fit the short room, only a long macro needs the full one.
 constexpr int kReadCapacity = 65536;
+constexpr int kShortReadCapacity = 256;
 
 // The mode a one-code definition read back stands for, by its code.
 int ModeOfSingleCode(int code) {
@@ -66,13 +69,14 @@ int At(const std::vector<int>& v, long long i) {
                                                                    : 0;
 }
 
-// How many items of `stride` elements, starting at element `first`, the array
-// can hold: a count read from the keyboard is never followed past the end.
-long long ItemsThatFit(const std::vector<int>& v, long long wanted, long long first,
-                       long long stride) {
+// How many items of `stride` elements, starting at element `first`, the full
+// read room can hold: a count read from the keyboard is never followed past
+// it. The room counts whether or not the array was read into the short one
+// (At gives 0 past its end, as the zeroed full room would).
+long long ItemsThatFit(long long wanted, long long first, long long stride) {
     if (wanted <= 0)
         return 0;
-    const long long room = (static_cast<long long>(v.size()) - first + stride - 1) / stride;
+    const long long room = (kReadCapacity - first + stride - 1) / stride;
     return wanted < room ? wanted : (room > 0 ? room : 0);
 }
 
@@ -104,7 +108,7 @@ SlotRead ReadSlot(const CTavoModel& model, const std::vector<int>& v) {
             slot.mode = MODE_COMBO;
             slot.setsList = true;
             slot.list = NewReadList(6);
-            const long long count = ItemsThatFit(v, n, 2, 1);
+            const long long count = ItemsThatFit(n, 2, 1);
             for (long long i = 0; i < count; ++i)
                 Append(slot.list, model.HWCodeName(At(v, 2 + i)));
         }
@@ -118,7 +122,7 @@ SlotRead ReadSlot(const CTavoModel& model, const std::vector<int>& v) {
         slot.setsList = true;
         slot.list = NewReadList(9);
         slot.list.Delay = At(v, 1);
-        const long long count = ItemsThatFit(v, n, 3, 1);
+        const long long count = ItemsThatFit(n, 3, 1);
         for (long long i = 0; i < count; ++i)
             Append(slot.list, model.HWCodeName(At(v, 3 + i)));
         break;
@@ -136,13 +140,13 @@ SlotRead ReadSlot(const CTavoModel& model, const std::vector<int>& v) {
         list.IsAutoInterval = At(v, 3) == 0;
         list.Delay = At(v, 4);
         if (list.IsAutoInterval) {
-            const long long count = ItemsThatFit(v, n, 6, 1);
+            const long long count = ItemsThatFit(n, 6, 1);
             for (long long i = 0; i < count; ++i)
                 Append(list, model.HWCodeName(At(v, 6 + i)));
         } else {
             // Step i's code at 6 + 2i, preceded (from the second step on) by
             // the pause after the step before it, at 5 + 2i.
-            const long long count = ItemsThatFit(v, n, 6, 2);
+            const long long count = ItemsThatFit(n, 6, 2);
             for (long long i = 0; i < count; ++i) {
                 if (i > 0)
                     Append(list, DelayItemText(At(v, 5 + 2 * i)));
@@ -227,11 +231,18 @@ bool CTavoModel::readKeysFromDevice(HWND progress) {
     // be taken from the library.
     std::vector<SlotRead> slots;
     slots.reserve(static_cast<std::size_t>(kLayers * kLastKey));
-    std::vector<int> v(kReadCapacity);
+    std::vector<int> v;
     for (int l = 0; l < kLayers; ++l) {
         for (int k = kFirstKey; k <= kLastKey; ++k) {
-            std::fill(v.begin(), v.end(), 0);
-            if (!device.getKeyConfiguration(l, k, v.data(), kReadCapacity))
+            // Clearing the full room for every slot would clear 53 MB a read.
+            v.resize(kShortReadCapacity);
+            std::memset(v.data(), 0, sizeof(int) * kShortReadCapacity);
+            bool got = device.getKeyConfiguration(l, k, v.data(), kShortReadCapacity);
+            if (!got) {
+                v.assign(kReadCapacity, 0);
+                got = device.getKeyConfiguration(l, k, v.data(), kReadCapacity);
+            }
+            if (!got)
                 return false;
             slots.push_back(ReadSlot(*this, v));
         }

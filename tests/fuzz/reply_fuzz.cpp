@@ -18,8 +18,9 @@
 namespace {
 
 // A keyboard that answers each read request with the input's replies, and
-// then nothing more. It stays open from input to input: the library drops
-// replies an earlier read left unread before it sends a request.
+// then nothing more: a read past them times out at once rather than waiting
+// for replies that cannot come. It stays open from input to input: the
+// library drops replies an earlier read left unread before it sends a request.
 struct Keyboard {
     std::shared_ptr<platform::MemoryHidDevice> device =
         std::make_shared<platform::MemoryHidDevice>(0x0483, 0x502b, 1);
@@ -34,6 +35,7 @@ struct Keyboard {
                 out.insert(out.end(), r->begin(), r->end());
                 r->clear();
             });
+        device->setReadsWait(false);
         model.BuildKeyTables();
         model.ResetKeySettings();
         if (!model.device.__createDev())
@@ -57,6 +59,7 @@ void check(bool condition) {
 
 std::vector<int> snapshot(const CTavoModel& m) {
     std::vector<int> v;
+    v.reserve(CTavoModel::kKeyRows * (4 + 3 * CTavoModel::kLayers) + 2);
     for (int k = 0; k < CTavoModel::kKeyRows; ++k) {
         v.insert(v.end(), m.keyColour[k].begin(), m.keyColour[k].end());
         v.push_back(m.pressCount[k]);
@@ -71,21 +74,34 @@ std::vector<int> snapshot(const CTavoModel& m) {
     return v;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A read the stream leaves waiting ends at once.
-    setenv("VANTACORV_READ_TIMEOUT_MS", "1", 1);
-    return 0;
+// Every value inside its table, and each slot's text can be built.
+void checkValues(const CTavoModel& m) {
+    for (int k = 1; k < CTavoModel::kKeyRows; ++k) {
+        for (int c = 0; c < 3; ++c)
+            check(m.keyColour[k][c] >= 0 && m.keyColour[k][c] <= 255);
+        for (int l = 0; l < CTavoModel::kLayers; ++l) {
+            check(m.keyMode[k][l] >= MODE_NOT_SET && m.keyMode[k][l] <= MODE_POWER);
+            (void)m.KeyAssignmentText(k, l);
+        }
+    }
+    check(m.mostPressedKey == -1 || (m.mostPressedKey >= 1 && m.mostPressedKey <= 104));
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Keyboard* keyboard = new Keyboard();
+    // The model as the last input left it (nothing else touches it between
+    // inputs); its values were checked when it last changed.
+    static std::vector<int>* before = nullptr;
     if (size == 0)
         return 0;
-    keyboard->answerWith(data + 1, size - 1);
     CTavoModel& m = keyboard->model;
-    const std::vector<int> before = snapshot(m);
+    if (!before) {
+        checkValues(m);
+        before = new std::vector<int>(snapshot(m));
+    }
+    keyboard->answerWith(data + 1, size - 1);
     bool ok = false;
     switch (data[0] % 3) {
     case 0:
@@ -98,16 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ok = m.readPressCounters();
         break;
     }
-    if (!ok)
-        check(snapshot(m) == before);
-    for (int k = 1; k < CTavoModel::kKeyRows; ++k) {
-        for (int c = 0; c < 3; ++c)
-            check(m.keyColour[k][c] >= 0 && m.keyColour[k][c] <= 255);
-        for (int l = 0; l < CTavoModel::kLayers; ++l) {
-            check(m.keyMode[k][l] >= MODE_NOT_SET && m.keyMode[k][l] <= MODE_POWER);
-            (void)m.KeyAssignmentText(k, l);
-        }
+    std::vector<int> after = snapshot(m);
+    if (!ok) {
+        // A failed read changes nothing, so what was checked still holds.
+        check(after == *before);
+        return 0;
     }
-    check(m.mostPressedKey == -1 || (m.mostPressedKey >= 1 && m.mostPressedKey <= 104));
+    *before = std::move(after);
+    checkValues(m);
     return 0;
 }

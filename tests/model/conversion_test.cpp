@@ -349,6 +349,32 @@ TEST(ReadKeys, LongListsSpanningSeveralBlocksComeBackWhole) {
     EXPECT_EQ(r->keyList[9][1].SelectedIndex(), 238);
 }
 
+TEST(ReadKeys, AMacroLongerThanTheShortReadRoomComesBackWhole) {
+    // 300 recorded events and their pauses: about 600 array elements, more
+    // than most slots need, next to slots that need only a few.
+    std::vector<std::wstring> events, expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i > 0) {
+            events.push_back(DelayItemText(i));
+            expected.push_back(DelayItemText(i));
+        }
+        events.push_back(i % 2 ? L"C UP" : L"C Down");
+        expected.push_back(L"C");
+    }
+    Simulated s;
+    s.model->keyMode[20][0] = MODE_MACRO;
+    s.model->keyList[20][0] = List(9, events);
+    s.model->keyMode[21][0] = MODE_COMBO;
+    s.model->keyList[21][0] = List(6, {L"A", L"B"});
+    ASSERT_TRUE(s.model->writeKeysToDevice(nullptr));
+    auto r = s.Reader();
+    ASSERT_TRUE(r->readKeysFromDevice(nullptr));
+    EXPECT_EQ(r->keyMode[20][0], MODE_MACRO);
+    EXPECT_EQ(r->keyList[20][0].items, expected);
+    EXPECT_EQ(r->keyMode[21][0], MODE_COMBO);
+    EXPECT_EQ(r->keyList[21][0].items, (std::vector<std::wstring>{L"A", L"B"}));
+}
+
 TEST(ReadKeys, TheModeOfOneCodeFollowsItsRange) {
     const std::pair<int, int> cases[] = {
         {1, MODE_SINGLE},        {74, MODE_SINGLE},       {75, MODE_POWER},       {76, MODE_POWER},

@@ -2,6 +2,7 @@
 #include "platform/hid_memory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -79,6 +80,26 @@ TEST(MemoryHid, RecordsWritesAndRepliesScriptedThenResponderReplies) {
     EXPECT_EQ(in[0], 0);
     EXPECT_EQ(in[2], 0xF9);
     EXPECT_EQ(opened.device->read(in, 20), ReadStatus::Timeout);
+}
+
+TEST(MemoryHid, ADeviceThatDoesNotWaitTimesOutAtOnceYetHandsOutWhatItHas) {
+    auto device = std::make_shared<MemoryHidDevice>(0x0483, 0x512b, 1);
+    device->setReadsWait(false);
+    device->queueReplyPayload({0x00, 0xAA});
+    MemoryHidAttachment attach(device);
+    auto opened = platform::hidOpen(device->path());
+    ASSERT_TRUE(opened.device);
+    Report in{};
+    ASSERT_EQ(opened.device->read(in, 5000), ReadStatus::Ok);
+    EXPECT_EQ(in[2], 0xAA);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(opened.device->read(in, 5000), ReadStatus::Timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    // Waiting again, a read waits out its time for a reply.
+    device->setReadsWait(true);
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(opened.device->read(in, 30), ReadStatus::Timeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(30));
 }
 
 TEST(MemoryHid, OpenIsExclusiveAndBusyDevicesRefuse) {

@@ -40,6 +40,10 @@ class MemoryHidDevice {
     void setPermissionDenied(bool denied);
     // When set, writes fail (a pulled cable from the host's side).
     void setWriteFails(bool fails);
+    // When cleared, a read with no reply queued times out at once instead of
+    // waiting: for a device whose replies all come from its responder or its
+    // queue, waiting can bring nothing more.
+    void setReadsWait(bool waits);
 
     std::vector<Report> written() const;
     void clearWritten();
@@ -63,6 +67,7 @@ class MemoryHidDevice {
     bool busy_ = false;
     bool permissionDenied_ = false;
     bool writeFails_ = false;
+    bool readsWait_ = true;
     bool open_ = false;
     bool attached_ = false;
 };

@@ -5,10 +5,10 @@
 #include "platform/codepage.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -60,13 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] & 1) {
-        // As a profile file.
-        static const std::string path = "/tmp/profile_fuzz." + std::to_string(::getpid()) + ".pro";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return 0;
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        model().LoadProfile(platform::utf8ToWide(path));
+        // As a profile file: one in memory, rewritten for each input, that
+        // the loader opens by its path as any other.
+        static const int fd = ::memfd_create("profile_fuzz.pro", MFD_CLOEXEC);
+        static const std::wstring path =
+            platform::utf8ToWide("/proc/self/fd/" + std::to_string(fd));
+        if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+            ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
+        model().LoadProfile(path);
         return 0;
     }
     CXmlDocument doc;
