@@ -42,26 +42,8 @@ CItemList macroOf(const Names& steps, bool autoPause = false, int delay = 30) {
     return list;
 }
 
-// A library with one named macro.
-CItemList libraryWith(const CItemList& content) {
-    CItemList library(9);
-    library.SetItem(200000, L"Macro");
-    library.SetSubList(library.CursorPos, content);
-    library.SelectIndex(0);
-    return library;
-}
-
 Names stepRows(Editor& editor) {
-    shell_test::grabImage(editor);
-    Names rows;
-    for (int r = 0; r < 9; ++r)
-        rows.push_back(editor.element(kFirstStepRow + r)->text.at(g_model.language));
-    return rows;
-}
-
-Names firstRows(Names names) {
-    names.resize(9);
-    return names;
+    return rowTexts(editor, kFirstStepRow);
 }
 
 int stepBarMaximum(Editor& editor) {
@@ -94,7 +76,7 @@ void rightClick(Editor& editor, int id) {
 // library, and runs drive in it.
 int editMacro(MainDlg& main, int keyIndex, const CItemList& macro,
               const std::function<void(Editor&)>& drive) {
-    g_model.predefinedMacros = libraryWith(macro);
+    g_model.predefinedMacros = libraryWith(L"Macro", macro);
     return editKey(main, keyIndex, [&](Editor& editor) {
         clickElement(editor, kMacroTab);
         drive(editor);
@@ -182,11 +164,11 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
                 EXPECT_TRUE(editor.element(kRecord)->selected) << c.what;
                 EXPECT_FALSE(editor.element(267)->textVisible) << c.what;
                 EXPECT_TRUE(editor.element(268)->textVisible) << c.what;
-                EXPECT_EQ(stepRows(editor), firstRows({})) << c.what;
+                EXPECT_EQ(stepRows(editor), nineRows({})) << c.what;
                 EXPECT_EQ(stepBarMaximum(editor), 8) << c.what;
 
                 c.keys(editor, clock);
-                EXPECT_EQ(stepRows(editor), firstRows(c.steps)) << c.what;
+                EXPECT_EQ(stepRows(editor), nineRows(c.steps)) << c.what;
                 EXPECT_EQ(stepBarMaximum(editor), static_cast<int>(c.steps.size()) + 8) << c.what;
 
                 clickElement(editor, kOk); // stops the recording only
@@ -370,10 +352,10 @@ TEST(KeyEditorMacro, SwitchingPauseStylesBothWaysAndAgainChangesNothing) {
     ProgramRun run;
     run([&](MainDlg& main) {
         editMacro(main, 26, macroOf(recorded, false, 100), [&](Editor& editor) {
-            EXPECT_EQ(stepRows(editor), firstRows(recorded));
+            EXPECT_EQ(stepRows(editor), nineRows(recorded));
             clickElement(editor, kAutoPause);
             const Names steps{L"A Down", L"A UP", L"B Down"};
-            EXPECT_EQ(stepRows(editor), firstRows(steps));
+            EXPECT_EQ(stepRows(editor), nineRows(steps));
             EXPECT_TRUE(editor.content(2).IsAutoInterval);
             EXPECT_TRUE(editor.element(kAutoPause)->selected);
             EXPECT_FALSE(editor.element(kRecordedPauses)->selected);
@@ -386,7 +368,7 @@ TEST(KeyEditorMacro, SwitchingPauseStylesBothWaysAndAgainChangesNothing) {
             typeInto(editor.lineEdit(Editor::kEditPause), "75");
             clickElement(editor, kRecordedPauses);
             const Names paused{L"A Down", L"<75 ms>", L"A UP", L"<75 ms>", L"B Down"};
-            EXPECT_EQ(stepRows(editor), firstRows(paused));
+            EXPECT_EQ(stepRows(editor), nineRows(paused));
             EXPECT_FALSE(editor.content(2).IsAutoInterval);
             EXPECT_FALSE(editor.lineEdit(Editor::kEditPause)->isEnabled());
             EXPECT_EQ(stepBarMaximum(editor), 5 + 8);
@@ -540,7 +522,7 @@ TEST(KeyEditorMacro, TheContextMenuInsertsMouseStepsAndDeletes) {
                              kFirstStepRow + (c.row + 1) % static_cast<int>(c.before.size()));
                 rightClick(editor, kFirstStepRow + c.row);
                 ASSERT_EQ(run.prompts.menus.size(), 1u) << c.what;
-                EXPECT_EQ(stepRows(editor), firstRows(c.after)) << c.what;
+                EXPECT_EQ(stepRows(editor), nineRows(c.after)) << c.what;
                 EXPECT_EQ(stepBarMaximum(editor), static_cast<int>(c.after.size()) + 8) << c.what;
                 EXPECT_EQ(editor.library(2).GetSubList(0).items, c.after) << c.what << ": stored";
                 clickElement(editor, kOk);
@@ -675,27 +657,8 @@ TEST(KeyEditorMacro, InsertionsBeyondTheLimitAreCutFromTheEnd) {
 // The program on a simulated keyboard the test can look into.
 void runWithKeyboard(
     const std::function<void(MainDlg&, sim::SimKeyboard&, shell::ScriptedPrompts&)>& check) {
-    sim::SimKeyboard keyboard(sim::Model::Vanta);
-    sim::InProcessKeyboard attached(keyboard);
-    shell::ScriptedPrompts prompts;
-    bool checked = false;
-    shell::CTavoApp::Services s;
-    s.prompts = &prompts;
-    s.resourceFolder = shell_test::fakeSkinFolder();
-    s.sleepMs = [](int) {};
-    s.runMainWindow = [&](shell::CTavoApp& app) {
-        MainDlg dialog(app);
-        QTimer::singleShot(0, &dialog, [&] {
-            checked = true;
-            check(dialog, keyboard, prompts);
-            if (dialog.isVisible())
-                dialog.done(-1);
-        });
-        dialog.exec();
-    };
-    shell::CTavoApp app(s);
-    app.InitInstance();
-    EXPECT_TRUE(checked) << "the main window never ran";
+    ProgramRun run;
+    run([&](MainDlg& main) { check(main, *run.keyboard, run.prompts); });
 }
 
 void clickMain(MainDlg& main, int id) {

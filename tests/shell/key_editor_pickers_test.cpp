@@ -35,26 +35,8 @@ CItemList emulationOf(const Names& keys, int delay) {
     return list;
 }
 
-// A library with one named emulation.
-CItemList libraryWith(const wchar_t* name, const CItemList& content) {
-    CItemList library(9);
-    library.SetItem(200000, name);
-    library.SetSubList(library.CursorPos, content);
-    library.SelectIndex(0);
-    return library;
-}
-
 Names keyRows(Editor& editor) {
-    shell_test::grabImage(editor);
-    Names rows;
-    for (int r = 0; r < 9; ++r)
-        rows.push_back(editor.element(kFirstKeyRow + r)->text.at(g_model.language));
-    return rows;
-}
-
-Names padded(Names names) {
-    names.resize(9);
-    return names;
+    return rowTexts(editor, kFirstKeyRow);
 }
 
 void hover(Editor& editor, QPoint p) {
@@ -156,9 +138,9 @@ TEST(KeyEditorEmulation, RecordsUpToSixPressesAndKeepsTheDelay) {
                 EXPECT_TRUE(editor.element(kRecord)->selected) << c.what;
                 EXPECT_FALSE(editor.element(352)->textVisible) << c.what;
                 EXPECT_TRUE(editor.element(353)->textVisible) << c.what;
-                EXPECT_EQ(keyRows(editor), padded({})) << c.what;
+                EXPECT_EQ(keyRows(editor), nineRows({})) << c.what;
                 c.keys(editor);
-                EXPECT_EQ(keyRows(editor), padded(c.names)) << c.what;
+                EXPECT_EQ(keyRows(editor), nineRows(c.names)) << c.what;
                 const auto& bar = editor.scrollBar(Editor::kContentBar)->scrollInfo();
                 EXPECT_EQ(bar.nMax, static_cast<int>(c.names.size()) + 8) << c.what;
                 EXPECT_EQ(editor.lineEdit(Editor::kEditNumber)->text(), "250") << c.what;
@@ -307,7 +289,7 @@ TEST(KeyEditorEmulation, AnAssignedEmulationOpensWithItsKeysAndDelay) {
         switchLayer(main);
         editKey(main, 24, [&](Editor& editor) {
             EXPECT_EQ(editor.currentPage(), 3);
-            EXPECT_EQ(keyRows(editor), padded({L"A", L"B", L"C"}));
+            EXPECT_EQ(keyRows(editor), nineRows({L"A", L"B", L"C"}));
             EXPECT_EQ(editor.lineEdit(Editor::kEditNumber)->text(), "1500");
             // The emulation was in no entry: it gets one of its own.
             ASSERT_EQ(editor.library(3).Count(), 1);
@@ -347,11 +329,11 @@ TEST(KeyEditorEmulation, EachEntryKeepsItsKeysAndDelay) {
         editKey(main, 33, [&](Editor& editor) {
             QLineEdit* delay = editor.lineEdit(Editor::kEditNumber);
             clickElement(editor, kEmulationTab);
-            EXPECT_EQ(keyRows(editor), padded({L"A"}));
+            EXPECT_EQ(keyRows(editor), nineRows({L"A"}));
             EXPECT_EQ(delay->text(), "100");
 
             clickElement(editor, 322);
-            EXPECT_EQ(keyRows(editor), padded({L"B", L"C"}));
+            EXPECT_EQ(keyRows(editor), nineRows({L"B", L"C"}));
             EXPECT_EQ(delay->text(), "2000");
             EXPECT_EQ(editor.scrollBar(Editor::kContentBar)->scrollInfo().nMax, 2 + 8);
             typeDelay(editor, "500");
@@ -359,11 +341,11 @@ TEST(KeyEditorEmulation, EachEntryKeepsItsKeysAndDelay) {
             EXPECT_EQ(editor.library(3).GetSubList(0).Delay, 100) << "the other entry";
 
             clickElement(editor, 321);
-            EXPECT_EQ(keyRows(editor), padded({L"A"}));
+            EXPECT_EQ(keyRows(editor), nineRows({L"A"}));
             EXPECT_EQ(delay->text(), "100");
             clickElement(editor, 306); // removes "one"
             ASSERT_EQ(editor.library(3).Count(), 1);
-            EXPECT_EQ(keyRows(editor), padded({L"B", L"C"}));
+            EXPECT_EQ(keyRows(editor), nineRows({L"B", L"C"}));
             EXPECT_EQ(delay->text(), "500");
             clickElement(editor, kOk);
         });

@@ -12,8 +12,9 @@
 namespace key_editor_test {
 
 void ProgramRun::operator()(const std::function<void(MainDlg&)>& check) {
-    sim::SimKeyboard keyboard(model);
-    attached = std::make_unique<sim::InProcessKeyboard>(keyboard);
+    sim::SimKeyboard simulated(model);
+    keyboard = &simulated;
+    attached = std::make_unique<sim::InProcessKeyboard>(simulated);
     shell::CTavoApp::Services s;
     s.prompts = &prompts;
     s.resourceFolder = shell_test::fakeSkinFolder();
@@ -33,7 +34,29 @@ void ProgramRun::operator()(const std::function<void(MainDlg&)>& check) {
     shell::CTavoApp app(s);
     app.InitInstance();
     attached.reset();
+    keyboard = nullptr;
     EXPECT_TRUE(checked) << "the main window never ran";
+}
+
+CItemList libraryWith(const wchar_t* name, const CItemList& content) {
+    CItemList library(9);
+    library.SetItem(200000, name);
+    library.SetSubList(library.CursorPos, content);
+    library.SelectIndex(0);
+    return library;
+}
+
+std::vector<std::wstring> rowTexts(Editor& editor, int firstRowId) {
+    shell_test::grabImage(editor);
+    std::vector<std::wstring> rows;
+    for (int r = 0; r < 9; ++r)
+        rows.push_back(editor.element(firstRowId + r)->text.at(g_model.language));
+    return rows;
+}
+
+std::vector<std::wstring> nineRows(std::vector<std::wstring> names) {
+    names.resize(9);
+    return names;
 }
 
 int editKey(MainDlg& main, int keyIndex, const std::function<void(Editor&)>& drive) {

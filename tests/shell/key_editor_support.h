@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace key_editor_test {
 
@@ -31,6 +33,8 @@ struct ProgramRun {
     sim::Model model = sim::Model::Vanta;
     shell::ScriptedPrompts prompts;
     std::unique_ptr<sim::InProcessKeyboard> attached;
+    // The simulated keyboard while check runs.
+    sim::SimKeyboard* keyboard = nullptr;
     bool checked = false;
 
     void operator()(const std::function<void(MainDlg&)>& check);
@@ -51,5 +55,12 @@ void tap(QWidget& target, int qtKey, quint32 scanCode = 0, Qt::KeyboardModifiers
 void deliverPosted();
 
 QPoint keyCentre(const shell::CTavoDlg& main, int keyIndex);
+
+// A library of one entry with this name and content, selected.
+CItemList libraryWith(const wchar_t* name, const CItemList& content);
+// The texts of the nine list rows from firstRowId on, as painted now.
+std::vector<std::wstring> rowTexts(Editor& editor, int firstRowId);
+// The names as nine rows show them: cut or padded with empty rows.
+std::vector<std::wstring> nineRows(std::vector<std::wstring> names);
 
 } // namespace key_editor_test
