@@ -158,21 +158,10 @@ struct Backlight : ::testing::Test {
     // Start-up with the fake skins; body runs in place of the main window,
     // with an empty configuration, English texts and the keyboard open.
     void withApp(std::function<void(CTavoApp&)> body) {
-        CTavoApp::Services s;
-        s.prompts = otherPrompts ? otherPrompts : &prompts;
-        s.resourceFolder = fakeSkinFolder();
-        s.sleepMs = [](int) {};
-        bool ran = false;
-        s.runMainWindow = [&](CTavoApp& app) {
-            ran = true;
-            g_model.language = "en-US";
+        runInPlaceOfMainWindow(otherPrompts ? *otherPrompts : prompts, [&](CTavoApp& app) {
             g_model.ResetKeySettings();
-            ASSERT_TRUE(g_model.device.__createDev());
             body(app);
-        };
-        CTavoApp app(s);
-        app.InitInstance();
-        EXPECT_TRUE(ran);
+        });
     }
 
     // Opens the settings modally and runs drive in it; a window drive leaves

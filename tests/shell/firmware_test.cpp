@@ -123,20 +123,7 @@ struct Firmware : ::testing::Test {
     // place of the main window, with English texts and the keyboard open.
     void withApp(sim::Model model, const std::function<void(CTavoApp&)>& body, int latencyUs = 0) {
         freshKeyboard(model, false, latencyUs);
-        CTavoApp::Services s;
-        s.prompts = &prompts;
-        s.resourceFolder = fakeSkinFolder();
-        s.sleepMs = [](int) {};
-        bool ran = false;
-        s.runMainWindow = [&](CTavoApp& app) {
-            ran = true;
-            g_model.language = "en-US";
-            ASSERT_TRUE(g_model.device.__createDev());
-            body(app);
-        };
-        CTavoApp app(s);
-        app.InitInstance();
-        EXPECT_TRUE(ran);
+        runInPlaceOfMainWindow(prompts, body);
     }
 
     std::wstring file(const std::string& name, const std::string& contents) {

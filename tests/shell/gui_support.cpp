@@ -1,5 +1,8 @@
 #include "gui_support.h"
 
+#include "TavoApp.h"
+#include "TavoModel.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -85,6 +88,24 @@ layout::SkinElement label(int id, layout::Rect rect, layout::LocalText text) {
     e.isLabel = 1;
     e.text = std::move(text);
     return e;
+}
+
+void runInPlaceOfMainWindow(shell::Prompts& prompts,
+                            const std::function<void(shell::CTavoApp&)>& body) {
+    shell::CTavoApp::Services s;
+    s.prompts = &prompts;
+    s.resourceFolder = fakeSkinFolder();
+    s.sleepMs = [](int) {};
+    bool ran = false;
+    s.runMainWindow = [&](shell::CTavoApp& app) {
+        ran = true;
+        g_model.language = "en-US";
+        ASSERT_TRUE(g_model.device.__createDev());
+        body(app);
+    };
+    shell::CTavoApp app(s);
+    app.InitInstance();
+    EXPECT_TRUE(ran) << "the program never got to its main window";
 }
 
 } // namespace shell_test

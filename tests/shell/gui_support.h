@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+namespace shell {
+class CTavoApp;
+class Prompts;
+} // namespace shell
 
 namespace shell_test {
 
@@ -34,6 +40,11 @@ const shell::FontTable& testFonts();
 QPixmap solidPixmap(int width, int height, QColor colour);
 // The widget as it paints now.
 QImage grabImage(QWidget& widget);
+
+// Start-up with the fake skins and these prompts; body runs in place of the
+// main window, with English texts and the keyboard open.
+void runInPlaceOfMainWindow(shell::Prompts& prompts,
+                            const std::function<void(shell::CTavoApp&)>& body);
 
 layout::SkinElement button(int id, layout::Rect rect);
 layout::SkinElement label(int id, layout::Rect rect, layout::LocalText text);

@@ -185,21 +185,10 @@ struct Runner : ::testing::Test {
     // Start-up with the fake skins; body runs in place of the main window,
     // with an empty configuration, English texts and the keyboard open.
     void withApp(std::function<void(CTavoApp&)> body) {
-        CTavoApp::Services s;
-        s.prompts = &prompts;
-        s.resourceFolder = fakeSkinFolder();
-        s.sleepMs = [](int) {};
-        bool ran = false;
-        s.runMainWindow = [&](CTavoApp& app) {
-            ran = true;
-            g_model.language = "en-US";
+        runInPlaceOfMainWindow(prompts, [&](CTavoApp& app) {
             g_model.ResetKeySettings();
-            ASSERT_TRUE(g_model.device.__createDev());
             body(app);
-        };
-        CTavoApp app(s);
-        app.InitInstance();
-        EXPECT_TRUE(ran);
+        });
     }
 
     std::vector<std::wstring> messageTexts() const {
