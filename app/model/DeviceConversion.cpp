@@ -231,20 +231,26 @@ bool CTavoModel::readKeysFromDevice(HWND progress) {
     // be taken from the library.
     std::vector<SlotRead> slots;
     slots.reserve(static_cast<std::size_t>(kLayers * kLastKey));
-    std::vector<int> v;
+    // Clearing the full room for every slot would clear 53 MB a read, so a
+    // slot is read into a short room first and only a long macro into the
+    // full one, allocated once and cleared with memset.
+    std::vector<int> shortRoom(kShortReadCapacity);
+    std::vector<int> fullRoom;
     for (int l = 0; l < kLayers; ++l) {
         for (int k = kFirstKey; k <= kLastKey; ++k) {
-            // Clearing the full room for every slot would clear 53 MB a read.
-            v.resize(kShortReadCapacity);
-            std::memset(v.data(), 0, sizeof(int) * kShortReadCapacity);
-            bool got = device.getKeyConfiguration(l, k, v.data(), kShortReadCapacity);
+            std::memset(shortRoom.data(), 0, sizeof(int) * kShortReadCapacity);
+            const std::vector<int>* v = &shortRoom;
+            bool got = device.getKeyConfiguration(l, k, shortRoom.data(), kShortReadCapacity);
             if (!got) {
-                v.assign(kReadCapacity, 0);
-                got = device.getKeyConfiguration(l, k, v.data(), kReadCapacity);
+                if (fullRoom.empty())
+                    fullRoom.resize(kReadCapacity);
+                std::memset(fullRoom.data(), 0, sizeof(int) * kReadCapacity);
+                got = device.getKeyConfiguration(l, k, fullRoom.data(), kReadCapacity);
+                v = &fullRoom;
             }
             if (!got)
                 return false;
-            slots.push_back(ReadSlot(*this, v));
+            slots.push_back(ReadSlot(*this, *v));
         }
     }
 
