@@ -1,5 +1,6 @@
 #include "KeyHookFeed.h"
 
+#include "ThreadHandOff.h"
 #include "platform/hook.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ void KeyHookFeed::updateGrab() {
 }
 
 bool KeyHookFeed::eventFilter(QObject* watched, QEvent* event) {
+    takeOver(event); // it sees every event, posted ones from workers too
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;

@@ -2,6 +2,7 @@
 
 #include "ColorRef.h"
 #include "TavoModel.h"
+#include "ThreadHandOff.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -166,6 +167,7 @@ bool SkinnedDialog::startMove() {
 }
 
 bool SkinnedDialog::event(QEvent* event) {
+    takeOver(event); // it may come from a worker thread
     if (event->type() == PostedMessageEvent::eventType()) {
         auto* posted = static_cast<PostedMessageEvent*>(event);
         // One posted before the window ended is dropped.

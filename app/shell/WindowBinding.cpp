@@ -1,5 +1,7 @@
 #include "WindowBinding.h"
 
+#include "ThreadHandOff.h"
+
 #include <QCoreApplication>
 
 namespace shell {
@@ -10,7 +12,14 @@ QEvent::Type PostedMessageEvent::eventType() {
 }
 
 PostedMessageEvent::PostedMessageEvent(HWND target, const platform::PostedMessage& message)
-    : QEvent(eventType()), target_(target), message_(message) {}
+    : QEvent(eventType()), target_(target), message_(message) {
+    handOff(this);
+}
+
+PostedMessageEvent::~PostedMessageEvent() {
+    // Qt may delete a posted event unread (its receiver gone).
+    takeOver(this);
+}
 
 WindowBinding::WindowBinding(QObject* receiver) : receiver_(receiver) {}
 

@@ -14,7 +14,10 @@ namespace shell {
 class PostedMessageEvent final : public QEvent {
   public:
     static QEvent::Type eventType();
+    // Built on the posting thread; the receiver calls takeOver(event) (see
+    // ThreadHandOff.h) before it looks at any event, this one included.
     PostedMessageEvent(HWND target, const platform::PostedMessage& message);
+    ~PostedMessageEvent() override;
 
     HWND target() const { return target_; }
     const platform::PostedMessage& message() const { return message_; }
