@@ -16,7 +16,10 @@
 //
 // usage: profile_bench [--quick] [--runs N] [--dir DIR] [--shm-only]
 //   --quick  one run of each figure (a smoke run for CI)
-//   --runs N repetitions per figure (default 7); the median is reported
+//   --runs N repetitions per figure of the large profile (default 7); the
+//            median is reported. The smaller profiles take a few milliseconds,
+//            where one slow run moves the median of seven, so they run five
+//            times as often: the growth rows divide by their times.
 //   --shm-only  leave the disk folder out (for profiling the code alone)
 #include "TavoModel.h"
 #include "XmlDocument.h"
@@ -111,6 +114,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTimeBudget = 1.5;   // tightened from a first budget of 2
+constexpr int kSmallerRunsFactor = 5;
 constexpr double kGrowthBudget = 1.3; // (large / medium time) / (large / medium bytes)
 constexpr double kMemoryBudget = 1.5;
 
@@ -435,7 +439,8 @@ int main(int argc, char** argv) {
     for (const auto& [where, dir] : places) {
         for (const ProfileShape& shape : kShapes) {
             Row row;
-            if (!measure(shape, dir, where, runs, row)) {
+            const int shapeRuns = &shape == &kShapes[2] ? runs : runs * kSmallerRunsFactor;
+            if (!measure(shape, dir, where, shapeRuns, row)) {
                 std::fprintf(stderr, "profile_bench: %s profile in %s failed\n", shape.name,
                              dir.c_str());
                 return 1;
@@ -449,7 +454,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Profile files against pugixml: median of %d runs, [min..max] in ms\n", runs);
+    std::printf("Profile files against pugixml: median of %d runs (%d for the smaller ones), "
+                "[min..max] in ms\n",
+                runs, runs * kSmallerRunsFactor);
     std::printf("%-5s %-7s %10s  %-5s %24s %24s %6s %6s\n", "where", "profile", "bytes", "op",
                 "ours", "pugixml", "ratio", "budget");
     auto line = [](const Row& r, const char* op, const Series& a, const Series& b) {

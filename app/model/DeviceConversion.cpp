@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -64,7 +66,7 @@ void Append(CItemList& list, const std::wstring& text) {
 }
 
 // The element at i of an array read back, 0 outside it.
-int At(const std::vector<int>& v, long long i) {
+int At(std::span<const int> v, long long i) {
     return i >= 0 && static_cast<unsigned long long>(i) < v.size() ? v[static_cast<std::size_t>(i)]
                                                                    : 0;
 }
@@ -89,7 +91,7 @@ struct SlotRead {
 };
 
 // What a key definition array read back makes of its slot.
-SlotRead ReadSlot(const CTavoModel& model, const std::vector<int>& v) {
+SlotRead ReadSlot(const CTavoModel& model, std::span<const int> v) {
     SlotRead slot;
     switch (At(v, 0)) {
     case kFormCodes: {
@@ -109,6 +111,7 @@ SlotRead ReadSlot(const CTavoModel& model, const std::vector<int>& v) {
             slot.setsList = true;
             slot.list = NewReadList(6);
             const long long count = ItemsThatFit(n, 2, 1);
+            slot.list.Reserve(count);
             for (long long i = 0; i < count; ++i)
                 Append(slot.list, model.HWCodeName(At(v, 2 + i)));
         }
@@ -123,6 +126,7 @@ SlotRead ReadSlot(const CTavoModel& model, const std::vector<int>& v) {
         slot.list = NewReadList(9);
         slot.list.Delay = At(v, 1);
         const long long count = ItemsThatFit(n, 3, 1);
+        slot.list.Reserve(count);
         for (long long i = 0; i < count; ++i)
             Append(slot.list, model.HWCodeName(At(v, 3 + i)));
         break;
@@ -141,12 +145,14 @@ SlotRead ReadSlot(const CTavoModel& model, const std::vector<int>& v) {
         list.Delay = At(v, 4);
         if (list.IsAutoInterval) {
             const long long count = ItemsThatFit(n, 6, 1);
+            list.Reserve(count);
             for (long long i = 0; i < count; ++i)
                 Append(list, model.HWCodeName(At(v, 6 + i)));
         } else {
             // Step i's code at 6 + 2i, preceded (from the second step on) by
             // the pause after the step before it, at 5 + 2i.
             const long long count = ItemsThatFit(n, 6, 2);
+            list.Reserve(2 * count - 1);
             for (long long i = 0; i < count; ++i) {
                 if (i > 0)
                     Append(list, DelayItemText(At(v, 5 + 2 * i)));
@@ -234,23 +240,23 @@ bool CTavoModel::readKeysFromDevice(HWND progress) {
     // Clearing the full room for every slot would clear 53 MB a read, so a
     // slot is read into a short room first and only a long macro into the
     // full one, allocated once and cleared with memset.
-    std::vector<int> shortRoom(kShortReadCapacity);
-    std::vector<int> fullRoom;
+    int shortRoom[kShortReadCapacity];
+    std::unique_ptr<int[]> fullRoom;
     for (int l = 0; l < kLayers; ++l) {
         for (int k = kFirstKey; k <= kLastKey; ++k) {
-            std::memset(shortRoom.data(), 0, sizeof(int) * kShortReadCapacity);
-            const std::vector<int>* v = &shortRoom;
-            bool got = device.getKeyConfiguration(l, k, shortRoom.data(), kShortReadCapacity);
+            std::memset(shortRoom, 0, sizeof shortRoom);
+            std::span<const int> v(shortRoom, kShortReadCapacity);
+            bool got = device.getKeyConfiguration(l, k, shortRoom, kShortReadCapacity);
             if (!got) {
-                if (fullRoom.empty())
-                    fullRoom.resize(kReadCapacity);
-                std::memset(fullRoom.data(), 0, sizeof(int) * kReadCapacity);
-                got = device.getKeyConfiguration(l, k, fullRoom.data(), kReadCapacity);
-                v = &fullRoom;
+                if (!fullRoom)
+                    fullRoom.reset(new int[kReadCapacity]);
+                std::memset(fullRoom.get(), 0, sizeof(int) * kReadCapacity);
+                got = device.getKeyConfiguration(l, k, fullRoom.get(), kReadCapacity);
+                v = std::span<const int>(fullRoom.get(), kReadCapacity);
             }
             if (!got)
                 return false;
-            slots.push_back(ReadSlot(*this, *v));
+            slots.push_back(ReadSlot(*this, v));
         }
     }
 

@@ -34,6 +34,13 @@ void CItemList::Append(const std::wstring& text) {
     }
 }
 
+void CItemList::Reserve(long long count) {
+    if (count <= 0 || count > kMaxLoadItems)
+        return;
+    items.reserve(static_cast<std::size_t>(count));
+    subLists.reserve(static_cast<std::size_t>(count));
+}
+
 void CItemList::SetItem(int r, const std::wstring& text) {
     const long long a = AbsoluteIndex(r);
     if (a < 0)

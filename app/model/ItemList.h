@@ -49,6 +49,9 @@ class CItemList {
     // A copy of the sub-list at row r, or a new empty list with this list's
     // SizeOfView when r is not an item.
     CItemList GetSubList(int r) const;
+    // Room for `count` items in all, so that a list built item by item grows
+    // its storage once.
+    void Reserve(long long count);
     // Replaces the text at row r; past the end, appends the text with an empty
     // sub-list and scrolls so that the new item is selected and visible in the
     // last used row. Rows before the first item change nothing.

@@ -79,9 +79,10 @@ int CTavoModel::HWCodeToKeyCode(int hw) const {
     return hwToKeyCode[static_cast<std::size_t>(hw)];
 }
 
-std::wstring CTavoModel::HWCodeName(int hw) const {
+const std::wstring& CTavoModel::HWCodeName(int hw) const {
+    static const std::wstring noName(kNoName);
     const auto it = keyNames.find(HWCodeToKeyCode(hw) & keytables::kKeyCodeMask);
-    return it == keyNames.end() ? std::wstring(kNoName) : it->second;
+    return it == keyNames.end() ? noName : it->second;
 }
 
 int CTavoModel::codeFromStepText(const std::wstring& text) const {

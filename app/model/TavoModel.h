@@ -114,7 +114,7 @@ class CTavoModel {
     std::wstring KeyCodeName(int code, bool withDirection) const;
     // The name of the key code an HW code stands for, "-- --" when it has
     // none (also for codes outside the table).
-    std::wstring HWCodeName(int hw) const;
+    const std::wstring& HWCodeName(int hw) const;
     // The key code an HW code stands for; -1 for a code outside the table
     // (negative or 1024 and above).
     int HWCodeToKeyCode(int hw) const;
