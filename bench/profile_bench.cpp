@@ -113,7 +113,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kTimeBudget = 1.5;   // tightened from a first budget of 2
+constexpr double kTimeBudget = 1.5; // tightened from a first budget of 2
 constexpr int kSmallerRunsFactor = 5;
 constexpr double kGrowthBudget = 1.3; // (large / medium time) / (large / medium bytes)
 constexpr double kMemoryBudget = 1.5;

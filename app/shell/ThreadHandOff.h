@@ -14,8 +14,12 @@ extern "C" void __tsan_release(void* addr);
 namespace shell {
 
 #if defined(__SANITIZE_THREAD__)
-inline void handOff(const void* object) { __tsan_release(const_cast<void*>(object)); }
-inline void takeOver(const void* object) { __tsan_acquire(const_cast<void*>(object)); }
+inline void handOff(const void* object) {
+    __tsan_release(const_cast<void*>(object));
+}
+inline void takeOver(const void* object) {
+    __tsan_acquire(const_cast<void*>(object));
+}
 #else
 inline void handOff(const void*) {}
 inline void takeOver(const void*) {}
