@@ -64,9 +64,7 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
     if (doc.EnterElement()) {
         // Room for as many items as there are elements, within what the
         // budget still allows, so that a long list is not moved as it grows.
-        const long long room = std::min<long long>({doc.ChildCount(), budget.left, kMaxItemId + 1});
-        items.reserve(static_cast<std::size_t>(room));
-        subLists.reserve(static_cast<std::size_t>(room));
+        Reserve(std::min<long long>({doc.ChildCount(), budget.left, kMaxItemId + 1}));
         while (doc.FindElement(L"x"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
             if (id < 0 || id > kMaxItemId)
