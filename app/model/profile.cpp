@@ -123,7 +123,7 @@ bool CTavoModel::SaveProfile(const std::wstring& path) {
         profileError = L"the profile could not be put together";
         return false;
     }
-    if (!doc.SaveFile(path, doc.GetText(), path + kProfileBackupSuffix)) {
+    if (!doc.SaveDocument(path, path + kProfileBackupSuffix)) {
         profileError = fileError(doc, L"the file could not be written");
         return false;
     }
@@ -148,7 +148,7 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
         profileError = fileError(doc, L"the file could not be read");
         return false;
     }
-    const bool wellFormed = doc.SetText(doc.GetText());
+    const bool wellFormed = doc.ParseText();
     if (doc.LastLimitHit() == CXmlDocument::LimitHit::Depth) {
         profileError = L"not a profile (elements nested deeper than a profile has them)";
         return false;

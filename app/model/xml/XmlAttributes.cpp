@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 
 using namespace xmlchars;
@@ -14,19 +15,19 @@ using namespace xmlchars;
 namespace {
 
 // "%d" of value into buf (at least 12 characters); returns the length.
-std::size_t formatInt(int value, wchar_t* buf) {
-    wchar_t digits[12];
+std::size_t formatInt(int value, char* buf) {
+    char digits[12];
     std::size_t n = 0;
     auto v = static_cast<std::uint32_t>(value);
     if (value < 0)
         v = 0u - v;
     do {
-        digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
+        digits[n++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v);
     std::size_t k = 0;
     if (value < 0)
-        buf[k++] = L'-';
+        buf[k++] = '-';
     while (n)
         buf[k++] = digits[--n];
     return k;
@@ -36,9 +37,8 @@ std::size_t formatInt(int value, wchar_t* buf) {
 void appendEscaped(std::wstring& out, std::wstring_view text, bool attribute) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
         const wchar_t* rep;
-        switch (c) {
+        switch (text[i]) {
         case L'&':
             rep = L"&amp;";
             break;
@@ -66,6 +66,60 @@ void appendEscaped(std::wstring& out, std::wstring_view text, bool attribute) {
     out.append(text.data() + from, text.size() - from);
 }
 
+// Appends an attribute value, escaped, as UTF-8: the five characters that
+// are escaped are ASCII, so escaping the encoded text is escaping the text.
+void appendEscapedUtf8(std::string& out, std::wstring_view text) {
+    const std::size_t from = out.size();
+    appendUtf8(out, text);
+    std::size_t special = from;
+    while (special < out.size() && !std::strchr("&<>\"'", out[special]))
+        ++special;
+    if (special == out.size())
+        return;
+    const std::string plain = out.substr(special);
+    out.resize(special);
+    for (char c : plain) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// The leading decimal integer of a text, as LeadingInt reads it.
+template <class C> int leadingInt(std::basic_string_view<C> text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == C('-') || text[i] == C('+')))
+        negative = text[i++] == C('-');
+    long long v = 0;
+    for (; i < text.size() && text[i] >= C('0') && text[i] <= C('9'); ++i) {
+        v = v * 10 + (text[i] - C('0'));
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            v = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        v = -v;
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
 } // namespace
 
 void CXmlDocument::clearAttributeIndex(int node) const {
@@ -79,12 +133,12 @@ void CXmlDocument::clearAttributeIndex(int node) const {
 void CXmlDocument::indexAttributes(int index) const {
     clearAttributeIndex(index);
     const Record& r = rec(index);
-    const wchar_t* t = docText.data();
+    const char* t = docText.data();
     const std::size_t base = r.start;
     const std::size_t end = r.start + r.startTagLen; // past '>' or "/>"
     // A tag that ends with '>' stops every name before its end: the names
     // are scanned without a bound check on every character.
-    const bool closed = end > base && end <= docText.size() && t[end - 1] == L'>';
+    const bool closed = end > base && end <= docText.size() && t[end - 1] == '>';
     const auto scanName = [&](std::size_t from) {
         return closed ? nameEndZ(t, from) : nameEndIn(t, end, from);
     };
@@ -102,19 +156,19 @@ void CXmlDocument::indexAttributes(int index) const {
         std::size_t q = p;
         while (q < end && isSpace(t[q]))
             ++q;
-        if (q < end && t[q] == L'=') {
+        if (q < end && t[q] == '=') {
             ++q;
             while (q < end && isSpace(t[q]))
                 ++q;
-            if (q < end && (t[q] == L'"' || t[q] == L'\'')) {
+            if (q < end && (t[q] == '"' || t[q] == '\'')) {
                 const std::size_t z = findChar(t, q + 1, end, t[q]);
                 vs = q + 1;
                 ve = z;
                 te = z < end ? z + 1 : end;
             } else {
                 std::size_t z = q;
-                while (z < end && !isSpace(t[z]) && t[z] != L'>' &&
-                       !(t[z] == L'/' && z + 1 < end && t[z + 1] == L'>'))
+                while (z < end && !isSpace(t[z]) && t[z] != '>' &&
+                       !(t[z] == '/' && z + 1 < end && t[z + 1] == '>'))
                     ++z;
                 vs = q;
                 ve = te = z;
@@ -131,10 +185,10 @@ void CXmlDocument::indexAttributes(int index) const {
     attrLastEnd = static_cast<std::uint32_t>(lastEnd - base);
 }
 
-int CXmlDocument::findAttribute(int index, std::wstring_view name) const {
+int CXmlDocument::findAttribute(int index, std::string_view name) const {
     if (attrNode != index)
         indexAttributes(index);
-    const wchar_t* t = docText.data() + rec(index).start;
+    const char* t = docText.data() + rec(index).start;
     const auto matches = [&](const AttrSpan& s) {
         return s.nameEnd - s.nameStart == name.size() &&
                namesEqual(t + s.nameStart, name.size(), name);
@@ -152,7 +206,7 @@ int CXmlDocument::findAttribute(int index, std::wstring_view name) const {
 }
 
 // The first attribute called name, or where a new one would go.
-CXmlDocument::AttrScan CXmlDocument::scanAttributes(int index, std::wstring_view name) const {
+CXmlDocument::AttrScan CXmlDocument::scanAttributes(int index, std::string_view name) const {
     const int found = findAttribute(index, name);
     AttrScan a;
     const std::size_t base = rec(index).start;
@@ -169,89 +223,82 @@ CXmlDocument::AttrScan CXmlDocument::scanAttributes(int index, std::wstring_view
     return a;
 }
 
-std::wstring CXmlDocument::GetAttribute(std::wstring_view name) const {
+std::wstring CXmlDocument::GetAttribute(std::wstring_view wideName) const {
     if (currentPos == 0 || nodeType != 1)
         return {};
-    AttrScan a = scanAttributes(currentPos, name);
-    if (!a.found)
+    const Utf8Name name(wideName);
+    const int found = findAttribute(currentPos, name.view());
+    if (found < 0)
         return {};
-    return Unescape(std::wstring_view(docText.data() + a.valueStart, a.valueEnd - a.valueStart));
+    const AttrSpan& s = attrSpans[static_cast<std::size_t>(found)];
+    const std::string_view raw(docText.data() + rec(currentPos).start + s.valueStart,
+                               s.valueEnd - s.valueStart);
+    std::wstring value = toWide(raw);
+    if (raw.find('&') == std::string_view::npos)
+        return value;
+    return Unescape(value);
 }
 
-int CXmlDocument::GetAttributeInt(std::wstring_view name) const {
+int CXmlDocument::GetAttributeInt(std::wstring_view wideName) const {
     if (currentPos == 0 || nodeType != 1)
         return 0;
-    const int found = findAttribute(currentPos, name);
+    const Utf8Name name(wideName);
+    const int found = findAttribute(currentPos, name.view());
     if (found < 0)
         return 0;
     const AttrSpan& s = attrSpans[static_cast<std::size_t>(found)];
-    const std::wstring_view raw(docText.data() + rec(currentPos).start + s.valueStart,
-                                s.valueEnd - s.valueStart);
+    const std::string_view raw(docText.data() + rec(currentPos).start + s.valueStart,
+                               s.valueEnd - s.valueStart);
     // The usual value, up to nine plain digits, read here directly.
     if (!raw.empty() && raw.size() <= 9) {
         int v = 0;
         std::size_t k = 0;
-        for (; k < raw.size() && raw[k] >= L'0' && raw[k] <= L'9'; ++k)
-            v = v * 10 + (raw[k] - L'0');
+        for (; k < raw.size() && raw[k] >= '0' && raw[k] <= '9'; ++k)
+            v = v * 10 + (raw[k] - '0');
         if (k == raw.size())
             return v;
     }
     // Only a reference can change what the value reads as.
-    if (raw.find(L'&') == std::wstring_view::npos)
-        return LeadingInt(raw);
-    return LeadingInt(Unescape(raw));
+    if (raw.find('&') == std::string_view::npos)
+        return leadingInt(raw);
+    return LeadingInt(Unescape(toWide(raw)));
 }
 
 int CXmlDocument::LeadingInt(std::wstring_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
-        negative = text[i++] == L'-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        v = v * 10 + (text[i] - L'0');
-        if (v > static_cast<long long>(INT_MAX) + 1)
-            v = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        v = -v;
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    return leadingInt(text);
 }
 
 bool CXmlDocument::SetAttribute(std::wstring_view name, int value) {
-    wchar_t digits[16];
-    return setAttributeText(name, std::wstring_view(digits, formatInt(value, digits)), true);
+    if (!validName(name))
+        return false;
+    char digits[16];
+    return setAttributeText(Utf8Name(name).view(),
+                            std::string_view(digits, formatInt(value, digits)));
 }
 
 bool CXmlDocument::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    return setAttributeText(name, value, false);
+    if (!validName(name))
+        return false;
+    valueScratch.clear();
+    appendEscapedUtf8(valueScratch, value);
+    return setAttributeText(Utf8Name(name).view(), valueScratch);
 }
 
-// plain: value holds nothing that needs escaping (a number).
-bool CXmlDocument::setAttributeText(std::wstring_view name, std::wstring_view value, bool plain) {
+bool CXmlDocument::setAttributeText(std::string_view name, std::string_view value) {
     if (currentPos == 0 || nodeType != 1)
-        return false;
-    if (!validName(name))
         return false;
     AttrScan a = scanAttributes(currentPos, name);
     // What replaces the old value (from the name's end) or is appended after
-    // the last attribute; put together before the text changes, since name
-    // and value may be views into it.
+    // the last attribute.
     scratch.clear();
     if (!a.found) {
-        scratch += L' ';
+        scratch += ' ';
         scratch.append(name.data(), name.size());
     }
-    scratch += L"=\"";
-    const std::size_t valueAt = scratch.size();
-    if (plain)
-        scratch.append(value.data(), value.size());
-    else
-        appendEscaped(scratch, value, true);
-    const std::size_t quotedLen = scratch.size() - valueAt + 2;
-    scratch += L'"';
+    scratch += "=\"";
+    scratch.append(value.data(), value.size());
+    const std::size_t quotedLen = value.size() + 2;
+    scratch += '"';
     if (docText.size() + quotedLen + name.size() + 2 > 0xFFFFFFF0u)
         return false;
     std::int64_t delta;
@@ -277,7 +324,6 @@ bool CXmlDocument::setAttributeText(std::wstring_view name, std::wstring_view va
             const std::uint32_t ns = attrLastEnd + 1;
             const std::uint32_t ne = ns + static_cast<std::uint32_t>(name.size());
             const std::uint32_t ve = static_cast<std::uint32_t>(attrLastEnd + scratch.size() - 1);
-            // name may have been a view into the text: scratch holds it as " name=".
             noteAttributeName(scratch.data() + 1, name.size());
             attrSpans.push_back({ns, ne, ne + 2, ve, ve + 1});
             attrLastEnd = ve + 1;

@@ -1,5 +1,9 @@
-// Character classes and scanning helpers shared by the parts of the XML
-// engine. Internal to the engine.
+// Character classes, scanning helpers and the UTF-8 conversions shared by the
+// parts of the XML engine. Internal to the engine.
+//
+// The document's text is UTF-8. Every byte of a multi-byte character is 0x80
+// or above, so the markup (all ASCII) is found byte by byte, and a scan never
+// stops inside a character.
 #pragma once
 
 #include "XmlDocument.h"
@@ -8,13 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
+#include <string>
 #include <string_view>
 
 namespace xmlchars {
 
-// Character classes of the ASCII range; everything from 0x80 up is a name
-// character (negative wchar_t values are none).
+// Character classes of the ASCII range; everything from 0x80 up (every byte
+// of a multi-byte character, every wide character beyond ASCII) is a name
+// character. Negative wide values are none.
 enum : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
 
 constexpr std::array<unsigned char, 128> makeClasses() {
@@ -33,6 +38,13 @@ constexpr std::array<unsigned char, 128> makeClasses() {
 
 constexpr std::array<unsigned char, 128> kClasses = makeClasses();
 
+inline bool hasClass(char c, unsigned char cls) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 128)
+        return (kClasses[u] & cls) != 0;
+    return cls != kSpace;
+}
+
 inline bool hasClass(wchar_t c, unsigned char cls) {
     const auto u = static_cast<std::uint32_t>(c);
     if (u < 128)
@@ -40,18 +52,18 @@ inline bool hasClass(wchar_t c, unsigned char cls) {
     return cls != kSpace && c >= 0x80;
 }
 
-inline bool isSpace(wchar_t c) {
+template <class C> bool isSpace(C c) {
     return hasClass(c, kSpace);
 }
-inline bool isNameStart(wchar_t c) {
+template <class C> bool isNameStart(C c) {
     return hasClass(c, kNameStart);
 }
-inline bool isNameChar(wchar_t c) {
+template <class C> bool isNameChar(C c) {
     return hasClass(c, kNameChar);
 }
 
 // End of the name that starts at pos.
-inline std::size_t nameEndIn(const wchar_t* t, std::size_t len, std::size_t pos) {
+inline std::size_t nameEndIn(const char* t, std::size_t len, std::size_t pos) {
     while (pos < len && isNameChar(t[pos]))
         ++pos;
     return pos;
@@ -59,7 +71,7 @@ inline std::size_t nameEndIn(const wchar_t* t, std::size_t len, std::size_t pos)
 
 // The same on a text that ends with a NUL (a string's data()): the NUL
 // stops the scan as the end would, so no bound is checked on the way.
-inline std::size_t nameEndZ(const wchar_t* t, std::size_t pos) {
+inline std::size_t nameEndZ(const char* t, std::size_t pos) {
     while (isNameChar(t[pos]))
         ++pos;
     return pos;
@@ -67,16 +79,16 @@ inline std::size_t nameEndZ(const wchar_t* t, std::size_t pos) {
 
 // The first c in t[from, len), or len. Short distances, the usual case
 // between the elements and inside the values of a profile, are scanned here;
-// longer ones by wmemchr.
-inline std::size_t findChar(const wchar_t* t, std::size_t from, std::size_t len, wchar_t c) {
+// longer ones by memchr.
+inline std::size_t findChar(const char* t, std::size_t from, std::size_t len, char c) {
     const std::size_t near = std::min(len, from + 16);
     for (; from < near; ++from)
         if (t[from] == c)
             return from;
     if (from >= len)
         return len;
-    const wchar_t* f = std::wmemchr(t + from, c, len - from);
-    return f ? static_cast<std::size_t>(f - t) : len;
+    const void* f = std::memchr(t + from, c, len - from);
+    return f ? static_cast<std::size_t>(static_cast<const char*>(f) - t) : len;
 }
 
 inline bool validName(std::wstring_view name) {
@@ -88,24 +100,62 @@ inline bool validName(std::wstring_view name) {
     return true;
 }
 
-inline wchar_t foldCase(wchar_t c) {
-    if (c >= L'A' && c <= L'Z')
-        return static_cast<wchar_t>(c - L'A' + L'a');
-    return c;
+inline char foldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Appends wide text as UTF-8. Values that are no character (surrogates,
+// beyond U+10FFFF, negative) become U+FFFD, as in a saved file.
+void appendUtf8(std::string& out, std::wstring_view text);
+// Appends UTF-8 as wide text; a byte that does not start a well-formed
+// sequence becomes U+FFFD. The document's own text is always well-formed.
+void appendWide(std::wstring& out, std::string_view text);
+inline std::wstring toWide(std::string_view text) {
+    std::wstring out;
+    appendWide(out, text);
+    return out;
+}
+// Characters in well-formed UTF-8: the bytes that are not continuations.
+std::size_t countChars(std::string_view text);
+
+// A name given as wide text, as UTF-8: a profile's names are short ASCII and
+// are copied into the object itself; anything else is encoded.
+class Utf8Name {
+  public:
+    explicit Utf8Name(std::wstring_view name) {
+        if (name.size() <= sizeof small_) {
+            std::size_t i = 0;
+            for (; i < name.size() && static_cast<std::uint32_t>(name[i]) < 0x80; ++i)
+                small_[i] = static_cast<char>(name[i]);
+            if (i == name.size()) {
+                view_ = std::string_view(small_, i);
+                return;
+            }
+        }
+        appendUtf8(big_, name);
+        view_ = big_;
+    }
+    Utf8Name(const Utf8Name&) = delete;
+    Utf8Name& operator=(const Utf8Name&) = delete;
+    std::string_view view() const { return view_; }
+
+  private:
+    char small_[48];
+    std::string big_;
+    std::string_view view_;
+};
+
 // Asks the system to back the pages of a large buffer (the text of a large
-// document, four bytes a character) with huge pages where it offers them:
-// filling it then costs a few hundred page faults instead of one per 4 KiB.
-// Only whole 2 MiB ranges inside the buffer are affected; nothing happens
-// where the system has no such pages.
+// document) with huge pages where it offers them: filling it then costs a
+// few page faults instead of one per 4 KiB. Only whole 2 MiB ranges inside
+// the buffer are affected; nothing happens where the system has no such
+// pages.
 void adviseHugePages(const void* data, std::size_t bytes);
 
 } // namespace xmlchars
 
 // Names are short: compared here rather than by a library call.
-inline bool CXmlDocument::namesEqual(const wchar_t* a, std::size_t alen,
-                                     std::wstring_view b) const {
+inline bool CXmlDocument::namesEqual(const char* a, std::size_t alen, std::string_view b) const {
     if (alen != b.size())
         return false;
     if (docFlags & kFlagIgnoreCase) {
@@ -114,11 +164,5 @@ inline bool CXmlDocument::namesEqual(const wchar_t* a, std::size_t alen,
                 return false;
         return true;
     }
-    // Longer names, most attribute names, compare faster as one block.
-    if (alen > 4)
-        return std::memcmp(a, b.data(), alen * sizeof(wchar_t)) == 0;
-    for (std::size_t i = 0; i < alen; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    return std::memcmp(a, b.data(), alen) == 0;
 }

@@ -7,12 +7,13 @@
 #include <array>
 #include <climits>
 #include <cwchar>
+#include <string>
 
 using namespace xmlchars;
 
 namespace {
 
-constexpr wchar_t kCrLf[] = L"\r\n";
+constexpr char kCrLf[] = "\r\n";
 
 } // namespace
 
@@ -141,16 +142,20 @@ void CXmlDocument::shiftFollowing(int node, std::int64_t delta) {
 }
 
 std::wstring CXmlDocument::TagName(int index) const {
-    return std::wstring(tagNameView(index));
+    return toWide(tagNameView(index));
 }
 
-std::wstring_view CXmlDocument::tagNameView(int index) const {
+std::string_view CXmlDocument::tagNameView(int index) const {
     if (index <= 0 || index >= used)
         return {};
     const std::size_t begin = rec(index).start + 1;
     if (begin > docText.size())
         return {};
-    return std::wstring_view(docText.data() + begin, nameEnd(begin) - begin);
+    return std::string_view(docText.data() + begin, nameEnd(begin) - begin);
+}
+
+std::wstring CXmlDocument::GetText() const {
+    return toWide(docText);
 }
 
 std::size_t CXmlDocument::nameEnd(std::size_t pos) const {
@@ -204,18 +209,31 @@ bool CXmlDocument::SetText(const wchar_t* text) {
 bool CXmlDocument::SetText(const wchar_t* text, std::size_t length) {
     if (docFlags & (kFlagReadStream | kFlagWriteStream))
         return false;
-    resultLog.clear();
     // Offsets and lengths of the records are 32-bit.
-    if (text && length >= 0xFFFFFFF0u)
+    if (text && length >= 0xFFFFFFF0u / 4)
         text = nullptr;
     if (!text) {
+        resultLog.clear();
         docText.clear();
         // An absent text also gives back the table's memory.
         segments.clear();
         capacity = 0;
-    } else if (text != docText.data() || length != docText.size()) {
-        docText.assign(text, length);
+        parse();
+        return IsWellFormed();
     }
+    // The text is encoded before the old one goes: text may be GetText()'s.
+    std::string encoded;
+    appendUtf8(encoded, std::wstring_view(text, length));
+    docText.swap(encoded);
+    return ParseText();
+}
+
+bool CXmlDocument::ParseText() {
+    if (docFlags & (kFlagReadStream | kFlagWriteStream))
+        return false;
+    resultLog.clear();
+    if (docText.size() >= 0xFFFFFFF0u)
+        docText.clear();
     parse();
     return IsWellFormed();
 }
@@ -225,7 +243,7 @@ void CXmlDocument::parse() {
     limitHit_ = LimitHit::None;
     resetTable(std::min(len / 64 + 8, limits_.maxElements + 1));
     rec(0).length = static_cast<std::uint32_t>(len);
-    const wchar_t* t = docText.data();
+    const char* t = docText.data();
     bool wellFormed = true;
     std::vector<int> open; // innermost last
     int topLevel = 0;
@@ -242,7 +260,7 @@ void CXmlDocument::parse() {
         if (!open.empty())
             rec(open.back()).flags |= kParseError;
     };
-    auto find = [&](std::size_t from, const wchar_t* what) -> std::size_t {
+    auto find = [&](std::size_t from, const char* what) -> std::size_t {
         return docText.find(what, from);
     };
     // Closes the innermost open element at `end` (end of its end tag).
@@ -257,30 +275,30 @@ void CXmlDocument::parse() {
 
     std::size_t pos = 0;
     while (pos < len) {
-        const std::size_t at = findChar(t, pos, len, L'<');
+        const std::size_t at = findChar(t, pos, len, '<');
         if (at == len)
             break;
         if (at + 1 >= len) {
             unterminated(L"tag", at);
             break;
         }
-        const wchar_t c = t[at + 1];
-        if (c == L'!') {
-            if (docText.compare(at, 4, L"<!--") == 0) {
-                std::size_t e = find(at + 4, L"-->");
-                if (e == std::wstring::npos) {
+        const char c = t[at + 1];
+        if (c == '!') {
+            if (docText.compare(at, 4, "<!--") == 0) {
+                std::size_t e = find(at + 4, "-->");
+                if (e == std::string::npos) {
                     unterminated(L"comment", at);
                     break;
                 }
                 pos = e + 3;
-            } else if (docText.compare(at, 9, L"<![CDATA[") == 0) {
-                std::size_t e = find(at + 9, L"]]>");
-                if (e == std::wstring::npos) {
+            } else if (docText.compare(at, 9, "<![CDATA[") == 0) {
+                std::size_t e = find(at + 9, "]]>");
+                if (e == std::string::npos) {
                     unterminated(L"cdata_section", at);
                     break;
                 }
                 pos = e + 3;
-            } else if (docText.compare(at, 9, L"<!DOCTYPE") == 0) {
+            } else if (docText.compare(at, 9, "<!DOCTYPE") == 0) {
                 // A document type declaration, with an optional internal
                 // subset in brackets (quoted text skipped).
                 std::size_t p = at + 9;
@@ -290,23 +308,23 @@ void CXmlDocument::parse() {
                     continue;
                 }
                 int depth = 0;
-                wchar_t quote = 0;
+                char quote = 0;
                 bool done = false;
                 for (; p < len; ++p) {
-                    wchar_t d = t[p];
+                    char d = t[p];
                     if (quote) {
                         if (d == quote)
                             quote = 0;
                         continue;
                     }
-                    if (d == L'"' || d == L'\'')
+                    if (d == '"' || d == '\'')
                         quote = d;
-                    else if (d == L'[')
+                    else if (d == '[')
                         ++depth;
-                    else if (d == L']') {
+                    else if (d == ']') {
                         if (depth)
                             --depth;
-                    } else if (d == L'>' && depth == 0) {
+                    } else if (d == '>' && depth == 0) {
                         done = true;
                         break;
                     }
@@ -316,10 +334,10 @@ void CXmlDocument::parse() {
                     break;
                 }
                 pos = p + 1;
-            } else if (docText.compare(at, 3, L"<!-") == 0) {
+            } else if (docText.compare(at, 3, "<!-") == 0) {
                 syntax(L"comment_tag_syntax", at);
                 pos = at + 1;
-            } else if (docText.compare(at, 3, L"<![") == 0) {
+            } else if (docText.compare(at, 3, "<![") == 0) {
                 syntax(L"cdata_section_syntax", at);
                 pos = at + 1;
             } else {
@@ -328,16 +346,16 @@ void CXmlDocument::parse() {
             }
             continue;
         }
-        if (c == L'?') {
-            std::size_t e = find(at + 2, L"?>");
-            if (e == std::wstring::npos) {
+        if (c == '?') {
+            std::size_t e = find(at + 2, "?>");
+            if (e == std::string::npos) {
                 unterminated(L"processing_instruction", at);
                 break;
             }
             pos = e + 2;
             continue;
         }
-        if (c == L'/') {
+        if (c == '/') {
             std::size_t nb = at + 2;
             std::size_t ne = nameEndZ(t, nb);
             std::size_t p = ne;
@@ -347,7 +365,7 @@ void CXmlDocument::parse() {
                 unterminated(L"end_tag", at);
                 break;
             }
-            if (ne == nb || !isNameStart(t[nb]) || t[p] != L'>') {
+            if (ne == nb || !isNameStart(t[nb]) || t[p] != '>') {
                 syntax(L"first_tag_syntax", at);
                 pos = at + 1;
                 continue;
@@ -358,14 +376,14 @@ void CXmlDocument::parse() {
             for (int i = static_cast<int>(open.size()) - 1; i >= 0; --i) {
                 const Record& r = rec(open[i]);
                 if (namesEqual(t + r.start + 1, nameEndZ(t, r.start + 1) - (r.start + 1),
-                               std::wstring_view(t + nb, ne - nb))) {
+                               std::string_view(t + nb, ne - nb))) {
                     match = i;
                     break;
                 }
             }
             if (match < 0) {
-                addResult(L"lone_end_tag", L"tagname", std::wstring(t + nb, ne - nb), L"offset",
-                          static_cast<long long>(at));
+                addResult(L"lone_end_tag", L"tagname", toWide(std::string_view(t + nb, ne - nb)),
+                          L"offset", static_cast<long long>(at));
                 wellFormed = false;
                 if (!open.empty())
                     rec(open.back()).flags |= kParseError;
@@ -392,18 +410,18 @@ void CXmlDocument::parse() {
         bool empty = false, done = false, bad = false;
         // t[len] is the string's NUL, which ends every scan below.
         while (p < len) {
-            wchar_t d = t[p];
+            char d = t[p];
             if (isSpace(d)) {
                 ++p;
                 continue;
             }
-            if (d == L'>') {
+            if (d == '>') {
                 done = true;
                 ++p;
                 break;
             }
-            if (d == L'/') {
-                if (p + 1 < len && t[p + 1] == L'>') {
+            if (d == '/') {
+                if (p + 1 < len && t[p + 1] == '>') {
                     done = empty = true;
                     p += 2;
                     break;
@@ -412,7 +430,7 @@ void CXmlDocument::parse() {
                 ++p;
                 continue;
             }
-            if (d == L'<')
+            if (d == '<')
                 break; // a new tag starts: this one is unterminated
             if (!isNameStart(d)) {
                 bad = true;
@@ -422,11 +440,11 @@ void CXmlDocument::parse() {
             p = nameEndZ(t, p);
             while (isSpace(t[p]))
                 ++p;
-            if (t[p] == L'=') {
+            if (t[p] == '=') {
                 ++p;
                 while (isSpace(t[p]))
                     ++p;
-                if (t[p] == L'"' || t[p] == L'\'') {
+                if (t[p] == '"' || t[p] == '\'') {
                     const std::size_t qe = findChar(t, p + 1, len, t[p]);
                     if (qe == len) {
                         p = len;
@@ -434,8 +452,8 @@ void CXmlDocument::parse() {
                     }
                     p = qe + 1;
                 } else {
-                    while (p < len && !isSpace(t[p]) && t[p] != L'>' && t[p] != L'<' &&
-                           !(t[p] == L'/' && p + 1 < len && t[p + 1] == L'>'))
+                    while (p < len && !isSpace(t[p]) && t[p] != '>' && t[p] != '<' &&
+                           !(t[p] == '/' && p + 1 < len && t[p + 1] == '>'))
                         ++p;
                 }
             }
@@ -491,8 +509,10 @@ void CXmlDocument::parse() {
 // ---------------------------------------------------------------------------
 // Navigation
 
-bool CXmlDocument::FindElement(std::wstring_view name) {
-    const wchar_t* t = docText.data();
+bool CXmlDocument::FindElement(std::wstring_view wideName) {
+    const Utf8Name utf8(wideName);
+    const std::string_view name = utf8.view();
+    const char* t = docText.data();
     int node = currentPos ? rec(currentPos).nextSibling : rec(parentPos).firstChild;
     for (; node; node = rec(node).nextSibling) {
         const Record& r = rec(node);
@@ -541,18 +561,19 @@ bool CXmlDocument::LeaveElement() {
 // ---------------------------------------------------------------------------
 // Inserting elements
 
-bool CXmlDocument::AddElement(std::wstring_view name) {
-    if (!validName(name))
+bool CXmlDocument::AddElement(std::wstring_view wideName) {
+    if (!validName(wideName))
         return false;
+    const Utf8Name utf8(wideName);
+    const std::string_view name = utf8.view();
     if (docText.size() + name.size() + 64 > 0xFFFFFFF0u)
         return false;
     const std::size_t elemLen = name.size() + 3; // "<" name "/>"
-    // The inserted text is put together in scratch first: name may be a view
-    // into the text itself.
+    // The inserted text is put together in scratch first.
     auto appendElem = [&] {
-        scratch += L'<';
+        scratch += '<';
         scratch.append(name.data(), name.size());
-        scratch += L"/>";
+        scratch += "/>";
         scratch += kCrLf;
     };
     scratch.clear();
@@ -568,7 +589,7 @@ bool CXmlDocument::AddElement(std::wstring_view name) {
         std::size_t p = point;
         while (p < docText.size() && isSpace(docText[p]))
             ++p;
-        if (p == docText.size() || docText[p] == L'<')
+        if (p == docText.size() || docText[p] == '<')
             point = p;
         appendElem();
         newStart = point;
@@ -584,12 +605,12 @@ bool CXmlDocument::AddElement(std::wstring_view name) {
         Record& p = rec(parentPos);
         if (p.endTagLen == 0 && !(p.flags & kNotEnded) && p.startTagLen == p.length) {
             // Empty form: "/>" becomes ">", CR LF, the element, CR LF, "</name>".
-            const std::wstring_view pname = tagNameView(parentPos);
+            const std::string_view pname = tagNameView(parentPos);
             point = p.start + p.length - 2;
-            scratch += L'>';
+            scratch += '>';
             scratch += kCrLf;
             appendElem();
-            scratch += L"</";
+            scratch += "</";
             scratch.append(pname.data(), pname.size());
             newStart = point + 3;
             p.startTagLen -= 1;

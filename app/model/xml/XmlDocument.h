@@ -1,9 +1,14 @@
 // CXmlDocument: the program's own XML engine.
 //
-// The whole document lives in one wide string; a table of element records
+// The whole document lives in one string; a table of element records
 // indexes the elements inside that text by offset and length, so that
 // navigation, attribute edits and element insertions work on the text in
 // place. Records live in segments of 65536 that never move once allocated.
+//
+// Callers speak wide strings; the text is kept as UTF-8, a quarter of the
+// size of wide text, so that a large profile is read, parsed, walked and
+// written with a quarter of the memory traffic. Offsets and lengths in the
+// records, and the offsets in the result log, count its bytes.
 #pragma once
 
 #include <cstdint>
@@ -64,16 +69,18 @@ class CXmlDocument {
 
     // Replaces the text (nullptr: empty, table cleared), clears the log and
     // parses. Returns whether the document is well-formed.
-    // SetText(GetText()) parses the document's own text where it stands.
     bool SetText(const wchar_t* text);
     bool SetText(const std::wstring& text) { return SetText(text.c_str(), text.size()); }
     bool SetText(const wchar_t* text, std::size_t length);
+    // What SetText(GetText()) does, on the document's own text where it
+    // stands: after LoadFile, without a copy of a large file.
+    bool ParseText();
 
     // Reads a file and converts it to wide text into `text` (and the
     // document's text, unparsed). Returns true when it was read completely.
     bool LoadFile(const std::wstring& path, std::wstring& text);
-    // The same into the document's text only, without a second copy of a
-    // large file; GetText() holds what was read.
+    // The same into the document's text only, without a wide copy of a
+    // large file; ParseText() then parses what was read.
     bool LoadFile(const std::wstring& path);
     // Writes `text` to path in the encoding its declaration names (UTF-8
     // without one). The file is replaced atomically: the text goes to a
@@ -83,11 +90,14 @@ class CXmlDocument {
     // file as it was.
     bool SaveFile(const std::wstring& path, const std::wstring& text,
                   const std::wstring& backupPath = {});
+    // SaveFile of the document's own text, without a wide copy of it.
+    bool SaveDocument(const std::wstring& path, const std::wstring& backupPath = {});
 
     // Names and values are taken as views: a literal costs no allocation.
-    // Room for a text of `chars` characters, so that a document built up to
-    // a known size grows its text once rather than step by step.
-    void Reserve(std::size_t chars);
+    // Room for a text of `bytes` bytes (one per ASCII character), so that a
+    // document built up to a known size grows its text once rather than step
+    // by step.
+    void Reserve(std::size_t bytes);
 
     bool FindElement(std::wstring_view name);
     // How many elements the element entered last holds (the top level's
@@ -106,7 +116,10 @@ class CXmlDocument {
     int GetAttributeInt(std::wstring_view name) const;
     static int LeadingInt(std::wstring_view text);
 
-    const std::wstring& GetText() const { return docText; }
+    // The text as wide characters (a copy).
+    std::wstring GetText() const;
+    // The text as it is kept.
+    const std::string& Utf8Text() const { return docText; }
     const std::wstring& GetResult() const { return resultLog; }
     bool IsWellFormed() const;
     void SetLimits(const Limits& limits) { limits_ = limits; }
@@ -142,14 +155,16 @@ class CXmlDocument {
     void shiftSubtree(int root, std::int64_t delta, bool includeRoot);
     void shiftFollowing(int node, std::int64_t delta);
     void parse();
-    bool readFile(const std::wstring& path, std::wstring& text, bool& reached);
-    bool setAttributeText(std::wstring_view name, std::wstring_view value, bool plain);
+    bool readFile(const std::wstring& path, std::string& text, bool& reached);
+    bool saveText(const std::wstring& path, std::string_view text, const std::wstring& backupPath);
+    // name is UTF-8; value is UTF-8 already escaped.
+    bool setAttributeText(std::string_view name, std::string_view value);
     void addResult(const wchar_t* name, const wchar_t* textAttr = nullptr,
                    const std::wstring& text = {}, const wchar_t* numAttr = nullptr, long long n = 0,
                    const wchar_t* numAttr2 = nullptr, long long n2 = 0);
-    bool namesEqual(const wchar_t* a, std::size_t alen, std::wstring_view b) const;
+    bool namesEqual(const char* a, std::size_t alen, std::string_view b) const;
     std::size_t nameEnd(std::size_t pos) const;
-    std::wstring_view tagNameView(int index) const;
+    std::string_view tagNameView(int index) const;
 
     struct AttrScan {
         bool found = false;
@@ -158,9 +173,9 @@ class CXmlDocument {
         std::size_t valueStart = 0, valueEnd = 0;  // value without its quotes
         std::size_t lastAttrEnd = 0;               // end of the last attribute (or the tag name)
     };
-    AttrScan scanAttributes(int index, std::wstring_view name) const;
+    AttrScan scanAttributes(int index, std::string_view name) const;
     // Index into attrSpans of the first attribute called name, or -1.
-    int findAttribute(int index, std::wstring_view name) const;
+    int findAttribute(int index, std::string_view name) const;
 
     // The attributes of one element's start tag, as offsets from its start.
     // Found once per element and kept while only appends by SetAttribute
@@ -179,7 +194,7 @@ class CXmlDocument {
     // last one found is tried first. That shortcut is only taken while no
     // two names of the tag can be equal, which a bit per name hash tells
     // (a shared bit only costs the shortcut, never a wrong answer).
-    void noteAttributeName(const wchar_t* name, std::size_t len) const {
+    void noteAttributeName(const char* name, std::size_t len) const {
         // Folded as the comparison folds them, so that names equal under
         // kFlagIgnoreCase share a bit.
         const auto first = static_cast<std::uint32_t>(foldAscii(name[0]));
@@ -189,14 +204,15 @@ class CXmlDocument {
             attrNamesDistinct = false;
         attrNameBits |= bit;
     }
-    static wchar_t foldAscii(wchar_t c) {
-        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    static unsigned char foldAscii(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
     }
     mutable std::size_t attrNext = 0;
     mutable std::uint64_t attrNameBits = 0;
     mutable bool attrNamesDistinct = true;
 
-    std::wstring docText;
+    std::string docText; // UTF-8
     std::wstring resultLog;
     int parentPos = 0;
     int currentPos = 0;
@@ -208,9 +224,11 @@ class CXmlDocument {
     Limits limits_;
     LimitHit limitHit_ = LimitHit::None;
 
-    // Reused for the text of each insertion, so that building a document
-    // allocates only when the text itself grows.
-    std::wstring scratch;
+    // Reused for the text of each insertion and for each value being
+    // written, so that building a document allocates only when the text
+    // itself grows.
+    std::string scratch;
+    std::string valueScratch;
 
     std::vector<std::unique_ptr<Record[]>> segments;
     int capacity = 0;

@@ -19,10 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 std::wstring widen(const std::string& s) {
@@ -46,9 +42,11 @@ bool isUtf8Name(const std::string& name) {
 }
 
 // Whether the bytes are valid UTF-8; a text that ends inside a sequence
-// counts as valid and sets `truncated`.
-bool validUtf8(std::string_view b, bool& truncated) {
+// counts as valid and sets `truncated`. `chars` receives the number of
+// characters of a valid text.
+bool validUtf8(std::string_view b, bool& truncated, std::size_t& chars) {
     truncated = false;
+    std::size_t continuations = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
     std::size_t n = b.size(), i = 0;
     while (i < n) {
@@ -92,7 +90,9 @@ bool validUtf8(std::string_view b, bool& truncated) {
             (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += static_cast<std::size_t>(extra) + 1;
+        continuations += static_cast<std::size_t>(extra);
     }
+    chars = n - continuations;
     return true;
 }
 
@@ -205,16 +205,18 @@ bool iconvToWide(const std::string& bytes, const std::string& charset, std::wstr
     return true;
 }
 
-bool iconvFromWide(const std::wstring& text, const std::string& charset, std::string& out,
+// Converts UTF-8 text to `charset`; a character the charset lacks becomes
+// '?' and is counted in `lost`. False when the charset is unknown.
+bool iconvFromUtf8(std::string_view text, const std::string& charset, std::string& out,
                    std::size_t& lost) {
-    iconv_t cd = iconv_open(charset.c_str(), "WCHAR_T");
+    iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     out.clear();
     lost = 0;
-    std::wstring buf(text);
-    char* in = reinterpret_cast<char*>(buf.data());
-    std::size_t inLeft = buf.size() * sizeof(wchar_t);
+    std::string buf(text);
+    char* in = buf.data();
+    std::size_t inLeft = buf.size();
     std::string chunk(16384, '\0');
     while (inLeft > 0) {
         char* o = chunk.data();
@@ -224,10 +226,13 @@ bool iconvFromWide(const std::wstring& text, const std::string& charset, std::st
         if (r == static_cast<std::size_t>(-1)) {
             if (errno == E2BIG)
                 continue;
+            // One character skipped: its lead byte and its continuations.
             out += '?';
             ++lost;
-            in += sizeof(wchar_t);
-            inLeft -= std::min(inLeft, sizeof(wchar_t));
+            do {
+                ++in;
+                --inLeft;
+            } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
         }
     }
     iconv_close(cd);
@@ -267,58 +272,12 @@ std::wstring utf16ToWide(const std::string& bytes, bool bigEndian, std::size_t& 
     return out;
 }
 
-// UTF-8 to wide text, character for character what platform::utf8ToWide
-// gives: runs of ASCII are copied straight and only the bytes between them go
-// through the platform's decoder. No sequence takes an ASCII byte as a
-// continuation, so decoding run by run changes nothing.
-std::size_t utf8IntoWide(const char* bytes, std::size_t n, wchar_t* o) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    std::size_t i = 0, w = 0;
-    while (i < n) {
-#ifdef __SSE2__
-        // ASCII sixteen bytes at a time, widened by interleaving with zeros.
-        if constexpr (sizeof(wchar_t) == 4) {
-            const __m128i zero = _mm_setzero_si128();
-            while (i + 16 <= n) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                if (_mm_movemask_epi8(v) != 0)
-                    break;
-                const __m128i lo = _mm_unpacklo_epi8(v, zero);
-                const __m128i hi = _mm_unpackhi_epi8(v, zero);
-                auto* out = reinterpret_cast<__m128i*>(o + w);
-                _mm_storeu_si128(out, _mm_unpacklo_epi16(lo, zero));
-                _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lo, zero));
-                _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(hi, zero));
-                _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(hi, zero));
-                i += 16;
-                w += 16;
-            }
-        }
-#endif
-        // ASCII eight bytes at a time, then byte by byte.
-        std::uint64_t word;
-        while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
-            for (int k = 0; k < 8; ++k)
-                o[w + k] = static_cast<wchar_t>(p[i + k]);
-            i += 8;
-            w += 8;
-        }
-        while (i < n && p[i] < 0x80)
-            o[w++] = static_cast<wchar_t>(p[i++]);
-        std::size_t j = i;
-        while (j < n && p[j] >= 0x80)
-            ++j;
-        if (j > i) {
-            w += platform::narrowToWide(bytes + i, j - i, o + w, j - i);
-            i = j;
-        }
-    }
-    return w;
-}
-
-void utf8IntoWide(const std::string& bytes, std::wstring& out) {
-    out.resize(bytes.size());
-    out.resize(utf8IntoWide(bytes.data(), bytes.size(), out.data()));
+// UTF-8 that is not valid, made valid: every byte that does not belong to a
+// well-formed sequence becomes U+FFFD, as platform::utf8ToWide reads it.
+std::string mendUtf8(const std::string& bytes) {
+    std::string out;
+    xmlchars::appendUtf8(out, platform::utf8ToWide(bytes));
+    return out;
 }
 
 std::size_t removeNuls(std::string& bytes, std::size_t from) {
@@ -350,37 +309,40 @@ void xmlchars::adviseHugePages(const void* data, std::size_t bytes) {
 #endif
 }
 
-void CXmlDocument::Reserve(std::size_t chars) {
-    if (chars <= docText.capacity())
+void CXmlDocument::Reserve(std::size_t bytes) {
+    if (bytes <= docText.capacity())
         return;
-    docText.reserve(chars);
-    xmlchars::adviseHugePages(docText.data(), chars * sizeof(wchar_t));
+    docText.reserve(bytes);
+    xmlchars::adviseHugePages(docText.data(), bytes);
 }
 
 bool CXmlDocument::LoadFile(const std::wstring& path, std::wstring& text) {
+    std::string utf8;
     bool reached = false;
-    const bool ok = readFile(path, text, reached);
+    const bool ok = readFile(path, utf8, reached);
+    text.clear();
     if (reached) {
-        docText = text;
+        xmlchars::appendWide(text, utf8);
+        docText.swap(utf8);
         dropAttributeIndex();
     }
     return ok;
 }
 
 bool CXmlDocument::LoadFile(const std::wstring& path) {
-    std::wstring text;
+    std::string utf8;
     bool reached = false;
-    const bool ok = readFile(path, text, reached);
+    const bool ok = readFile(path, utf8, reached);
     if (reached) {
-        docText.swap(text);
+        docText.swap(utf8);
         dropAttributeIndex();
     }
     return ok;
 }
 
-// Reads and converts the file into text. `reached` tells whether the file
-// was opened and taken in (the document's text is then replaced).
-bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& reached) {
+// Reads the file and converts it to UTF-8 into text. `reached` tells whether
+// the file was opened and taken in (the document's text is then replaced).
+bool CXmlDocument::readFile(const std::wstring& path, std::string& text, bool& reached) {
     resultLog.clear();
     text.clear();
     const std::string file = platform::wideToUtf8(path);
@@ -437,6 +399,10 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
     // The first bytes: enough for a mark and the declaration.
     constexpr std::size_t kChunk = 65536;
     std::string bytes;
+    if (sized) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+        xmlchars::adviseHugePages(bytes.data(), bytes.capacity());
+    }
     readInto(bytes, kChunk);
 
     docFlags &= ~(kFlagBomUtf8 | kFlagBomUtf16LE | kFlagBomUtf16BE);
@@ -468,123 +434,72 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
     const bool utf16 = skip && (encoding == "UTF-16LE" || encoding == "UTF-16BE");
     if (!skip && lower(encoding).compare(0, 6, "utf-16") == 0)
         encoding = "UTF-8";
+    // The mark goes while only the first chunk is in.
+    bytes.erase(0, skip);
+
+    // The rest at once where the size is known (one byte more finds the
+    // end), else chunk by chunk. A UTF-8 file is then the text itself.
+    while (!atEnd) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        const std::size_t have = bytes.size() + skip;
+        readInto(bytes, sized && have <= size ? size + 1 - have : kChunk);
+    }
+    ::close(fd);
+    if (!readError.empty())
+        addResult(L"file_error", L"msg", readError);
+    if (skip)
+        addResult(L"bom", L"encoding", widen(encoding));
 
     std::size_t nulls = 0;
+    if (utf16) {
+        const bool be = encoding == "UTF-16BE";
+        if (bytes.size() % 2)
+            addResult(L"truncation_error", nullptr, {}, L"offset",
+                      static_cast<long long>(bytes.size() - 1));
+        const std::wstring wide = utf16ToWide(bytes, be, nulls);
+        xmlchars::appendUtf8(text, wide);
+        if (nulls)
+            addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
+        if (be)
+            addResult(L"endian_swap");
+        addResult(L"read", L"encoding", widen(encoding), L"length",
+                  static_cast<long long>(wide.size()));
+        return readOk;
+    }
+
+    nulls = removeNuls(bytes, 0);
+    const std::size_t textBytes = bytes.size();
+    bool detection = false;
     bool truncated = false;
     bool valid = true;
-    bool detection = false;
+    std::size_t chars = 0;
     std::size_t lost = 0;
     bool fallbackToUtf8 = false;
-    std::size_t textBytes = 0; // bytes after the mark and without NULs
-
-    if (!utf16 && isUtf8Name(encoding)) {
-        // UTF-8 is converted chunk by chunk as it is read, so that a large
-        // file is never held as bytes and as text at once. A chunk is cut
-        // before its last byte that is not a continuation byte (ASCII or a
-        // lead): no sequence reads across such a byte, so the characters,
-        // and the validity of the bytes, come out as from the whole file.
-        // Each chunk is widened into a small buffer and appended: the text
-        // is written once, never zero-filled first.
-        if (sized) {
-            const auto chars = static_cast<std::size_t>(st.st_size);
-            text.reserve(chars);
-            xmlchars::adviseHugePages(text.data(), chars * sizeof(wchar_t));
+    if (encoding.empty()) {
+        detection = true;
+        valid = validUtf8(bytes, truncated, chars);
+        encoding = valid ? "UTF-8" : localeCharset();
+    } else if (isUtf8Name(encoding)) {
+        valid = validUtf8(bytes, truncated, chars);
+    }
+    if (isUtf8Name(encoding)) {
+        if (valid && !truncated) {
+            text.swap(bytes);
+        } else {
+            text = mendUtf8(bytes);
+            chars = xmlchars::countChars(text);
         }
-        std::wstring wide;
-        std::size_t from = skip;
-        for (;;) {
-            nulls += removeNuls(bytes, from);
-            const bool last = atEnd;
-            std::size_t cut = bytes.size();
-            if (!last) {
-                // A lead among the last four bytes may still need what the
-                // next chunk brings: it waits for it. Further back, its
-                // sequence is over, and lone continuation bytes read alone.
-                for (std::size_t back = 1; back <= 4 && back <= bytes.size() - skip; ++back) {
-                    const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
-                    if ((b & 0xC0) != 0x80) {
-                        cut = bytes.size() - back + (b < 0x80 ? 1 : 0);
-                        break;
-                    }
-                }
-            }
-            const std::size_t n = cut - skip;
-            if (valid) {
-                bool pieceTruncated = false;
-                valid = validUtf8(std::string_view(bytes).substr(skip, n), pieceTruncated);
-                if (valid && pieceTruncated) {
-                    // Only the file's very end may stop inside a sequence.
-                    if (last)
-                        truncated = true;
-                    else
-                        valid = false;
-                }
-            }
-            if (text.empty()) {
-                // The first chunk (a small file's only one) goes straight in.
-                text.resize(n);
-                text.resize(utf8IntoWide(bytes.data() + skip, n, text.data()));
-            } else {
-                if (wide.size() < n)
-                    wide.resize(n);
-                text.append(wide.data(), utf8IntoWide(bytes.data() + skip, n, wide.data()));
-            }
-            textBytes += n;
-            if (last)
-                break;
-            bytes.erase(0, cut);
-            skip = 0;
-            from = bytes.size();
-            readInto(bytes, kChunk);
-        }
-        ::close(fd);
-        if (!readError.empty())
-            addResult(L"file_error", L"msg", readError);
-        if (docFlags & kFlagBomUtf8)
-            addResult(L"bom", L"encoding", widen(encoding));
     } else {
-        // The rest at once where the size is known (one byte more finds the
-        // end), else chunk by chunk.
-        while (!atEnd) {
-            const auto size = static_cast<std::size_t>(st.st_size);
-            readInto(bytes, sized && bytes.size() <= size ? size + 1 - bytes.size() : kChunk);
-        }
-        ::close(fd);
-        if (!readError.empty())
-            addResult(L"file_error", L"msg", readError);
-        if (skip) {
-            addResult(L"bom", L"encoding", widen(encoding));
-            bytes.erase(0, skip);
-        }
-        if (utf16) {
-            bool be = encoding == "UTF-16BE";
-            if (bytes.size() % 2)
-                addResult(L"truncation_error", nullptr, {}, L"offset",
-                          static_cast<long long>(bytes.size() - 1));
-            text = utf16ToWide(bytes, be, nulls);
-            if (nulls)
-                addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
-            if (be)
-                addResult(L"endian_swap");
-            addResult(L"read", L"encoding", widen(encoding), L"length",
-                      static_cast<long long>(text.size()));
-            return readOk;
-        }
-        nulls = removeNuls(bytes, 0);
-        textBytes = bytes.size();
-        if (encoding.empty()) {
-            detection = true;
-            encoding = validUtf8(bytes, truncated) ? "UTF-8" : localeCharset();
-        }
-        if (isUtf8Name(encoding)) {
-            valid = validUtf8(bytes, truncated);
-            utf8IntoWide(bytes, text);
-        } else if (!iconvToWide(bytes, encoding, text, lost)) {
+        std::wstring wide;
+        if (iconvToWide(bytes, encoding, wide, lost)) {
+            xmlchars::appendUtf8(text, wide);
+            chars = wide.size();
+        } else {
             // A charset we cannot convert from: read it as UTF-8.
             fallbackToUtf8 = true;
+            text = mendUtf8(bytes);
+            chars = xmlchars::countChars(text);
         }
-        if (fallbackToUtf8)
-            utf8IntoWide(bytes, text);
     }
     if (nulls)
         addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
@@ -601,19 +516,29 @@ bool CXmlDocument::readFile(const std::wstring& path, std::wstring& text, bool& 
     if (lost)
         addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
     addResult(L"read", L"encoding", widen(encoding.empty() ? std::string("UTF-8") : encoding),
-              L"length", static_cast<long long>(text.size()));
+              L"length", static_cast<long long>(chars));
     return readOk;
 }
 
 bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text,
                             const std::wstring& backupPath) {
+    std::string utf8;
+    xmlchars::appendUtf8(utf8, text);
+    return saveText(path, utf8, backupPath);
+}
+
+bool CXmlDocument::SaveDocument(const std::wstring& path, const std::wstring& backupPath) {
+    return saveText(path, docText, backupPath);
+}
+
+bool CXmlDocument::saveText(const std::wstring& path, std::string_view text,
+                            const std::wstring& backupPath) {
     resultLog.clear();
     // The encoding the declaration names; UTF-8 without one.
     std::string encoding = "UTF-8";
-    if (text.compare(0, 5, L"<?xml") == 0) {
-        std::size_t end = text.find(L"?>");
-        std::string head =
-            platform::wideToUtf8(text.substr(0, end == std::wstring::npos ? 1024 : end));
+    if (text.compare(0, 5, "<?xml") == 0) {
+        const std::size_t end = text.find("?>");
+        const std::string head(text.substr(0, end == std::string_view::npos ? 1024 : end));
         std::string e = findValue(head, lower(head), "encoding", 5, head.size());
         if (!e.empty())
             encoding = e;
@@ -630,27 +555,26 @@ bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text,
         encoding = "UTF-8";
         bytes = "\xEF\xBB\xBF";
     }
-    // UTF-8 is encoded while it is written; other encodings are converted
-    // whole first.
-    bool streamUtf8 = isUtf8Name(encoding);
-    if (!streamUtf8) {
+    // UTF-8 is the text itself; other encodings are converted whole first.
+    bool asIs = isUtf8Name(encoding);
+    if (!asIs) {
         std::string converted;
-        if (iconvFromWide(text, encoding, converted, lost)) {
+        if (iconvFromUtf8(text, encoding, converted, lost)) {
             bytes += converted;
         } else {
             encoding = "UTF-8";
-            streamUtf8 = true;
+            asIs = true;
         }
     }
     addResult(L"converted_from", L"encoding", widen(encoding), L"length",
-              static_cast<long long>(text.size()));
+              static_cast<long long>(xmlchars::countChars(text)));
     if (lost)
         addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
 
     // Atomic replacement, read back before it takes the old file's place.
     std::wstring error;
     std::size_t written = 0;
-    const xmlfile::Content content{bytes, streamUtf8 ? &text : nullptr};
+    const xmlfile::Content content{bytes, asIs ? text : std::string_view()};
     if (!xmlfile::replaceFile(platform::wideToUtf8(path), content, platform::wideToUtf8(backupPath),
                               error, written)) {
         addResult(L"file_error", L"msg", error);

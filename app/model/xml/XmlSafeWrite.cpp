@@ -57,54 +57,16 @@ std::size_t readFull(int fd, char* into, std::size_t n) {
     return got;
 }
 
-// Hands the file's bytes to sink in order, through a fixed buffer: the wide
-// text is encoded as UTF-8 (byte for byte what platform::wideToUtf8 gives)
-// without a second copy of the whole document.
+// Hands the file's bytes to sink in order, the body in pieces of at most
+// 64 KiB: a write that fails does so within one piece.
 template <class Sink> bool forEachChunk(const Content& content, Sink&& sink) {
     if (!content.prefix.empty() && !sink(content.prefix.data(), content.prefix.size()))
         return false;
-    if (!content.utf8Text)
-        return true;
-    char buf[65536];
-    std::size_t used = 0;
-    const wchar_t* p = content.utf8Text->data();
-    const wchar_t* const end = p + content.utf8Text->size();
-    auto flush = [&] {
-        const bool ok = used == 0 || sink(buf, used);
-        used = 0;
-        return ok;
-    };
-    while (p < end) {
-        if (used == sizeof buf && !flush())
+    constexpr std::size_t kPiece = 65536;
+    for (std::size_t at = 0; at < content.body.size(); at += kPiece)
+        if (!sink(content.body.data() + at, std::min(kPiece, content.body.size() - at)))
             return false;
-        // A run of ASCII as far as the buffer takes it.
-        const wchar_t* runEnd =
-            p + std::min<std::size_t>(static_cast<std::size_t>(end - p), sizeof buf - used);
-        while (p < runEnd && static_cast<std::uint32_t>(*p) < 0x80)
-            buf[used++] = static_cast<char>(*p++);
-        if (p == runEnd)
-            continue;
-        // One character of up to four bytes.
-        if (used > sizeof buf - 4 && !flush())
-            return false;
-        auto cp = static_cast<std::uint32_t>(*p++);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        if (cp < 0x800) {
-            buf[used++] = static_cast<char>(0xC0 | (cp >> 6));
-            buf[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            buf[used++] = static_cast<char>(0xE0 | (cp >> 12));
-            buf[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            buf[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            buf[used++] = static_cast<char>(0xF0 | (cp >> 18));
-            buf[used++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            buf[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            buf[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return flush();
+    return true;
 }
 
 // Whether the file at path holds exactly the content: what the disk gives

@@ -6,16 +6,17 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace xmlfile {
 
 // What the bytes of a file are: `prefix` (a byte-order mark, or a whole text
-// already in its encoding) followed, when `utf8Text` is given, by that wide
-// text encoded as UTF-8 on the way out.
+// already converted to its encoding) followed by `body` (a document's own
+// UTF-8 text, or nothing).
 struct Content {
-    const std::string& prefix;
-    const std::wstring* utf8Text = nullptr;
+    std::string_view prefix;
+    std::string_view body;
 };
 
 // Writes `content` to `file` as described above. With a non-empty `backup`,

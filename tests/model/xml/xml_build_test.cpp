@@ -13,8 +13,9 @@ const std::wstring kDecl = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 void expectTableMatchesText(const CXmlDocument& doc) {
     CXmlDocument fresh;
     fresh.SetText(doc.GetText());
-    EXPECT_EQ(walk(doc), walk(fresh)) << std::string(doc.GetText().begin(), doc.GetText().end());
-    EXPECT_EQ(doc.At(0).length, doc.GetText().size());
+    EXPECT_EQ(walk(doc), walk(fresh)) << doc.Utf8Text();
+    // Offsets and lengths count the bytes of the UTF-8 text.
+    EXPECT_EQ(doc.At(0).length, doc.Utf8Text().size());
 }
 
 TEST(XmlBuild, ChildrenOfAnEmptyElementGoOneLineEach) {
@@ -118,6 +119,39 @@ TEST(XmlBuild, AttributesAreEscapedAndReadBackExactly) {
     }
     ASSERT_TRUE(doc.SetAttribute(L"w", L"<30 ms>"));
     EXPECT_EQ(doc.GetText(), L"<E v=\"&amp;\" w=\"&lt;30 ms&gt;\"/>");
+}
+
+// Names and values beyond ASCII take several bytes each in the document's
+// text: inserting, replacing and finding them keeps every record's offsets
+// right, and everything reads back as it was given.
+TEST(XmlBuild, MultiByteNamesAndValuesKeepTheTableRight) {
+    CXmlDocument doc;
+    doc.SetText(L"<\u00c4rger a=\"\u00e9\"/>");
+    ASSERT_TRUE(doc.FindElement(L"\u00c4rger"));
+    ASSERT_TRUE(doc.SetAttribute(L"\u4e2d", L"\U0001F600 & \u00e9"));
+    ASSERT_TRUE(doc.SetAttribute(L"a", L"\u4e2d\u6587\u4e2d"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.AddElement(L"\u00fc"));
+    ASSERT_TRUE(doc.SetAttribute(L"k", 7));
+    ASSERT_TRUE(doc.AddElement(L"b"));
+    ASSERT_TRUE(doc.LeaveElement());
+    expectTableMatchesText(doc);
+    EXPECT_EQ(doc.GetText(), L"<\u00c4rger a=\"\u4e2d\u6587\u4e2d\" \u4e2d=\"\U0001F600 &amp; "
+                             L"\u00e9\">\r\n<\u00fc k=\"7\"/>\r\n<b/>\r\n</\u00c4rger>");
+    EXPECT_EQ(doc.GetAttribute(L"\u4e2d"), L"\U0001F600 & \u00e9");
+    EXPECT_EQ(doc.TagName(doc.CurrentPos()), L"\u00c4rger");
+    CXmlDocument parsed;
+    ASSERT_TRUE(parsed.SetText(doc.GetText()));
+    ASSERT_TRUE(parsed.FindElement(L"\u00c4rger") && parsed.EnterElement());
+    ASSERT_TRUE(parsed.FindElement(L"\u00fc"));
+    EXPECT_EQ(parsed.GetAttributeInt(L"k"), 7);
+    EXPECT_FALSE(parsed.FindElement(L"\u00fc"));
+    ASSERT_TRUE(doc.EnterElement());
+    // A lone surrogate is no character: it is kept as U+FFFD, which is what
+    // a saved file would hold.
+    ASSERT_TRUE(doc.SetAttribute(L"s", std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x"));
+    EXPECT_EQ(doc.GetAttribute(L"s"), L"\uFFFDx");
+    expectTableMatchesText(doc);
 }
 
 TEST(XmlBuild, AttributeNamesMatchWhole) {
