@@ -17,13 +17,13 @@
 
 namespace xmlchars {
 
-// Character classes of the ASCII range; everything from 0x80 up (every byte
-// of a multi-byte character, every wide character beyond ASCII) is a name
-// character. Negative wide values are none.
+// Character classes of every byte: everything from 0x80 up (every byte of a
+// multi-byte character) is a name character, as is every wide character
+// beyond ASCII. Negative wide values are none.
 enum : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
 
-constexpr std::array<unsigned char, 128> makeClasses() {
-    std::array<unsigned char, 128> c{};
+constexpr std::array<unsigned char, 256> makeClasses() {
+    std::array<unsigned char, 256> c{};
     c[' '] = c['\t'] = c['\r'] = c['\n'] = kSpace;
     for (int i = 'a'; i <= 'z'; ++i)
         c[i] = kNameStart | kNameChar;
@@ -33,21 +33,20 @@ constexpr std::array<unsigned char, 128> makeClasses() {
     for (int i = '0'; i <= '9'; ++i)
         c[i] = kNameChar;
     c['-'] = c['.'] = kNameChar;
+    for (int i = 0x80; i <= 0xFF; ++i)
+        c[i] = kNameStart | kNameChar;
     return c;
 }
 
-constexpr std::array<unsigned char, 128> kClasses = makeClasses();
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
 
 inline bool hasClass(char c, unsigned char cls) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 128)
-        return (kClasses[u] & cls) != 0;
-    return cls != kSpace;
+    return (kClasses[static_cast<unsigned char>(c)] & cls) != 0;
 }
 
 inline bool hasClass(wchar_t c, unsigned char cls) {
     const auto u = static_cast<std::uint32_t>(c);
-    if (u < 128)
+    if (u < 256)
         return (kClasses[u] & cls) != 0;
     return cls != kSpace && c >= 0x80;
 }
@@ -164,5 +163,11 @@ inline bool CXmlDocument::namesEqual(const char* a, std::size_t alen, std::strin
                 return false;
         return true;
     }
-    return std::memcmp(a, b.data(), alen) == 0;
+    // Most names are a few letters: a call to memcmp costs more than them.
+    if (alen > 8)
+        return std::memcmp(a, b.data(), alen) == 0;
+    for (std::size_t i = 0; i < alen; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
