@@ -130,9 +130,16 @@ std::optional<int> parseKey(const std::string& text, std::string& why) {
     if (found.empty()) {
         why = "no key is labelled '" + text + "'";
     } else {
-        why = "'" + text + "' labels the keys";
-        for (const int index : found)
-            why += " " + std::to_string(index);
+        // Appended piece by piece: replacing a string's text with a short
+        // literal trips a false -Wrestrict in GCC 12's optimised code.
+        why.clear();
+        why += '\'';
+        why += text;
+        why += "' labels the keys";
+        for (const int index : found) {
+            why += ' ';
+            why += std::to_string(index);
+        }
         why += "; give the key index";
     }
     return std::nullopt;

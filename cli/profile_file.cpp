@@ -50,7 +50,15 @@ std::string checkList(const CItemList& list, int mode) {
 
 std::string keyName(int keyIndex) {
     const auto* key = keytables::FindCatalogueKey(keyIndex);
-    return "key " + std::to_string(keyIndex) + (key ? " " + platform::wideToUtf8(key->cap) : "");
+    // Appended piece by piece: "literal" + std::string trips a false
+    // -Wrestrict in GCC 12's optimised string code.
+    std::string name = "key ";
+    name += std::to_string(keyIndex);
+    if (key) {
+        name += ' ';
+        name += platform::wideToUtf8(key->cap);
+    }
+    return name;
 }
 
 std::string slotName(int keyIndex, int layer) {

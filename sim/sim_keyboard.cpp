@@ -330,7 +330,7 @@ LinkEvent SimKeyboard::onVersionRead(const Report&, std::vector<Report>& replies
 // Key definitions ------------------------------------------------------------
 
 LinkEvent SimKeyboard::onKeysBegin(const Report&, std::vector<Report>&) {
-    keyWrite_.emplace(); // a begin in the middle of a write starts it over
+    keyWrite_ = KeyWrite{}; // a begin in the middle of a write starts it over
     return LinkEvent::None;
 }
 
@@ -393,7 +393,7 @@ LinkEvent SimKeyboard::onKeysRead(const Report&, std::vector<Report>& replies) {
 // Light area and press counters ----------------------------------------------
 
 LinkEvent SimKeyboard::onLightBegin(const Report&, std::vector<Report>&) {
-    lightWrite_.emplace();
+    lightWrite_ = LightWrite{};
     lightWrite_->area = light_; // a write that stops short keeps the rest
     return LinkEvent::None;
 }
