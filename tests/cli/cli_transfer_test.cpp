@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kHW_A = 43;
 constexpr int kHW_B = 60;
-constexpr int kHW_C = 58;
 constexpr int kTop = 0;
 constexpr int kFn = 1;
 
