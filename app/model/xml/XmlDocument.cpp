@@ -209,7 +209,8 @@ bool CXmlDocument::SetText(const wchar_t* text) {
 bool CXmlDocument::SetText(const wchar_t* text, std::size_t length) {
     if (docFlags & (kFlagReadStream | kFlagWriteStream))
         return false;
-    // Offsets and lengths of the records are 32-bit.
+    // Offsets and lengths of the records are 32-bit, and a character may
+    // take four bytes.
     if (text && length >= 0xFFFFFFF0u / 4)
         text = nullptr;
     if (!text) {
