@@ -132,12 +132,16 @@ void CXmlDocument::shiftSubtree(int root, std::int64_t delta, bool includeRoot) 
 // insertion point are touched.
 void CXmlDocument::shiftFollowing(int node, std::int64_t delta) {
     const auto d = static_cast<std::uint32_t>(delta); // lengths wrap as 32-bit values
+    // Every insertion of a build comes here: each record on the way up is
+    // looked up once.
+    const Record* r = &rec(node);
     while (node) {
-        const Record& r = rec(node);
-        for (int s = r.nextSibling; s; s = rec(s).nextSibling)
+        for (int s = r->nextSibling; s; s = rec(s).nextSibling)
             shiftSubtree(s, delta, true);
-        node = r.parent;
-        rec(node).length += d;
+        node = r->parent;
+        Record& parent = rec(node);
+        parent.length += d;
+        r = &parent;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "platform/codepage.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -65,12 +64,21 @@ std::size_t countChars(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0, continuations = 0;
-    // Eight bytes at a time: a continuation byte is 10xxxxxx.
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        continuations +=
-            static_cast<std::size_t>(std::popcount(w & ~(w << 1) & 0x8080808080808080ull));
+    // Eight bytes at a time: a continuation byte is 10xxxxxx, which leaves a
+    // 1 in the low bit of its byte below. Up to 255 words are summed byte by
+    // byte before the bytes are added up, without a popcount instruction
+    // that the baseline target lacks.
+    while (i + 8 <= n) {
+        std::uint64_t sums = 0;
+        for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            sums += ((w & ~(w << 1)) >> 7) & 0x0101010101010101ull;
+        }
+        // Eight lanes of up to 255: paired into four of up to 510, then added.
+        const std::uint64_t pairs =
+            (sums & 0x00FF00FF00FF00FFull) + ((sums >> 8) & 0x00FF00FF00FF00FFull);
+        continuations += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
     }
     for (; i < n; ++i)
         continuations += (p[i] & 0xC0) == 0x80;

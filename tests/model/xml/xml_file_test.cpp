@@ -149,6 +149,30 @@ TEST(XmlSaveFile, WritesUtf8WithoutMarkAndReadsBack) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
+// The log gives the length of a text in characters, however many bytes each
+// takes in the file: counted over texts from a few bytes to many blocks of
+// the counter's word-at-a-time loop, of characters from one to four bytes.
+TEST(XmlSaveFile, LogCountsCharactersNotBytes) {
+    TempDir dir;
+    const fs::path file = dir.path / "count.xml";
+    const std::wstring mix = L"a\u00e9\u4e2d\U0001F600bc";
+    for (const std::size_t repeats : {std::size_t(1), std::size_t(300), std::size_t(2000)}) {
+        std::wstring value;
+        for (std::size_t i = 0; i < repeats; ++i)
+            value += mix;
+        const std::wstring text = L"<r a=\"" + value + L"\"/>";
+        const std::wstring length = L"length=\"" + std::to_wstring(text.size()) + L"\"";
+        CXmlDocument doc;
+        ASSERT_TRUE(doc.SaveFile(file.wstring(), text));
+        EXPECT_TRUE(logHas(doc, L"<converted_from encoding=\"UTF-8\" " + length + L"/>"))
+            << repeats;
+        std::wstring back;
+        ASSERT_TRUE(doc.LoadFile(file.wstring(), back));
+        EXPECT_TRUE(logHas(doc, L"<read encoding=\"UTF-8\" " + length + L"/>")) << repeats;
+        EXPECT_EQ(back, text);
+    }
+}
+
 TEST(XmlSaveFile, DeclaredEncodingAndLoss) {
     TempDir dir;
     const fs::path file = dir.path / "out.xml";
