@@ -285,17 +285,18 @@ struct Series {
 };
 
 // Runs `setup` untimed before each of our runs, then ours and the peer's,
-// taking turns at going first so that a burst of load on the machine hits
-// both. Before every timed run the heap gives its free pages back to the
-// system: each run starts from the same cold memory, as a profile loaded once
-// in a program does. (A large profile's buffers come fresh from the system on
-// every run anyway; without this a medium one would reuse the pages of the
-// run before, and growth would compare cold with warm.)
+// after one untimed round of each, taking turns at going first so that a burst of load on the
+// machine hits both. Before every timed run the heap gives its free pages back to the system: each
+// run starts from the same cold memory, as a profile loaded once in a program does. (A large
+// profile's buffers come fresh from the system on every run anyway; without this a medium one would
+// reuse the pages of the run before, and growth would compare cold with warm.)
 bool timePair(int runs, const std::function<void()>& setup, const std::function<bool()>& ours,
               const std::function<bool()>& peer, Series& oursTimes, Series& peerTimes) {
-    for (int r = 0; r < runs; ++r) {
+    // Round -1 warms up, untimed: the first touch of the code, of the files
+    // and of the memory a size needs is not what a profile costs.
+    for (int r = -1; r < runs; ++r) {
         for (int turn = 0; turn < 2; ++turn) {
-            const int side = (turn + r) % 2;
+            const int side = (turn + r + 2) % 2;
             if (side == 0)
                 setup();
             ::malloc_trim(0);
@@ -305,7 +306,8 @@ bool timePair(int runs, const std::function<void()>& setup, const std::function<
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             if (!ok)
                 return false;
-            (side == 0 ? oursTimes : peerTimes).ms.push_back(ms);
+            if (r >= 0)
+                (side == 0 ? oursTimes : peerTimes).ms.push_back(ms);
         }
     }
     return true;
