@@ -16,10 +16,13 @@
 //
 // usage: profile_bench [--quick] [--runs N] [--dir DIR] [--shm-only]
 //   --quick  one run of each figure (a smoke run for CI)
-//   --runs N repetitions per figure of the large profile (default 7); the
-//            median is reported. The smaller profiles take a few milliseconds,
-//            where one slow run moves the median of seven, so they run five
-//            times as often: the growth rows divide by their times.
+//   --runs N rounds (default 7); each takes the three profiles in turn,
+//            the large one once and the smaller ones five times (a few
+//            milliseconds each, where one slow run moves a median of seven:
+//            the growth rows divide by their times). Medians are reported.
+//            Taking the profiles in turn gives a medium profile no caches
+//            warm from its own run before, and lets a slow spell on the
+//            machine fall on all of them.
 //   --shm-only  leave the disk folder out (for profiling the code alone)
 #include "TavoModel.h"
 #include "XmlDocument.h"
@@ -284,31 +287,28 @@ struct Series {
     double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-// Runs `setup` untimed before each of our runs, then ours and the peer's,
-// after one untimed round of each, taking turns at going first so that a burst of load on the
-// machine hits both. Before every timed run the heap gives its free pages back to the system: each
-// run starts from the same cold memory, as a profile loaded once in a program does. (A large
-// profile's buffers come fresh from the system on every run anyway; without this a medium one would
-// reuse the pages of the run before, and growth would compare cold with warm.)
-bool timePair(int runs, const std::function<void()>& setup, const std::function<bool()>& ours,
+// One timed run of ours and one of the peer's, `setup` untimed before ours,
+// in the order `round` gives: the sides take turns at going first, so that a
+// burst of load on the machine hits both. Before every timed run the heap
+// gives its free pages back to the system: each run starts from the same
+// cold memory, as a profile loaded once in a program does. (A large
+// profile's buffers come fresh from the system on every run anyway; without
+// this a medium one would reuse the pages of the run before, and growth
+// would compare cold with warm.) Round -1 warms up and is not recorded.
+bool timePair(int round, const std::function<void()>& setup, const std::function<bool()>& ours,
               const std::function<bool()>& peer, Series& oursTimes, Series& peerTimes) {
-    // Round -1 warms up, untimed: the first touch of the code, of the files
-    // and of the memory a size needs is not what a profile costs.
-    for (int r = -1; r < runs; ++r) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const int side = (turn + r + 2) % 2;
-            if (side == 0)
-                setup();
-            ::malloc_trim(0);
-            const auto start = Clock::now();
-            const bool ok = side == 0 ? ours() : peer();
-            const double ms =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (!ok)
-                return false;
-            if (r >= 0)
-                (side == 0 ? oursTimes : peerTimes).ms.push_back(ms);
-        }
+    for (int turn = 0; turn < 2; ++turn) {
+        const int side = (turn + round + 2) % 2;
+        if (side == 0)
+            setup();
+        ::malloc_trim(0);
+        const auto start = Clock::now();
+        const bool ok = side == 0 ? ours() : peer();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!ok)
+            return false;
+        if (round >= 0)
+            (side == 0 ? oursTimes : peerTimes).ms.push_back(ms);
     }
     return true;
 }
@@ -329,44 +329,82 @@ struct Row {
     Series saveOurs, savePeer, loadOurs, loadPeer;
 };
 
-bool measure(const ProfileShape& shape, const std::string& dir, const std::string& where, int runs,
-             Row& row) {
-    row.where = where;
-    row.profile = shape.name;
-    auto model = std::make_unique<CTavoModel>();
-    buildProfile(*model, shape);
-    const std::string ours = dir + "/profile_bench_" + shape.name + ".pro";
-    const std::string peer = dir + "/profile_bench_" + shape.name + "_pugi.xml";
-    const std::wstring oursW = wide(ours);
-
-    if (!timePair(
-            runs, [] {}, [&] { return model->SaveProfile(oursW); },
-            [&] { return pugiSaveFile(*model, peer); }, row.saveOurs, row.savePeer))
-        return false;
-    row.bytes = fileSize(ours);
-
+// One profile in one folder: its model, its files and its figures.
+struct Subject {
+    const ProfileShape* shape = nullptr;
+    std::unique_ptr<CTavoModel> model;
     std::unique_ptr<CTavoModel> loader;
-    bool loadedAll = true;
+    std::string ours, peer;
+    std::wstring oursW;
+    Row row;
+};
+
+bool runOnce(Subject& s, int round) {
+    Row& row = s.row;
     if (!timePair(
-            runs,
-            [&] {
-                loader = std::make_unique<CTavoModel>();
-                loader->BuildKeyTables();
-                loader->ResetKeySettings();
-            },
-            [&] { return loader->LoadProfile(oursW); }, [&] { return pugiLoad(ours) > 0; },
-            row.loadOurs, row.loadPeer))
+            round, [] {}, [&] { return s.model->SaveProfile(s.oursW); },
+            [&] { return pugiSaveFile(*s.model, s.peer); }, row.saveOurs, row.savePeer))
         return false;
-    // What was loaded is what was saved.
-    loadedAll = loader->predefinedMacros.Count() == shape.macros;
-    for (int m = 0; m < shape.macros && loadedAll; ++m)
-        loadedAll = loader->predefinedMacros.subLists[m].Count() == shape.steps;
-    if (!loadedAll)
-        std::fprintf(stderr, "profile_bench: %s did not load back as saved (%d macros)\n",
-                     ours.c_str(), loader->predefinedMacros.Count());
-    std::remove(ours.c_str());
-    std::remove(peer.c_str());
-    return loadedAll;
+    return timePair(
+        round,
+        [&] {
+            s.loader = std::make_unique<CTavoModel>();
+            s.loader->BuildKeyTables();
+            s.loader->ResetKeySettings();
+        },
+        [&] { return s.loader->LoadProfile(s.oursW); }, [&] { return pugiLoad(s.ours) > 0; },
+        row.loadOurs, row.loadPeer);
+}
+
+// The three profiles of one folder are measured round by round, each round
+// taking every profile in turn, so that the growth rows divide times taken
+// under the same conditions on the machine rather than minutes apart.
+bool measurePlace(const std::string& dir, const std::string& where, int runs,
+                  std::vector<Row>& rows) {
+    std::vector<Subject> subjects(std::size(kShapes));
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        Subject& s = subjects[i];
+        s.shape = &kShapes[i];
+        s.model = std::make_unique<CTavoModel>();
+        buildProfile(*s.model, *s.shape);
+        s.ours = dir + "/profile_bench_" + s.shape->name + ".pro";
+        s.peer = dir + "/profile_bench_" + s.shape->name + "_pugi.xml";
+        s.oursW = wide(s.ours);
+        s.row.where = where;
+        s.row.profile = s.shape->name;
+    }
+    bool ok = true;
+    for (int round = -1; round < runs && ok; ++round) {
+        for (Subject& s : subjects) {
+            const int times = s.shape == &kShapes[2] ? 1 : kSmallerRunsFactor;
+            for (int t = 0; t < times && ok; ++t) {
+                ok = runOnce(s, round);
+                if (!ok)
+                    std::fprintf(stderr, "profile_bench: %s profile in %s failed\n", s.shape->name,
+                                 dir.c_str());
+            }
+        }
+    }
+    for (Subject& s : subjects) {
+        if (ok) {
+            s.row.bytes = fileSize(s.ours);
+            // What was loaded is what was saved.
+            const CItemList& macros = s.loader->predefinedMacros;
+            bool loadedAll = macros.Count() == s.shape->macros;
+            for (int m = 0; m < s.shape->macros && loadedAll; ++m)
+                loadedAll = macros.subLists[m].Count() == s.shape->steps;
+            if (!loadedAll) {
+                std::fprintf(stderr, "profile_bench: %s did not load back as saved (%d macros)\n",
+                             s.ours.c_str(), macros.Count());
+                ok = false;
+            }
+        }
+        std::remove(s.ours.c_str());
+        std::remove(s.peer.c_str());
+        std::remove((s.ours + ".bak").c_str());
+        rows.push_back(std::move(s.row));
+    }
+    return ok;
 }
 
 // Peak heap above what was in use before, while loading the large profile
@@ -438,18 +476,9 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Row> rows;
-    for (const auto& [where, dir] : places) {
-        for (const ProfileShape& shape : kShapes) {
-            Row row;
-            const int shapeRuns = &shape == &kShapes[2] ? runs : runs * kSmallerRunsFactor;
-            if (!measure(shape, dir, where, shapeRuns, row)) {
-                std::fprintf(stderr, "profile_bench: %s profile in %s failed\n", shape.name,
-                             dir.c_str());
-                return 1;
-            }
-            rows.push_back(row);
-        }
-    }
+    for (const auto& [where, dir] : places)
+        if (!measurePlace(dir, where, runs, rows))
+            return 1;
     long long oursPeak = 0, peerPeak = 0;
     if (!measureMemory(diskDir, oursPeak, peerPeak)) {
         std::fprintf(stderr, "profile_bench: memory run failed\n");
