@@ -26,6 +26,7 @@
 //   --shm-only  leave the disk folder out (for profiling the code alone)
 #include "TavoModel.h"
 #include "XmlDocument.h"
+#include "platform/codepage.h"
 
 #include "bench_line.h"
 
@@ -401,7 +402,7 @@ bool measurePlace(const std::string& dir, const std::string& where, int runs,
         }
         std::remove(s.ours.c_str());
         std::remove(s.peer.c_str());
-        std::remove((s.ours + ".bak").c_str());
+        std::remove(platform::wideToUtf8(s.oursW + CTavoModel::kProfileBackupSuffix).c_str());
         rows.push_back(std::move(s.row));
     }
     return ok;

@@ -1,6 +1,8 @@
 #include "platform/codepage.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -46,7 +48,8 @@ char32_t decodeOne(const unsigned char* bytes, std::size_t length, std::size_t& 
 
 } // namespace
 
-std::size_t narrowToWide(const char* bytes, std::size_t length, wchar_t* out, std::size_t capacity) {
+std::size_t narrowToWide(const char* bytes, std::size_t length, wchar_t* out,
+                         std::size_t capacity) {
     const auto* u = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0, written = 0;
     while (i < length && written < capacity)
@@ -55,35 +58,66 @@ std::size_t narrowToWide(const char* bytes, std::size_t length, wchar_t* out, st
 }
 
 std::wstring utf8ToWide(const std::string& text) {
-    std::wstring out(text.size(), L'\0');
-    out.resize(narrowToWide(text.data(), text.size(), out.data(), out.size()));
+    std::wstring out;
+    appendWide(out, text);
     return out;
 }
 
 std::string wideToUtf8(const std::wstring& text) {
     std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto cp = static_cast<std::uint32_t>(wc);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+    appendUtf8(out, text);
+    return out;
+}
+
+void appendWide(std::wstring& out, std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t at = out.size();
+    out.resize(at + n); // never more characters than bytes
+    wchar_t* o = out.data();
+    std::size_t i = 0;
+    while (i < n) {
+        while (i < n && p[i] < 0x80)
+            o[at++] = static_cast<wchar_t>(p[i++]);
+        // No sequence takes an ASCII byte as a continuation: the bytes up to
+        // the next one decode alone as they would within the whole text.
+        std::size_t j = i;
+        while (j < n && p[j] >= 0x80)
+            ++j;
+        if (j > i) {
+            at += narrowToWide(text.data() + i, j - i, o + at, j - i);
+            i = j;
         }
     }
-    return out;
+    out.resize(at);
+}
+
+void appendUtf8(std::string& out, std::wstring_view text) {
+    std::size_t at = out.size();
+    // At most four bytes a character; trimmed at the end.
+    out.resize(at + text.size() * 4);
+    char* o = out.data();
+    for (wchar_t w : text) {
+        auto cp = static_cast<std::uint32_t>(w);
+        if (cp < 0x80) {
+            o[at++] = static_cast<char>(cp);
+            continue;
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = 0xFFFD;
+        if (cp < 0x800) {
+            o[at++] = static_cast<char>(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            o[at++] = static_cast<char>(0xE0 | (cp >> 12));
+            o[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            o[at++] = static_cast<char>(0xF0 | (cp >> 18));
+            o[at++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            o[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        o[at++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    out.resize(at);
 }
 
 } // namespace platform

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cwchar>
 
 using namespace xmlchars;
@@ -33,26 +32,29 @@ std::size_t formatInt(int value, char* buf) {
     return k;
 }
 
-// Appends text escaped for an attribute value or element text.
-void appendEscaped(std::wstring& out, std::wstring_view text, bool attribute) {
+// Appends text escaped for an attribute value or element text. The
+// characters escaped are ASCII: escaping UTF-8 text byte by byte is escaping
+// its characters.
+template <class C>
+void appendEscaped(std::basic_string<C>& out, std::basic_string_view<C> text, bool attribute) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const wchar_t* rep;
+        const char* rep;
         switch (text[i]) {
-        case L'&':
-            rep = L"&amp;";
+        case C('&'):
+            rep = "&amp;";
             break;
-        case L'<':
-            rep = L"&lt;";
+        case C('<'):
+            rep = "&lt;";
             break;
-        case L'>':
-            rep = L"&gt;";
+        case C('>'):
+            rep = "&gt;";
             break;
-        case L'"':
-            rep = attribute ? L"&quot;" : nullptr;
+        case C('"'):
+            rep = attribute ? "&quot;" : nullptr;
             break;
-        case L'\'':
-            rep = attribute ? L"&apos;" : nullptr;
+        case C('\''):
+            rep = attribute ? "&apos;" : nullptr;
             break;
         default:
             rep = nullptr;
@@ -60,45 +62,11 @@ void appendEscaped(std::wstring& out, std::wstring_view text, bool attribute) {
         if (!rep)
             continue;
         out.append(text.data() + from, i - from);
-        out += rep;
+        for (; *rep; ++rep)
+            out += static_cast<C>(*rep);
         from = i + 1;
     }
     out.append(text.data() + from, text.size() - from);
-}
-
-// Appends an attribute value, escaped, as UTF-8: the five characters that
-// are escaped are ASCII, so escaping the encoded text is escaping the text.
-void appendEscapedUtf8(std::string& out, std::wstring_view text) {
-    const std::size_t from = out.size();
-    appendUtf8(out, text);
-    std::size_t special = from;
-    while (special < out.size() && !std::strchr("&<>\"'", out[special]))
-        ++special;
-    if (special == out.size())
-        return;
-    const std::string plain = out.substr(special);
-    out.resize(special);
-    for (char c : plain) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
 }
 
 // The leading decimal integer of a text, as LeadingInt reads it.
@@ -269,24 +237,25 @@ int CXmlDocument::LeadingInt(std::wstring_view text) {
 }
 
 bool CXmlDocument::SetAttribute(std::wstring_view name, int value) {
-    if (!validName(name))
-        return false;
     char digits[16];
-    return setAttributeText(Utf8Name(name).view(),
-                            std::string_view(digits, formatInt(value, digits)));
+    return setAttributeText(name, std::string_view(digits, formatInt(value, digits)), true);
 }
 
 bool CXmlDocument::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (!validName(name))
-        return false;
     valueScratch.clear();
-    appendEscapedUtf8(valueScratch, value);
-    return setAttributeText(Utf8Name(name).view(), valueScratch);
+    platform::appendUtf8(valueScratch, value);
+    return setAttributeText(name, valueScratch, false);
 }
 
-bool CXmlDocument::setAttributeText(std::string_view name, std::string_view value) {
+// value is UTF-8; plain: it holds nothing that needs escaping (a number).
+bool CXmlDocument::setAttributeText(std::wstring_view wideName, std::string_view value,
+                                    bool plain) {
     if (currentPos == 0 || nodeType != 1)
         return false;
+    if (!validName(wideName))
+        return false;
+    const Utf8Name utf8(wideName);
+    const std::string_view name = utf8.view();
     AttrScan a = scanAttributes(currentPos, name);
     // What replaces the old value (from the name's end) or is appended after
     // the last attribute.
@@ -296,8 +265,12 @@ bool CXmlDocument::setAttributeText(std::string_view name, std::string_view valu
         scratch.append(name.data(), name.size());
     }
     scratch += "=\"";
-    scratch.append(value.data(), value.size());
-    const std::size_t quotedLen = value.size() + 2;
+    const std::size_t valueAt = scratch.size();
+    if (plain)
+        scratch.append(value.data(), value.size());
+    else
+        appendEscaped(scratch, value, true);
+    const std::size_t quotedLen = scratch.size() - valueAt + 2;
     scratch += '"';
     if (docText.size() + quotedLen + name.size() + 2 > 0xFFFFFFF0u)
         return false;

@@ -1,4 +1,4 @@
-// Character classes, scanning helpers and the UTF-8 conversions shared by the
+// Character classes, scanning helpers and name conversions shared by the
 // parts of the XML engine. Internal to the engine.
 //
 // The document's text is UTF-8. Every byte of a multi-byte character is 0x80
@@ -7,6 +7,7 @@
 #pragma once
 
 #include "XmlDocument.h"
+#include "platform/codepage.h"
 
 #include <algorithm>
 #include <array>
@@ -103,19 +104,11 @@ inline char foldCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Appends wide text as UTF-8. Values that are no character (surrogates,
-// beyond U+10FFFF, negative) become U+FFFD, as in a saved file.
-void appendUtf8(std::string& out, std::wstring_view text);
-// Appends UTF-8 as wide text; a byte that does not start a well-formed
-// sequence becomes U+FFFD. The document's own text is always well-formed.
-void appendWide(std::wstring& out, std::string_view text);
 inline std::wstring toWide(std::string_view text) {
     std::wstring out;
-    appendWide(out, text);
+    platform::appendWide(out, text);
     return out;
 }
-// Characters in well-formed UTF-8: the bytes that are not continuations.
-std::size_t countChars(std::string_view text);
 
 // A name given as wide text, as UTF-8: a profile's names are short ASCII and
 // are copied into the object itself; anything else is encoded.
@@ -131,7 +124,7 @@ class Utf8Name {
                 return;
             }
         }
-        appendUtf8(big_, name);
+        platform::appendUtf8(big_, name);
         view_ = big_;
     }
     Utf8Name(const Utf8Name&) = delete;

@@ -228,7 +228,7 @@ bool CXmlDocument::SetText(const wchar_t* text, std::size_t length) {
     }
     // The text is encoded before the old one goes: text may be GetText()'s.
     std::string encoded;
-    appendUtf8(encoded, std::wstring_view(text, length));
+    platform::appendUtf8(encoded, std::wstring_view(text, length));
     docText.swap(encoded);
     return ParseText();
 }

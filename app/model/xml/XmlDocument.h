@@ -157,8 +157,7 @@ class CXmlDocument {
     void parse();
     bool readFile(const std::wstring& path, std::string& text, bool& reached);
     bool saveText(const std::wstring& path, std::string_view text, const std::wstring& backupPath);
-    // name is UTF-8; value is UTF-8 already escaped.
-    bool setAttributeText(std::string_view name, std::string_view value);
+    bool setAttributeText(std::wstring_view name, std::string_view value, bool plain);
     void addResult(const wchar_t* name, const wchar_t* textAttr = nullptr,
                    const std::wstring& text = {}, const wchar_t* numAttr = nullptr, long long n = 0,
                    const wchar_t* numAttr2 = nullptr, long long n2 = 0);
@@ -225,8 +224,8 @@ class CXmlDocument {
     LimitHit limitHit_ = LimitHit::None;
 
     // Reused for the text of each insertion and for each value being
-    // written, so that building a document allocates only when the text
-    // itself grows.
+    // written (as UTF-8), so that building a document allocates only when
+    // the text itself grows.
     std::string scratch;
     std::string valueScratch;
 

@@ -272,11 +272,37 @@ std::wstring utf16ToWide(const std::string& bytes, bool bigEndian, std::size_t& 
     return out;
 }
 
+// Characters in well-formed UTF-8: the bytes that are not continuations.
+std::size_t countChars(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0, continuations = 0;
+    // Eight bytes at a time: a continuation byte is 10xxxxxx, which leaves a
+    // 1 in the low bit of its byte below. Up to 255 words are summed byte by
+    // byte before the bytes are added up, without a popcount instruction
+    // that the baseline target lacks.
+    while (i + 8 <= n) {
+        std::uint64_t sums = 0;
+        for (int k = 0; k < 255 && i + 8 <= n; ++k, i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            sums += ((w & ~(w << 1)) >> 7) & 0x0101010101010101ull;
+        }
+        // Eight lanes of up to 255: paired into four of up to 510, then added.
+        const std::uint64_t pairs =
+            (sums & 0x00FF00FF00FF00FFull) + ((sums >> 8) & 0x00FF00FF00FF00FFull);
+        continuations += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+    }
+    for (; i < n; ++i)
+        continuations += (p[i] & 0xC0) == 0x80;
+    return n - continuations;
+}
+
 // UTF-8 that is not valid, made valid: every byte that does not belong to a
 // well-formed sequence becomes U+FFFD, as platform::utf8ToWide reads it.
 std::string mendUtf8(const std::string& bytes) {
     std::string out;
-    xmlchars::appendUtf8(out, platform::utf8ToWide(bytes));
+    platform::appendUtf8(out, platform::utf8ToWide(bytes));
     return out;
 }
 
@@ -322,7 +348,7 @@ bool CXmlDocument::LoadFile(const std::wstring& path, std::wstring& text) {
     const bool ok = readFile(path, utf8, reached);
     text.clear();
     if (reached) {
-        xmlchars::appendWide(text, utf8);
+        platform::appendWide(text, utf8);
         docText.swap(utf8);
         dropAttributeIndex();
     }
@@ -457,7 +483,7 @@ bool CXmlDocument::readFile(const std::wstring& path, std::string& text, bool& r
             addResult(L"truncation_error", nullptr, {}, L"offset",
                       static_cast<long long>(bytes.size() - 1));
         const std::wstring wide = utf16ToWide(bytes, be, nulls);
-        xmlchars::appendUtf8(text, wide);
+        platform::appendUtf8(text, wide);
         if (nulls)
             addResult(L"nulls_removed", nullptr, {}, L"count", static_cast<long long>(nulls));
         if (be)
@@ -487,18 +513,18 @@ bool CXmlDocument::readFile(const std::wstring& path, std::string& text, bool& r
             text.swap(bytes);
         } else {
             text = mendUtf8(bytes);
-            chars = xmlchars::countChars(text);
+            chars = countChars(text);
         }
     } else {
         std::wstring wide;
         if (iconvToWide(bytes, encoding, wide, lost)) {
-            xmlchars::appendUtf8(text, wide);
+            platform::appendUtf8(text, wide);
             chars = wide.size();
         } else {
             // A charset we cannot convert from: read it as UTF-8.
             fallbackToUtf8 = true;
             text = mendUtf8(bytes);
-            chars = xmlchars::countChars(text);
+            chars = countChars(text);
         }
     }
     if (nulls)
@@ -523,7 +549,7 @@ bool CXmlDocument::readFile(const std::wstring& path, std::string& text, bool& r
 bool CXmlDocument::SaveFile(const std::wstring& path, const std::wstring& text,
                             const std::wstring& backupPath) {
     std::string utf8;
-    xmlchars::appendUtf8(utf8, text);
+    platform::appendUtf8(utf8, text);
     return saveText(path, utf8, backupPath);
 }
 
@@ -567,7 +593,7 @@ bool CXmlDocument::saveText(const std::wstring& path, std::string_view text,
         }
     }
     addResult(L"converted_from", L"encoding", widen(encoding), L"length",
-              static_cast<long long>(xmlchars::countChars(text)));
+              static_cast<long long>(countChars(text)));
     if (lost)
         addResult(L"conversion_loss", nullptr, {}, L"count", static_cast<long long>(lost));
 

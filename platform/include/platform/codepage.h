@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -15,5 +16,11 @@ std::size_t narrowToWide(const char* bytes, std::size_t length, wchar_t* out, st
 
 std::wstring utf8ToWide(const std::string& text);
 std::string wideToUtf8(const std::wstring& text);
+
+// The same conversions appending to a string, for long texts: UTF-8 decoded
+// as narrowToWide decodes it; wide values that are no character (surrogates,
+// beyond U+10FFFF, negative) encoded as U+FFFD.
+void appendWide(std::wstring& out, std::string_view text);
+void appendUtf8(std::string& out, std::wstring_view text);
 
 } // namespace platform
