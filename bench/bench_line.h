@@ -14,9 +14,9 @@ namespace bench {
 struct Line {
     std::string name;
     double value = 0;
-    std::string unit;     // "ms", "MB", "" ...
-    double ratio = -1;    // below 0: none
-    std::string budget;   // with its unit, e.g. "1.05" or "150ms"; empty: none
+    std::string unit;   // "ms", "MB", "" ...
+    double ratio = -1;  // below 0: none
+    std::string budget; // with its unit, e.g. "1.05" or "150ms"; empty: none
     int valueDecimals = 2;
 };
 

@@ -130,11 +130,13 @@ constexpr int kReadReports = 210;
 
 bool measure(CTavoHWI& hwi, int runs, std::vector<Figure>& figures, const std::string& link,
              bool named) {
-    Figure write{link + ": key write + version read", kConfirmedWriteReports, {},
+    Figure write{link + ": key write + version read",
+                 kConfirmedWriteReports,
+                 {},
                  named ? "link_write_keys" : ""};
     Figure read{link + ": read all slots", kReadReports, {}, named ? "link_read_all" : ""};
-    Figure firmware{link + ": firmware download", kFirmwareLines, {},
-                    named ? "link_firmware_download" : ""};
+    Figure firmware{
+        link + ": firmware download", kFirmwareLines, {}, named ? "link_firmware_download" : ""};
     std::string image = firmwareImage(kFirmwareLines);
     for (int i = 0; i < runs; ++i) {
         double ms = 0;
@@ -209,8 +211,8 @@ int main(int argc, char** argv) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl(program.c_str(), program.c_str(), "--model", "vanta", "--socket", socket.c_str(),
-                "--state", state.c_str(), "--latency-us", latency.c_str(),
-                "--restart-ms", restart.c_str(), static_cast<char*>(nullptr));
+                "--state", state.c_str(), "--latency-us", latency.c_str(), "--restart-ms",
+                restart.c_str(), static_cast<char*>(nullptr));
         std::perror("link_bench: cannot run vantacorv-sim");
         ::_exit(127);
     }
@@ -248,7 +250,7 @@ int main(int argc, char** argv) {
     std::snprintf(budget, sizeof budget, "%.2f", kTarget);
     for (const auto& f : figures)
         if (!f.bench.empty())
-            bench::print({f.bench, median(f.ms), "ms", median(f.ms) / (f.reports * kLatencyUs / 1000.0),
-                          budget, 1});
+            bench::print({f.bench, median(f.ms), "ms",
+                          median(f.ms) / (f.reports * kLatencyUs / 1000.0), budget, 1});
     return within ? 0 : 1;
 }

@@ -6,9 +6,9 @@
 //   repaint_bench [--quick] [--runs N]
 //     --quick  fewer repaints (a smoke run for CI)
 #include "ScriptedPrompts.h"
-#include "bench_line.h"
 #include "TavoApp.h"
 #include "TavoDlg.h"
+#include "bench_line.h"
 
 #include "inprocess.h"
 #include "platform/hid.h"

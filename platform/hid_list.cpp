@@ -51,7 +51,8 @@ OpenResult hidOpen(const std::wstring& path) {
     if (!backend::memoryOpen(path, result)) {
         const std::string native = hidNativePath(path);
         if (startsWith(native, backend::kSimPrefix))
-            result = backend::simOpen(native.substr(std::char_traits<char>::length(backend::kSimPrefix)));
+            result = backend::simOpen(
+                native.substr(std::char_traits<char>::length(backend::kSimPrefix)));
         else if (!native.empty() && systemDevicesListed())
             result = backend::systemOpen(native);
         else
@@ -65,7 +66,9 @@ OpenResult hidOpen(const std::wstring& path) {
     return result;
 }
 
-OpenError hidLastOpenError() { return t_lastOpenError; }
+OpenError hidLastOpenError() {
+    return t_lastOpenError;
+}
 
 const char* hidOpenErrorText(OpenError error) {
     switch (error) {
@@ -114,7 +117,9 @@ std::string hidNativePath(const std::wstring& path) {
     return wideToUtf8(path.substr(second + 1));
 }
 
-void hidSetSystemDevicesEnabled(bool enabled) { g_systemEnabled = enabled; }
+void hidSetSystemDevicesEnabled(bool enabled) {
+    g_systemEnabled = enabled;
+}
 
 void hidDumpReport(const char* tag, const std::uint8_t* data, std::size_t length) {
     std::string line = tag;

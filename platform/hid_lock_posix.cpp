@@ -14,7 +14,9 @@ NodeClaim::~NodeClaim() {
         ::close(fd_);
 }
 
-NodeClaim::NodeClaim(NodeClaim&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+NodeClaim::NodeClaim(NodeClaim&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
 
 NodeClaim& NodeClaim::operator=(NodeClaim&& other) noexcept {
     if (this != &other) {

@@ -12,7 +12,9 @@ std::mutex g_mutex;
 std::unordered_map<std::uintptr_t, WindowTarget*> g_windows;
 std::uintptr_t g_next = 1;
 
-std::uintptr_t keyOf(HWND window) { return reinterpret_cast<std::uintptr_t>(window); }
+std::uintptr_t keyOf(HWND window) {
+    return reinterpret_cast<std::uintptr_t>(window);
+}
 
 } // namespace
 
@@ -45,7 +47,9 @@ bool postMessage(HWND window, unsigned message, std::uintptr_t wParam, std::intp
 
 MessageQueueWindow::MessageQueueWindow() : handle_(registerWindow(this)) {}
 
-MessageQueueWindow::~MessageQueueWindow() { unregisterWindow(handle_); }
+MessageQueueWindow::~MessageQueueWindow() {
+    unregisterWindow(handle_);
+}
 
 void MessageQueueWindow::deliver(const PostedMessage& message) {
     std::lock_guard lock(mutex_);

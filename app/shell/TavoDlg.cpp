@@ -102,7 +102,8 @@ bool CTavoDlg::OnInitDialog() {
     if (!g_model.device.ReadKeyboardVersion(version)) {
         std::wstring text = L"Keyboard has be occupied!";
         // A keyboard this user may not open reads as occupied; say what helps.
-        if (const char* advice = platform::hidOpenErrorAdvice(platform::hidLastOpenError()); *advice)
+        if (const char* advice = platform::hidOpenErrorAdvice(platform::hidLastOpenError());
+            *advice)
             text += L"\n" + platform::utf8ToWide(advice);
         app_.prompts().message(text);
         return false;

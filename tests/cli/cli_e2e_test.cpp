@@ -68,7 +68,8 @@ TEST_F(CliAgainstSim, BusyOrForbiddenKeyboardIsExitCode5) {
             const std::string& command = args[0];
             const auto result = cli(args, socket);
             EXPECT_EQ(result.exitCode, 5) << c.fault << " " << command << ": " << result.err;
-            EXPECT_EQ(result.err.rfind(std::string("Keyboard has be occupied!\n") + c.reason, 0), 0u)
+            EXPECT_EQ(result.err.rfind(std::string("Keyboard has be occupied!\n") + c.reason, 0),
+                      0u)
                 << result.err;
             EXPECT_EQ(result.err.find("60-vantacorv.rules") != std::string::npos, c.advice)
                 << result.err;

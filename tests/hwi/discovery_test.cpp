@@ -18,13 +18,14 @@ std::shared_ptr<MemoryHidDevice> keyboard(std::uint16_t pid, int iface = 1) {
 
 // Answers every version request with the given r[0..63].
 void answerVersion(MemoryHidDevice& device, std::vector<std::uint8_t> payload) {
-    device.setResponder([payload](const platform::Report& out, std::vector<platform::Report>& replies) {
-        if (out[2] != hwi::protocol::CMD_VERSION_READ)
-            return;
-        platform::Report reply{};
-        std::copy(payload.begin(), payload.end(), reply.begin() + 1);
-        replies.push_back(reply);
-    });
+    device.setResponder(
+        [payload](const platform::Report& out, std::vector<platform::Report>& replies) {
+            if (out[2] != hwi::protocol::CMD_VERSION_READ)
+                return;
+            platform::Report reply{};
+            std::copy(payload.begin(), payload.end(), reply.begin() + 1);
+            replies.push_back(reply);
+        });
 }
 
 std::vector<std::uint8_t> versionPayload(const std::string& text) {
@@ -47,9 +48,9 @@ TEST(Discovery, NothingPresent) {
 }
 
 TEST(Discovery, SkipsOtherInterfacesAndUsesTheLowestMatchingIndexInAllForms) {
-    auto other = keyboard(0x512b, 0);  // mi_00: not the configuration interface
-    auto first = keyboard(0x512b);     // type 2
-    auto second = keyboard(0x502b);    // type 1, later in the list
+    auto other = keyboard(0x512b, 0); // mi_00: not the configuration interface
+    auto first = keyboard(0x512b);    // type 2
+    auto second = keyboard(0x502b);   // type 1, later in the list
     MemoryHidAttachment a(other), b(first), c(second);
     CTavoHWI hwi;
     EXPECT_TRUE(hwi.DetectDevice());
@@ -76,7 +77,7 @@ TEST(Lifecycle, SecondCreateKeepsTheFirstTransportAndCloseIsHarmless) {
     CTavoHWI hwi;
     EXPECT_TRUE(hwi.__closeDev()); // closed: harmless
     ASSERT_TRUE(hwi.__createDev());
-    device->setBusy(true);          // a new open would now fail
+    device->setBusy(true); // a new open would now fail
     EXPECT_TRUE(hwi.__createDev());
     wchar_t text[64];
     EXPECT_TRUE(hwi.ReadKeyboardVersion(text));

@@ -9,8 +9,9 @@
 namespace {
 
 std::set<std::string> exportedSymbols() {
-    const auto result = testing_support::runProcess(
-        {"/usr/bin/nm", "-D", "--defined-only", "-C", testing_support::binPath("libVantaCorvHWI.so")});
+    const auto result =
+        testing_support::runProcess({"/usr/bin/nm", "-D", "--defined-only", "-C",
+                                     testing_support::binPath("libVantaCorvHWI.so")});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     std::set<std::string> names;
     std::istringstream lines(result.out);
@@ -23,9 +24,10 @@ std::set<std::string> exportedSymbols() {
             continue;
         const std::string name = line.substr(second + 1);
         // Instances of standard templates are the compiler's, not ours.
-        if (name.rfind("std::", 0) == 0 || name.rfind("__gnu", 0) == 0 || name.find("typeinfo") == 0 ||
-            name.rfind("_init", 0) == 0 || name.rfind("_fini", 0) == 0 || name.rfind("__bss", 0) == 0 ||
-            name == "_edata" || name == "_end")
+        if (name.rfind("std::", 0) == 0 || name.rfind("__gnu", 0) == 0 ||
+            name.find("typeinfo") == 0 || name.rfind("_init", 0) == 0 ||
+            name.rfind("_fini", 0) == 0 || name.rfind("__bss", 0) == 0 || name == "_edata" ||
+            name == "_end")
             continue;
         names.insert(name);
     }

@@ -82,7 +82,9 @@ struct Simulated {
     void Program(const std::vector<std::pair<int, Array>>& slotsOfLayer0) {
         ASSERT_TRUE(model->device.prepare());
         for (auto [key, v] : slotsOfLayer0)
-            ASSERT_TRUE(model->device.setKeyConfiguration(0, key, v.data(), static_cast<int>(v.size()))) << key;
+            ASSERT_TRUE(
+                model->device.setKeyConfiguration(0, key, v.data(), static_cast<int>(v.size())))
+                << key;
         ASSERT_TRUE(model->device.writeKeyConfigurationToDev(nullptr));
     }
 };
@@ -103,9 +105,10 @@ struct Snapshot {
         for (int k = 0; k < CTavoModel::kKeyRows; ++k) {
             for (int l = 0; l < CTavoModel::kLayers; ++l) {
                 const CItemList& list = m.keyList[k][l];
-                values.insert(values.end(), {m.keyMode[k][l], m.keyHWCode[k][l], list.SizeOfView, list.ViewStartAt,
-                                             list.CursorPos, list.Cycles, list.IsAutoInterval, list.Delay,
-                                             list.PlayMode, list.Count()});
+                values.insert(values.end(),
+                              {m.keyMode[k][l], m.keyHWCode[k][l], list.SizeOfView,
+                               list.ViewStartAt, list.CursorPos, list.Cycles, list.IsAutoInterval,
+                               list.Delay, list.PlayMode, list.Count()});
                 texts.insert(texts.end(), list.items.begin(), list.items.end());
             }
             values.insert(values.end(), m.keyColour[k].begin(), m.keyColour[k].end());
@@ -131,7 +134,8 @@ void AssignEveryMode(CTavoModel& m) {
     };
     set(1, 0, MODE_SINGLE, kHW_A);
     set(2, 1, MODE_COMBO, 0, List(6, {L"A", L"B", L"C"}));
-    CItemList macro = List(9, {L"A Down", DelayItemText(50), L"A UP", DelayItemText(20), L"B Down"});
+    CItemList macro =
+        List(9, {L"A Down", DelayItemText(50), L"A UP", DelayItemText(20), L"B Down"});
     macro.Cycles = 3;
     set(3, 0, MODE_MACRO, 0, macro);
     CItemList emulate = List(9, {L"C", L"B"});
@@ -164,6 +168,7 @@ TEST(WriteKeys, EachKindOfAssignmentBecomesItsArray) {
     recorded.Delay = 99; // not sent when the recorded pauses play
     CItemList emulate = List(9, {L"B", L"C"});
     emulate.Delay = 300;
+    // clang-format off
     const Case cases[] = {
         {"single on the Fn layer", 1, 3, MODE_SINGLE, 0x41, {}, {0, 1, 0x41}},
         {"double click", 0, 10, MODE_MOUSE, 199, {}, {0, 2, 130, 130}},
@@ -177,6 +182,7 @@ TEST(WriteKeys, EachKindOfAssignmentBecomesItsArray) {
         {"macro at the interval, play mode 0", 0, 18, MODE_MACRO, 0, autoMacroOnce, {2, 0, 5, 0, 40, 2, kHW_A, kHW_A}},
         {"macro with recorded pauses", 1, 104, MODE_MACRO, 0, recorded, {2, 0, 2, 1, 0, 2, kHW_A, 50, kHW_A}},
     };
+    // clang-format on
     Simulated s;
     for (const auto& c : cases) {
         s.model->keyMode[c.key][c.layer] = c.mode;
@@ -270,8 +276,10 @@ TEST(ReadKeys, EveryKindOfAssignmentComesBack) {
     EXPECT_EQ(emulate.Delay, 250);
     EXPECT_EQ(emulate.Cycles, 1);
 
-    const std::tuple<int, int, int, int> codes[] = {
-        {5, 0, MODE_MULTIMEDIA, 110}, {6, 1, MODE_MOUSE, 199}, {7, 0, MODE_FUNCTION, 140}, {104, 1, MODE_POWER, 76}};
+    const std::tuple<int, int, int, int> codes[] = {{5, 0, MODE_MULTIMEDIA, 110},
+                                                    {6, 1, MODE_MOUSE, 199},
+                                                    {7, 0, MODE_FUNCTION, 140},
+                                                    {104, 1, MODE_POWER, 76}};
     for (const auto& [key, layer, mode, hw] : codes) {
         EXPECT_EQ(r->keyMode[key][layer], mode) << key;
         EXPECT_EQ(r->keyHWCode[key][layer], hw) << key;
@@ -298,7 +306,12 @@ TEST(ReadKeys, MacroSettingsComeBackAsTheyTravel) {
         {"interval, play mode 1", {2, 1, 0, 0, 40, 2, kHW_A, kHW_B}, 1, 0, 40, true, {L"A", L"B"}},
         {"interval, play mode 0", {2, 0, 5, 0, 40, 1, kHW_C}, 0, 5, 40, true, {L"C"}},
         {"one recorded step", {2, 2, 0, 1, 0, 1, kHW_A}, 2, 0, 0, false, {L"A"}},
-        {"recorded pauses", {2, 0, 1, 1, 0, 3, kHW_A, 7, kHW_B, 1000, kHW_C}, 0, 1, 0, false,
+        {"recorded pauses",
+         {2, 0, 1, 1, 0, 3, kHW_A, 7, kHW_B, 1000, kHW_C},
+         0,
+         1,
+         0,
+         false,
          {L"A", L"<7 ms>", L"B", L"<1000 ms>", L"C"}},
     };
     Simulated s;
@@ -377,12 +390,14 @@ TEST(ReadKeys, AMacroLongerThanTheShortReadRoomComesBackWhole) {
 
 TEST(ReadKeys, TheModeOfOneCodeFollowsItsRange) {
     const std::pair<int, int> cases[] = {
-        {1, MODE_SINGLE},        {74, MODE_SINGLE},       {75, MODE_POWER},       {76, MODE_POWER},
-        {77, MODE_POWER},        {78, MODE_SINGLE},       {107, MODE_SINGLE},     {108, MODE_MULTIMEDIA},
-        {110, MODE_MULTIMEDIA},  {125, MODE_MULTIMEDIA},  {126, MODE_MOUSE},      {130, MODE_MOUSE},
-        {134, MODE_MOUSE},       {135, MODE_FUNCTION},    {156, MODE_FUNCTION},   {157, MODE_MOUSE},
-        {158, MODE_MOUSE},       {159, MODE_FUNCTION},    {173, MODE_MOUSE},      {198, MODE_FUNCTION},
-        {199, MODE_SINGLE},      {200, MODE_SINGLE},      {0, MODE_SINGLE},       {255, MODE_SINGLE},
+        {1, MODE_SINGLE},       {74, MODE_SINGLE},      {75, MODE_POWER},
+        {76, MODE_POWER},       {77, MODE_POWER},       {78, MODE_SINGLE},
+        {107, MODE_SINGLE},     {108, MODE_MULTIMEDIA}, {110, MODE_MULTIMEDIA},
+        {125, MODE_MULTIMEDIA}, {126, MODE_MOUSE},      {130, MODE_MOUSE},
+        {134, MODE_MOUSE},      {135, MODE_FUNCTION},   {156, MODE_FUNCTION},
+        {157, MODE_MOUSE},      {158, MODE_MOUSE},      {159, MODE_FUNCTION},
+        {173, MODE_MOUSE},      {198, MODE_FUNCTION},   {199, MODE_SINGLE},
+        {200, MODE_SINGLE},     {0, MODE_SINGLE},       {255, MODE_SINGLE},
     };
     Simulated s;
     std::vector<std::pair<int, Array>> slots;
@@ -398,8 +413,12 @@ TEST(ReadKeys, TheModeOfOneCodeFollowsItsRange) {
 
 TEST(ReadKeys, TwoCodeArraysAreADoubleClickOnlyWhenBothAreLeftClicks) {
     Simulated s;
-    s.Program({{1, {0, 2, 130, 130}}, {2, {0, 2, 130, 131}}, {3, {0, 2, kHW_A, kHW_B}}, {4, {1, 30, 0}},
-               {5, {2, 0, 1, 0, 30, 0}}, {6, {2, 0, 1, 1, 0, 0}}});
+    s.Program({{1, {0, 2, 130, 130}},
+               {2, {0, 2, 130, 131}},
+               {3, {0, 2, kHW_A, kHW_B}},
+               {4, {1, 30, 0}},
+               {5, {2, 0, 1, 0, 30, 0}},
+               {6, {2, 0, 1, 1, 0, 0}}});
     ASSERT_TRUE(s.model->readKeysFromDevice(nullptr));
     EXPECT_EQ(s.model->keyMode[1][0], MODE_MOUSE);
     EXPECT_EQ(s.model->keyHWCode[1][0], 199);
@@ -496,7 +515,9 @@ TEST(PressCounters, MostAndLeastPressedKeys) {
         s.keyboard.setCounters(counters);
         ASSERT_TRUE(s.model->readPressCounters()) << c.name;
         for (int k = 1; k <= 104; ++k)
-            ASSERT_EQ(s.model->pressCount[k], static_cast<int>(counters[static_cast<std::size_t>(k - 1)])) << c.name;
+            ASSERT_EQ(s.model->pressCount[k],
+                      static_cast<int>(counters[static_cast<std::size_t>(k - 1)]))
+                << c.name;
         EXPECT_EQ(s.model->mostPressedKey, c.most) << c.name;
         EXPECT_EQ(s.model->leastPressedKey, c.least) << c.name;
     }
@@ -579,7 +600,8 @@ struct BrokenOff {
     std::unique_ptr<CTavoModel> model = NewModel();
 
     BrokenOff() {
-        device->setResponder([this, limit = limit](const platform::Report& out, std::vector<platform::Report>& replies) {
+        device->setResponder([this, limit = limit](const platform::Report& out,
+                                                   std::vector<platform::Report>& replies) {
             std::vector<platform::Report> all;
             keyboard.handleReport(out, all);
             all.resize(std::min(all.size(), *limit));

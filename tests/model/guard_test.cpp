@@ -37,7 +37,8 @@ TEST(DeviceGuard, ASecondCallerIsRefusedAtOnceWhileTheFirstHoldsTheDevice) {
         DeviceOperationGuard guard(*model);
         return std::make_pair(guard.owns(), std::chrono::steady_clock::now() - start);
     });
-    ASSERT_EQ(second.wait_for(5s), std::future_status::ready) << "the second caller was made to wait";
+    ASSERT_EQ(second.wait_for(5s), std::future_status::ready)
+        << "the second caller was made to wait";
     const auto [owned, waited] = second.get();
     EXPECT_FALSE(owned);
     EXPECT_LT(waited, 1s);

@@ -22,7 +22,8 @@ Report reportWith(std::uint8_t command) {
 
 bool listed(const std::wstring& path) {
     const auto entries = platform::hidEnumerate();
-    return std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.path == path; });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const auto& e) { return e.path == path; });
 }
 
 TEST(MemoryHid, ListedWhileAttachedInAttachOrder) {

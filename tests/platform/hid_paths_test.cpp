@@ -19,7 +19,8 @@ TEST(HidPaths, WindowsFormIsLowerCaseHexWithTwoDigitInterface) {
         {0x1234, 0x0001, -1, "/dev/hidraw9", L"\\\\?\\hid#vid_1234&pid_0001#/dev/hidraw9"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::hidWindowsPath(c.vid, c.pid, c.iface, c.native), c.expected) << c.native;
+        EXPECT_EQ(platform::hidWindowsPath(c.vid, c.pid, c.iface, c.native), c.expected)
+            << c.native;
 }
 
 TEST(HidPaths, NativePathIsEverythingAfterTheSecondHash) {
@@ -37,10 +38,13 @@ TEST(Codepage, NarrowToWideKeepsZerosAndReplacesBadBytes) {
     EXPECT_EQ(out[2], L'\0');
     EXPECT_EQ(out[3], L'x');
 
-    EXPECT_EQ(platform::utf8ToWide("\xed\x82\xa4"), L"\uD0A4");     // a Hangul syllable
-    EXPECT_EQ(platform::utf8ToWide("a\xff" "b"), L"a\uFFFD" L"b");  // not UTF-8
-    EXPECT_EQ(platform::utf8ToWide("\xc0\xaf"), L"\uFFFD\uFFFD");   // overlong
-    EXPECT_EQ(platform::utf8ToWide("\xe2\x82"), L"\uFFFD");          // cut short
+    EXPECT_EQ(platform::utf8ToWide("\xed\x82\xa4"), L"\uD0A4"); // a Hangul syllable
+    EXPECT_EQ(platform::utf8ToWide("a\xff"
+                                   "b"),
+              L"a\uFFFD"
+              L"b");                                              // not UTF-8
+    EXPECT_EQ(platform::utf8ToWide("\xc0\xaf"), L"\uFFFD\uFFFD"); // overlong
+    EXPECT_EQ(platform::utf8ToWide("\xe2\x82"), L"\uFFFD");       // cut short
 
     // Never writes past the capacity.
     wchar_t small[2] = {L'#', L'#'};

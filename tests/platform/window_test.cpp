@@ -35,7 +35,8 @@ TEST(Window, PostsFromManyThreadsWhileTheWindowCloses) {
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([handle] {
             for (int i = 0; i < 2000; ++i)
-                platform::postMessage(handle, platform::UM_DEVICE_PROGRESS, static_cast<std::uintptr_t>(i), 0);
+                platform::postMessage(handle, platform::UM_DEVICE_PROGRESS,
+                                      static_cast<std::uintptr_t>(i), 0);
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     window.reset();

@@ -156,8 +156,7 @@ TEST(MainWindowStart, RefusesAKeyboardItCannotUse) {
          L"Keyboard has be occupied!"},
         {"held by another program", true, [](sim::SimKeyboard& k) { k.setFaults({.busy = true}); },
          L"Keyboard has be occupied!"},
-        {"not open to this user", true,
-         [](sim::SimKeyboard& k) { k.setFaults({.denied = true}); },
+        {"not open to this user", true, [](sim::SimKeyboard& k) { k.setFaults({.denied = true}); },
          L"Keyboard has be occupied!\nThis user may not open the keyboard: install the udev rule "
          L"60-vantacorv.rules (the package puts it in /usr/lib/udev/rules.d), then unplug the "
          L"keyboard and plug it in again."},

@@ -157,8 +157,8 @@ TEST_F(SimDaemon, LightAndCountersFromTheCommandLine) {
 }
 
 TEST_F(SimDaemon, EachFaultEndsTheTransferWithFalseWithinTheTimeOut) {
-    const char* faults[] = {"silent-after=1", "disconnect-after=2", "garbage-every=1", "busy",
-                            "denied", "silent"};
+    const char* faults[] = {
+        "silent-after=1", "disconnect-after=2", "garbage-every=1", "busy", "denied", "silent"};
     for (const char* fault : faults) {
         start({"--fault", fault});
         CTavoHWI hwi;

@@ -21,8 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t spawn(const std::vector<std::string>& argv, const Environment& env, const std::string& outFile,
-            const std::string& errFile) {
+pid_t spawn(const std::vector<std::string>& argv, const Environment& env,
+            const std::string& outFile, const std::string& errFile) {
     const pid_t pid = ::fork();
     if (pid != 0)
         return pid;
@@ -61,20 +61,26 @@ bool waitUntil(pid_t pid, Clock::time_point deadline, int& status) {
     }
 }
 
-int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+int exitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::string uniqueName(const char* tag) {
     static int counter = 0;
     return (std::filesystem::temp_directory_path() /
-            ("vantacorv-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + tag))
+            ("vantacorv-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+             tag))
         .string();
 }
 
 } // namespace
 
-std::string binPath(const std::string& program) { return std::string(VANTACORV_BIN_DIR) + "/" + program; }
+std::string binPath(const std::string& program) {
+    return std::string(VANTACORV_BIN_DIR) + "/" + program;
+}
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const Environment& env, int timeoutMs) {
+ProcessResult runProcess(const std::vector<std::string>& argv, const Environment& env,
+                         int timeoutMs) {
     const std::string outFile = uniqueName(".out"), errFile = uniqueName(".err");
     ProcessResult result;
     const pid_t pid = spawn(argv, env, outFile, errFile);
@@ -119,7 +125,9 @@ int BackgroundProcess::stop(int timeoutMs) {
     return status == -1 ? -1 : exitCodeOf(status);
 }
 
-std::string BackgroundProcess::errText() const { return errFile_.empty() ? "" : readFile(errFile_); }
+std::string BackgroundProcess::errText() const {
+    return errFile_.empty() ? "" : readFile(errFile_);
+}
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vantacorv-XXXXXX").string();

@@ -17,6 +17,7 @@ struct Entry {
     char32_t code;
 };
 
+// clang-format off
 constexpr Entry kEntries[] = {
     // Markup-significant and special characters.
     {"quot", 34}, {"amp", 38}, {"apos", 39}, {"lt", 60}, {"gt", 62},
@@ -74,10 +75,12 @@ constexpr Entry kEntries[] = {
     {"lfloor", 8970}, {"rfloor", 8971}, {"lang", 9001}, {"rang", 9002}, {"loz", 9674},
     {"spades", 9824}, {"clubs", 9827}, {"hearts", 9829}, {"diams", 9830},
 };
+// clang-format on
 
 bool isSmallForm(const char* name) {
     for (const char* p = name; *p; ++p)
-        if (*p >= 'A' && *p <= 'Z') return false;
+        if (*p >= 'A' && *p <= 'Z')
+            return false;
     return true;
 }
 
@@ -88,8 +91,10 @@ struct Table {
         for (const Entry& e : kEntries) {
             std::string key(e.name);
             for (char& c : key)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == key; });
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            auto it = std::find_if(rows.begin(), rows.end(),
+                                   [&](const auto& r) { return r.first == key; });
             if (it == rows.end())
                 rows.emplace_back(std::move(key), e.code);
             else if (isSmallForm(e.name))
@@ -106,33 +111,45 @@ const Table& table() {
 
 } // namespace
 
-std::size_t Count() { return table().rows.size(); }
+std::size_t Count() {
+    return table().rows.size();
+}
 
 char32_t Lookup(const wchar_t* name, std::size_t length) {
     // The five of XML itself, as they are written, without the search.
     auto is = [&](const wchar_t* w, std::size_t n) {
         return length == n && std::char_traits<wchar_t>::compare(name, w, n) == 0;
     };
-    if (is(L"lt", 2)) return 60;
-    if (is(L"gt", 2)) return 62;
-    if (is(L"amp", 3)) return 38;
-    if (is(L"quot", 4)) return 34;
-    if (is(L"apos", 4)) return 39;
+    if (is(L"lt", 2))
+        return 60;
+    if (is(L"gt", 2))
+        return 62;
+    if (is(L"amp", 3))
+        return 38;
+    if (is(L"quot", 4))
+        return 34;
+    if (is(L"apos", 4))
+        return 39;
     // No name in the table is longer than this.
     constexpr std::size_t kLongest = 16;
-    if (length == 0 || length > kLongest) return 0;
+    if (length == 0 || length > kLongest)
+        return 0;
     char key[kLongest];
     for (std::size_t i = 0; i < length; ++i) {
         wchar_t c = name[i];
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c < 0x21 || c > 0x7E) return 0;
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+        if (c < 0x21 || c > 0x7E)
+            return 0;
         key[i] = static_cast<char>(c);
     }
     const std::string_view k(key, length);
     const auto& rows = table().rows;
-    auto it = std::lower_bound(rows.begin(), rows.end(), k,
-                               [](const auto& r, std::string_view x) { return std::string_view(r.first) < x; });
-    if (it == rows.end() || it->first != k) return 0;
+    auto it = std::lower_bound(rows.begin(), rows.end(), k, [](const auto& r, std::string_view x) {
+        return std::string_view(r.first) < x;
+    });
+    if (it == rows.end() || it->first != k)
+        return 0;
     return it->second;
 }
 

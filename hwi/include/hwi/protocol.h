@@ -64,21 +64,24 @@
 
 namespace hwi::protocol {
 
-constexpr std::size_t kReportSize = 65;      // output and input report, report ID included
-constexpr std::size_t kReplySize = 64;       // r[0]..r[63]
-constexpr std::size_t kCommandByte = 2;      // position of the command code in an output report
-constexpr std::size_t kVersionOffset = 2;    // version text starts at r[2]
-constexpr std::size_t kVersionLength = 62;   // r[2]..r[63]
+constexpr std::size_t kReportSize = 65;    // output and input report, report ID included
+constexpr std::size_t kReplySize = 64;     // r[0]..r[63]
+constexpr std::size_t kCommandByte = 2;    // position of the command code in an output report
+constexpr std::size_t kVersionOffset = 2;  // version text starts at r[2]
+constexpr std::size_t kVersionLength = 62; // r[2]..r[63]
 
-constexpr std::uint8_t CMD_KEYS_BEGIN = 0xF1;    // out: begins a write of key definitions
-constexpr std::uint8_t CMD_KEY_RECORD = 0xF0;    // out and in: one key-definition record or an empty slot
-constexpr std::uint8_t CMD_KEYS_END = 0xF6;      // out: [1] = 0, [2..64] = 0xF6; in: r[0] = 0xF6
-constexpr std::uint8_t CMD_KEYS_READ = 0xF2;     // out: asks for all key definitions
-constexpr std::uint8_t CMD_LIGHT_BEGIN = 0xE1;   // out: begins a write of the light area
-constexpr std::uint8_t CMD_LIGHT_DATA = 0xE0;    // out and in: one piece of the light area
-constexpr std::uint8_t CMD_LIGHT_END = 0xE6;     // out: [1..64] = 0xE6; in: r[1] = 0xE6 ends light and counter replies
-constexpr std::uint8_t CMD_LIGHT_READ = 0xE2;    // out: asks for the light area
-constexpr std::uint8_t CMD_COUNTERS_READ = 0xE3; // out and in: asks for the press counters; marks each counter reply
+constexpr std::uint8_t CMD_KEYS_BEGIN = 0xF1; // out: begins a write of key definitions
+// out and in: one key-definition record or an empty slot
+constexpr std::uint8_t CMD_KEY_RECORD = 0xF0;
+constexpr std::uint8_t CMD_KEYS_END = 0xF6;    // out: [1] = 0, [2..64] = 0xF6; in: r[0] = 0xF6
+constexpr std::uint8_t CMD_KEYS_READ = 0xF2;   // out: asks for all key definitions
+constexpr std::uint8_t CMD_LIGHT_BEGIN = 0xE1; // out: begins a write of the light area
+constexpr std::uint8_t CMD_LIGHT_DATA = 0xE0;  // out and in: one piece of the light area
+// out: [1..64] = 0xE6; in: r[1] = 0xE6 ends light and counter replies
+constexpr std::uint8_t CMD_LIGHT_END = 0xE6;
+constexpr std::uint8_t CMD_LIGHT_READ = 0xE2; // out: asks for the light area
+// out and in: asks for the press counters; marks each counter reply
+constexpr std::uint8_t CMD_COUNTERS_READ = 0xE3;
 constexpr std::uint8_t CMD_VERSION_READ = 0xF9;  // out: asks for the firmware version text
 constexpr std::uint8_t CMD_FIRMWARE_LINE = 0x3A; // out: one line of a firmware image
 
@@ -94,18 +97,18 @@ constexpr int kConfigInterface = 1;
 // Slot table and byte areas the library keeps for an open keyboard.
 constexpr int kKeyCount = 104;
 constexpr int kLayerCount = 2;
-constexpr int kSlotCount = kKeyCount * kLayerCount; // 208
+constexpr int kSlotCount = kKeyCount * kLayerCount;     // 208
 constexpr std::size_t kLightAreaSize = kKeyCount * 3;   // 312
 constexpr std::size_t kCounterAreaSize = kKeyCount * 4; // 416
 
 // Key definition blocks.
-constexpr std::size_t kBlockSize = 64;          // one record block: a report without its ID
-constexpr std::size_t kMaxNormalCodes = 58;     // type 0: codes from offset 6
-constexpr std::size_t kMaxContinousCodes = 56;  // type 1: codes from offset 8
-constexpr std::size_t kMacroHeaderSize = 11;    // macro blocks: header before the payload piece
-constexpr std::size_t kMacroPieceSize = 53;     // payload bytes per macro block
-constexpr std::uint8_t kMacroStepMark = 0xC8;   // between a step's code and its delay
-constexpr int kMaxMacroPayload = 0xFFFF;        // L travels in 16 bits
+constexpr std::size_t kBlockSize = 64;         // one record block: a report without its ID
+constexpr std::size_t kMaxNormalCodes = 58;    // type 0: codes from offset 6
+constexpr std::size_t kMaxContinousCodes = 56; // type 1: codes from offset 8
+constexpr std::size_t kMacroHeaderSize = 11;   // macro blocks: header before the payload piece
+constexpr std::size_t kMacroPieceSize = 53;    // payload bytes per macro block
+constexpr std::uint8_t kMacroStepMark = 0xC8;  // between a step's code and its delay
+constexpr int kMaxMacroPayload = 0xFFFF;       // L travels in 16 bits
 
 // Light and counter pieces: n at r[2] (out: [3]), the bytes after it.
 constexpr std::size_t kAreaPieceSize = 61;

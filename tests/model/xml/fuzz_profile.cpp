@@ -39,8 +39,10 @@ std::vector<std::uint64_t> layout(const CXmlDocument& doc) {
             node = r.firstChild;
             continue;
         }
-        while (node && doc.At(node).nextSibling == 0) node = doc.At(node).parent;
-        if (node) node = doc.At(node).nextSibling;
+        while (node && doc.At(node).nextSibling == 0)
+            node = doc.At(node).parent;
+        if (node)
+            node = doc.At(node).nextSibling;
     }
     return out;
 }
@@ -57,7 +59,8 @@ CTavoModel& model() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] & 1) {
         // As a profile file: one in memory, rewritten for each input, that
@@ -85,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wellFormed) {
         CXmlDocument fresh;
         fresh.SetText(doc.GetText());
-        if (layout(fresh) != layout(doc)) std::abort();
+        if (layout(fresh) != layout(doc))
+            std::abort();
     }
     return 0;
 }

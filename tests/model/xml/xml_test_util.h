@@ -30,8 +30,10 @@ inline std::vector<ElementView> walk(const CXmlDocument& doc) {
             node = r.firstChild;
             continue;
         }
-        while (node && doc.At(node).nextSibling == 0) node = doc.At(node).parent;
-        if (node) node = doc.At(node).nextSibling;
+        while (node && doc.At(node).nextSibling == 0)
+            node = doc.At(node).parent;
+        if (node)
+            node = doc.At(node).nextSibling;
     }
     return out;
 }
