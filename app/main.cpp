@@ -2,8 +2,12 @@
 // simulated keyboard inside the process; with VANTACORV_SIM set it also lists
 // the keyboards of vantacorv-sim daemons.
 #include "FontWarmup.h"
+#include "KeyHookFeed.h"
+#include "KeyMapSettings.h"
 #include "StartOptions.h"
 #include "TavoApp.h"
+#include "TavoDialogBkLightSettings.h"
+#include "TavoDialogFirmwareUpdate.h"
 
 #include "inprocess.h"
 #include "platform/hid.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -52,7 +57,12 @@ int main(int argc, char** argv) {
         attached = std::make_unique<sim::InProcessKeyboard>(*keyboard);
     }
 
-    shell::CTavoApp app;
+    shell::CTavoApp::Services services;
+    services.windows.keyEditor = &shell::runKeyEditor;
+    services.windows.backlightSettings = &shell::runBacklightSettings;
+    services.windows.firmwareUpdate = &shell::runFirmwareUpdate;
+    services.windows.makeHookFeed = &shell::makeKeyHookFeed;
+    shell::CTavoApp app(std::move(services));
     app.startLanguage = options.language;
     app.firstPaintExit = options.firstPaintExit;
     app.startProfile = QString::fromStdString(options.profile).toStdWString();

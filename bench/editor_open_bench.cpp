@@ -5,6 +5,7 @@
 // on first use); a second open in the same process is timed beside it.
 //
 //   editor_open_bench [--quick] [--runs N]
+#include "KeyHookFeed.h"
 #include "KeyMapSettings.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
@@ -106,6 +107,8 @@ Run measureInThisProcess(int argc, char** argv) {
     sim::InProcessKeyboard attached(keyboard);
     shell::ScriptedPrompts prompts;
     shell::CTavoApp::Services services;
+    services.windows.keyEditor = &shell::runKeyEditor;
+    services.windows.makeHookFeed = &shell::makeKeyHookFeed;
     services.prompts = &prompts;
     services.resourceFolder = QCoreApplication::applicationDirPath();
     services.sleepMs = [](int) {};

@@ -1,7 +1,6 @@
 #include "TavoApp.h"
 
 #include "ColorRef.h"
-#include "KeyHookFeed.h"
 #include "QtPrompts.h"
 #include "TavoDialogProgress.h"
 #include "TavoDlg.h"
@@ -87,7 +86,8 @@ bool CTavoApp::InitInstance() {
     step("resources");
     darkBrush_ = QBrush(fromColorRef(kDarkBrushColour));
     fonts_ = std::make_unique<FontTable>();
-    hookFeed_ = std::make_unique<KeyHookFeed>();
+    if (services_.windows.makeHookFeed)
+        hookFeed_ = services_.windows.makeHookFeed();
 
     step("key-tables");
     g_model.BuildKeyTables();

@@ -7,6 +7,7 @@
 #include "FontTable.h"
 #include "Prompts.h"
 #include "SkinLibrary.h"
+#include "WindowFamilies.h"
 
 #include <QBrush>
 #include <QString>
@@ -15,8 +16,6 @@
 #include <string_view>
 
 namespace shell {
-
-class KeyHookFeed;
 
 class CTavoApp {
   public:
@@ -30,6 +29,8 @@ class CTavoApp {
         std::function<void(CTavoApp&)> runMainWindow;
         // Told the name of each start-up step as it begins.
         std::function<void(std::string_view step)> onStep;
+        // The windows the main window opens (main.cpp names them).
+        WindowFamilies windows;
     };
 
     static constexpr int kDetectCalls = 12;
@@ -57,6 +58,7 @@ class CTavoApp {
     const QBrush& darkBrush() const { return darkBrush_; }
     const FontTable& fonts() const { return *fonts_; }
     Prompts& prompts() { return *prompts_; }
+    const WindowFamilies& windows() const { return services_.windows; }
     // The folder the program and its libraries were started from.
     QString programFolder() const;
 
@@ -84,7 +86,7 @@ class CTavoApp {
     QBrush darkBrush_;
     std::unique_ptr<FontTable> fonts_;
     // Hands the program's key events to an installed keyboard hook.
-    std::unique_ptr<KeyHookFeed> hookFeed_;
+    std::unique_ptr<QObject> hookFeed_;
     int exitCode_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "SkinnedDialog.h"
+#include "WindowFamilies.h"
 
 #include <QIcon>
 #include <memory>
@@ -82,6 +83,7 @@ class CTavoDlg : public SkinnedDialog {
     void runReadCounters();
     void toggleLayer();
     void openKey(int keyIndex);
+    int openWindow(WindowFamilies::Open open);
     // --screenshot: writes the window the start options name.
     void writeScreenshot();
 

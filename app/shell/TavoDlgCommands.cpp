@@ -2,10 +2,7 @@
 #include "TavoDlg.h"
 
 #include "Bilingual.h"
-#include "KeyMapSettings.h"
 #include "TavoApp.h"
-#include "TavoDialogBkLightSettings.h"
-#include "TavoDialogFirmwareUpdate.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
@@ -237,19 +234,20 @@ void CTavoDlg::openKey(int keyIndex) {
 }
 
 // The windows the commands open, each modal over this one.
+int CTavoDlg::openWindow(WindowFamilies::Open open) {
+    return open ? open(app_, this) : IDCANCEL;
+}
+
 int CTavoDlg::openKeyEditor() {
-    CTavoDialogKeyMapSettings editor(app_, this);
-    return editor.exec();
+    return openWindow(app_.windows().keyEditor);
 }
 
 int CTavoDlg::openBacklightSettings() {
-    CTavoDialogBkLightSettings settings(app_, this);
-    return settings.exec();
+    return openWindow(app_.windows().backlightSettings);
 }
 
 int CTavoDlg::openFirmwareUpdate() {
-    CTavoDialogFirmwareUpdate dialog(app_, this);
-    return dialog.exec();
+    return openWindow(app_.windows().firmwareUpdate);
 }
 
 } // namespace shell

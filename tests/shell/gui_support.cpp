@@ -1,6 +1,10 @@
 #include "gui_support.h"
 
+#include "KeyHookFeed.h"
+#include "KeyMapSettings.h"
 #include "TavoApp.h"
+#include "TavoDialogBkLightSettings.h"
+#include "TavoDialogFirmwareUpdate.h"
 #include "TavoModel.h"
 
 #include <QApplication>
@@ -90,9 +94,19 @@ layout::SkinElement label(int id, layout::Rect rect, layout::LocalText text) {
     return e;
 }
 
+shell::WindowFamilies windowFamilies() {
+    shell::WindowFamilies windows;
+    windows.keyEditor = &shell::runKeyEditor;
+    windows.backlightSettings = &shell::runBacklightSettings;
+    windows.firmwareUpdate = &shell::runFirmwareUpdate;
+    windows.makeHookFeed = &shell::makeKeyHookFeed;
+    return windows;
+}
+
 void runInPlaceOfMainWindow(shell::Prompts& prompts,
                             const std::function<void(shell::CTavoApp&)>& body) {
     shell::CTavoApp::Services s;
+    s.windows = windowFamilies();
     s.prompts = &prompts;
     s.resourceFolder = fakeSkinFolder();
     s.sleepMs = [](int) {};

@@ -24,6 +24,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace shell {
 class CTavoApp;
 class Prompts;
+struct WindowFamilies;
 } // namespace shell
 
 namespace shell_test {
@@ -40,6 +41,9 @@ const shell::FontTable& testFonts();
 QPixmap solidPixmap(int width, int height, QColor colour);
 // The widget as it paints now.
 QImage grabImage(QWidget& widget);
+
+// Every window the main window opens, as the program wires them.
+shell::WindowFamilies windowFamilies();
 
 // Start-up with the fake skins and these prompts; body runs in place of the
 // main window, with English texts and the keyboard open.

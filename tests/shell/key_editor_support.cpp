@@ -16,6 +16,7 @@ void ProgramRun::operator()(const std::function<void(MainDlg&)>& check) {
     keyboard = &simulated;
     attached = std::make_unique<sim::InProcessKeyboard>(simulated);
     shell::CTavoApp::Services s;
+    s.windows = shell_test::windowFamilies();
     s.prompts = &prompts;
     s.resourceFolder = shell_test::fakeSkinFolder();
     s.sleepMs = [](int) {};

@@ -74,6 +74,7 @@ struct MainRun {
             prepare(keyboard);
         auto attached = attach ? std::make_unique<sim::InProcessKeyboard>(keyboard) : nullptr;
         CTavoApp::Services s;
+        s.windows = shell_test::windowFamilies();
         if (!attach)
             s.detectDeviceType = [] { return 1; };
         s.prompts = &prompts;

@@ -32,6 +32,7 @@ void runMainWindow(sim::Model model, std::function<void(CTavoDlg&)> check,
     auto attached = std::make_unique<sim::InProcessKeyboard>(keyboard);
     shell::ScriptedPrompts own;
     CTavoApp::Services s;
+    s.windows = shell_test::windowFamilies();
     s.prompts = prompts ? prompts : &own;
     s.resourceFolder = fakeSkinFolder();
     s.sleepMs = [](int) {};
@@ -103,6 +104,7 @@ TEST(MainWindow, TheKeyboardGoingAwayIsReportedAndEndsTheWindow) {
     sim::SimKeyboard keyboard(sim::Model::Vanta);
     auto attached = std::make_unique<sim::InProcessKeyboard>(keyboard);
     CTavoApp::Services s;
+    s.windows = shell_test::windowFamilies();
     s.prompts = &prompts;
     s.resourceFolder = fakeSkinFolder();
     int result = -1;

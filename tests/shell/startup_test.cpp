@@ -36,6 +36,7 @@ struct Startup : ::testing::Test {
 
     CTavoApp::Services services() {
         CTavoApp::Services s;
+        s.windows = shell_test::windowFamilies();
         s.prompts = &prompts;
         s.resourceFolder = fakeSkinFolder();
         s.sleepMs = [this](int ms) { log.push_back("sleep=" + std::to_string(ms)); };

@@ -590,6 +590,7 @@ TEST_F(Firmware, AnotherOperationHoldingTheKeyboardRefusesTheVersionReadAndTheDo
 TEST_F(Firmware, TheMainWindowsFirmwareButtonOpensTheWindowModally) {
     freshKeyboard(sim::Model::Vanta, false);
     CTavoApp::Services s;
+    s.windows = shell_test::windowFamilies();
     s.prompts = &prompts;
     s.resourceFolder = fakeSkinFolder();
     s.sleepMs = [](int) {};

@@ -94,4 +94,8 @@ class CTavoDialogFirmwareUpdate : public SkinnedDialog {
     bool initialised_ = false;
 };
 
+// The firmware update, run modally over parent: what the main window's
+// firmware command opens.
+int runFirmwareUpdate(CTavoApp& app, QWidget* parent);
+
 } // namespace shell

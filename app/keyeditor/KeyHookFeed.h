@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace shell {
 
@@ -56,5 +57,8 @@ class KeyHookFeed final : public QObject {
         bool swallowed = false;
     } pending_;
 };
+
+// The program's feed, made once the application object is up.
+std::unique_ptr<QObject> makeKeyHookFeed();
 
 } // namespace shell

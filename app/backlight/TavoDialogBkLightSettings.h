@@ -51,4 +51,8 @@ class CTavoDialogBkLightSettings : public BacklightWindow {
     QLineEdit* edit_;
 };
 
+// The backlight settings, run modally over parent: what the main window's
+// backlight command opens.
+int runBacklightSettings(CTavoApp& app, QWidget* parent);
+
 } // namespace shell

@@ -210,4 +210,8 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     QString tipText_;
 };
 
+// The editor of the current key, run modally over parent: what the main
+// window's key command opens.
+int runKeyEditor(CTavoApp& app, QWidget* parent);
+
 } // namespace shell

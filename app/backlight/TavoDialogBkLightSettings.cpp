@@ -122,4 +122,9 @@ void CTavoDialogBkLightSettings::multiKey() {
     update();
 }
 
+int runBacklightSettings(CTavoApp& app, QWidget* parent) {
+    CTavoDialogBkLightSettings settings(app, parent);
+    return settings.exec();
+}
+
 } // namespace shell

@@ -117,4 +117,8 @@ bool KeyHookFeed::feed(QKeyEvent& event) {
     return platform::feedKeyEvent(hook.message, hook.event);
 }
 
+std::unique_ptr<QObject> makeKeyHookFeed() {
+    return std::make_unique<KeyHookFeed>();
+}
+
 } // namespace shell

@@ -533,4 +533,9 @@ void CTavoDialogKeyMapSettings::cancel() {
     done(IDCANCEL);
 }
 
+int runKeyEditor(CTavoApp& app, QWidget* parent) {
+    CTavoDialogKeyMapSettings editor(app, parent);
+    return editor.exec();
+}
+
 } // namespace shell

@@ -273,4 +273,9 @@ void CTavoDialogFirmwareUpdate::paintAdditions(QPainter& painter) {
     copyRect(painter, images_.selected, QRect(kBarLeft, kBarTop, barWidth(m_percent), kBarHeight));
 }
 
+int runFirmwareUpdate(CTavoApp& app, QWidget* parent) {
+    CTavoDialogFirmwareUpdate dialog(app, parent);
+    return dialog.exec();
+}
+
 } // namespace shell
