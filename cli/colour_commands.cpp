@@ -1,9 +1,9 @@
 // set-all and set: colours changed straight on the keyboard (a Vanta).
 #include "command_runs.h"
 
+#include "arguments.h"
+#include "command_keyboard.h"
 #include "exit_codes.h"
-#include "keyboard.h"
-#include "options.h"
 #include "profile_file.h"
 
 namespace cli {

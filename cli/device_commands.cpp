@@ -4,9 +4,9 @@
 #include "command_runs.h"
 
 #include "SlotArray.h"
+#include "arguments.h"
+#include "command_keyboard.h"
 #include "exit_codes.h"
-#include "keyboard.h"
-#include "options.h"
 #include "pathmatch.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"

@@ -3,9 +3,9 @@
 #include "command_runs.h"
 
 #include "FirmwareFile.h"
+#include "arguments.h"
+#include "command_keyboard.h"
 #include "exit_codes.h"
-#include "keyboard.h"
-#include "options.h"
 #include "progress.h"
 
 #include "platform/codepage.h"

@@ -1,9 +1,9 @@
 // show: a profile's assignments, without a keyboard.
 #include "command_runs.h"
 
+#include "arguments.h"
+#include "command_keyboard.h"
 #include "exit_codes.h"
-#include "keyboard.h"
-#include "options.h"
 #include "platform/codepage.h"
 #include "profile_file.h"
 

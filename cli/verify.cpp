@@ -1,10 +1,10 @@
 #include "verify.h"
 
 #include "SlotArray.h"
+#include "arguments.h"
+#include "command_keyboard.h"
 #include "command_runs.h"
 #include "exit_codes.h"
-#include "keyboard.h"
-#include "options.h"
 #include "platform/codepage.h"
 #include "profile_file.h"
 #include "progress.h"

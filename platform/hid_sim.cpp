@@ -49,13 +49,11 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
 
 // Connects to a socket path; returns the descriptor or -1 with errno set.
 int connectTo(const std::string& socketPath) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (socketPath.empty() || socketPath.size() >= sizeof addr.sun_path) {
+    sockaddr_un addr;
+    if (!simwire::socketAddress(socketPath, addr)) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
@@ -66,20 +64,6 @@ int connectTo(const std::string& socketPath) {
         return -1;
     }
     return fd;
-}
-
-bool sendAll(int fd, const void* data, std::size_t length) {
-    const auto* p = static_cast<const char*>(data);
-    while (length > 0) {
-        const ssize_t n = ::send(fd, p, length, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Reads one identity line (at most kMaxIdentityLine bytes) before the deadline.
@@ -139,7 +123,7 @@ class SimHandle final : public HidDevice {
     bool write(const std::uint8_t* data, std::size_t length) override {
         Report frame{};
         std::memcpy(frame.data(), data, std::min(length, kReportSize));
-        return sendAll(fd_, frame.data(), frame.size());
+        return simwire::sendAll(fd_, frame.data(), frame.size());
     }
 
     ReadStatus read(Report& report, int timeoutMs) override {
@@ -177,8 +161,8 @@ void simEnumerate(std::vector<HidEntry>& out) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(kHandshakeTimeoutMs);
         std::string line;
         simwire::Identity identity;
-        const bool ok = sendAll(fd, &simwire::kIdentify, 1) && readLine(fd, line, deadline) &&
-                        simwire::parseIdentityLine(line, identity);
+        const bool ok = simwire::sendAll(fd, &simwire::kIdentify, 1) &&
+                        readLine(fd, line, deadline) && simwire::parseIdentityLine(line, identity);
         ::close(fd);
         if (!ok)
             continue;
@@ -203,7 +187,7 @@ OpenResult simOpen(const std::string& socketPath) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kHandshakeTimeoutMs);
     char answer = 0;
     std::string line;
-    if (!sendAll(fd, &simwire::kOpen, 1) || !readByte(fd, answer, deadline)) {
+    if (!simwire::sendAll(fd, &simwire::kOpen, 1) || !readByte(fd, answer, deadline)) {
         ::close(fd);
         result.error = OpenError::Io;
         return result;

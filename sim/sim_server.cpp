@@ -24,29 +24,6 @@ constexpr std::size_t kMaxIncoming = 64;
 // A socket that cannot be bound again after a restart is retried this often.
 constexpr auto kRebindRetry = std::chrono::milliseconds(100);
 
-bool sendAll(int fd, const void* data, std::size_t length) {
-    const auto* p = static_cast<const char*>(data);
-    while (length > 0) {
-        const ssize_t n = ::send(fd, p, length, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool fillAddress(const std::string& path, sockaddr_un& addr) {
-    addr = {};
-    addr.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof addr.sun_path)
-        return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 bool someoneAnswers(const sockaddr_un& addr) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -77,7 +54,7 @@ SimServer::~SimServer() {
 
 bool SimServer::listen(const std::string& socketPath, std::string& error) {
     sockaddr_un addr;
-    if (!fillAddress(socketPath, addr)) {
+    if (!platform::simwire::socketAddress(socketPath, addr)) {
         error = "socket path is empty or longer than " + std::to_string(sizeof addr.sun_path - 1) +
                 " bytes";
         return false;
@@ -102,7 +79,7 @@ bool SimServer::listen(const std::string& socketPath, std::string& error) {
 
 bool SimServer::bindSocket(std::string& error) {
     sockaddr_un addr;
-    fillAddress(socketPath_, addr);
+    platform::simwire::socketAddress(socketPath_, addr);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(fd, 8) != 0) {
@@ -206,7 +183,7 @@ void SimServer::acceptOne() {
     const std::string identity = platform::simwire::identityLine(
         {hwi::protocol::kVendorId, info.productId, hwi::protocol::kConfigInterface});
     if (request == platform::simwire::kIdentify) {
-        sendAll(fd, identity.data(), identity.size());
+        platform::simwire::sendAll(fd, identity.data(), identity.size());
         ::close(fd);
         return;
     }
@@ -219,17 +196,17 @@ void SimServer::acceptOne() {
         return;
     }
     if (request == platform::simwire::kOpen && keyboard_.faults().denied) {
-        sendAll(fd, &platform::simwire::kDenied, 1);
+        platform::simwire::sendAll(fd, &platform::simwire::kDenied, 1);
         ::close(fd);
         return;
     }
     if (request != platform::simwire::kOpen || clientFd_ >= 0 || keyboard_.faults().busy) {
-        sendAll(fd, &platform::simwire::kBusy, 1);
+        platform::simwire::sendAll(fd, &platform::simwire::kBusy, 1);
         ::close(fd);
         return;
     }
     const std::string answer = platform::simwire::kAccepted + identity;
-    if (!sendAll(fd, answer.data(), answer.size())) {
+    if (!platform::simwire::sendAll(fd, answer.data(), answer.size())) {
         ::close(fd);
         return;
     }
@@ -317,7 +294,7 @@ void SimServer::takeReport(const Pending& frame) {
 void SimServer::sendDue(LinkClock::TimePoint now) {
     while (clientFd_ >= 0 && !outgoing_.empty() && outgoing_.front().due <= now) {
         const auto& reply = outgoing_.front().report;
-        if (!sendAll(clientFd_, reply.data(), reply.size())) {
+        if (!platform::simwire::sendAll(clientFd_, reply.data(), reply.size())) {
             dropClient();
             return;
         }

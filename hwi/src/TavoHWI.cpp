@@ -4,7 +4,7 @@
 #include "discovery.h"
 #include "firmware.h"
 #include "keyarray.h"
-#include "keyboard.h"
+#include "keyboarddefine.h"
 #include "keytransfer.h"
 #include "transport.h"
 

@@ -1,7 +1,7 @@
 #include "keytransfer.h"
 
 #include "continouskeydefine.h"
-#include "keyboard.h"
+#include "keyboarddefine.h"
 #include "link.h"
 #include "macrokeydefine.h"
 #include "normalkeydefine.h"

@@ -1,7 +1,7 @@
 // The smaller dialogs: the progress window, the firmware dialog, and the two
 // backlight windows with their own keyboard picture.
+#include "SkinDrawing.h"
 #include "SkinImages.h"
-#include "SkinPainter.h"
 #include "Skins.h"
 
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 // The key editor's seven pages: shared header, tabs and buttons, each page
 // with its own lists, options and picker tiles. The tab of a page's images is
 // drawn as the open one.
+#include "SkinDrawing.h"
 #include "SkinImages.h"
-#include "SkinPainter.h"
 #include "Skins.h"
 
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // The main window: header with the brand, the command row, the keyboard on
 // its plate, the information panel and a model card.
+#include "SkinDrawing.h"
 #include "SkinImages.h"
-#include "SkinPainter.h"
 #include "Skins.h"
 
 #include <QLinearGradient>

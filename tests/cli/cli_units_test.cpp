@@ -1,7 +1,7 @@
 // The command line's own pieces, in-process: keys and colours as typed, and
 // the form a definition reads back in.
 #include "TavoModel.h"
-#include "options.h"
+#include "arguments.h"
 #include "progress.h"
 #include "verify.h"
 

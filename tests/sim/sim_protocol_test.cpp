@@ -1,8 +1,8 @@
 // The simulated keyboard driven with raw reports: what it stores, what it
 // answers, and its faults.
 #include "link_clock.h"
-#include "options.h"
 #include "sim_keyboard.h"
+#include "sim_options.h"
 
 #include "hwi/protocol.h"
 

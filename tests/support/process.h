@@ -2,6 +2,8 @@
 // output captured, and background programs (the simulator) stopped on exit.
 #pragma once
 
+#include "support/temp_dir.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,20 +44,6 @@ class BackgroundProcess {
   private:
     int pid_ = -1;
     std::string errFile_;
-};
-
-// A fresh folder removed with everything in it at destruction.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
 };
 
 // Waits until a Unix socket at path accepts connections.

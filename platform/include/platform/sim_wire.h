@@ -15,8 +15,10 @@
 // Only one client holds the keyboard at a time, as with an exclusive open.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/un.h>
 
 namespace platform::simwire {
 
@@ -35,5 +37,11 @@ struct Identity {
 
 std::string identityLine(const Identity& identity);
 bool parseIdentityLine(const std::string& line, Identity& identity);
+
+// The socket's address; false for a path that is empty or too long for it.
+bool socketAddress(const std::string& path, sockaddr_un& addr);
+// Sends every byte, retrying after signals and short writes; false when the
+// peer is gone. Never raises SIGPIPE.
+bool sendAll(int fd, const void* data, std::size_t length);
 
 } // namespace platform::simwire

@@ -3,6 +3,7 @@
 // and memory. Every case is loaded in a child process so that its peak memory
 // is its own.
 #include "TavoModel.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,19 +44,7 @@ fs::path fixture(const char* name) {
     return fs::path(VANTACORV_TEST_DIR) / "data" / name;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "hostile.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path write(const std::string& name, const std::string& bytes) const {
-        const fs::path p = path / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-};
+using testing_support::TempDir;
 
 std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -174,7 +163,7 @@ const std::string kTail = "</VantaCorv>\r\n";
 
 TEST(HostileProfile, EachIsRefusedWithItsReasonOrLoadedWithinFixedBounds) {
     TempDir dir;
-    const fs::path good = dir.path / "good.pro";
+    const fs::path good = dir.folder() / "good.pro";
     ASSERT_TRUE(configuredModel()->SaveProfile(good.wstring()));
     const std::string whole = readBytes(good);
     ASSERT_GT(whole.size(), 10000u);
@@ -273,7 +262,7 @@ TEST(HostileProfile, EachIsRefusedWithItsReasonOrLoadedWithinFixedBounds) {
 
 TEST(HostileProfile, AFileBeyondTheSizeLimitIsNotRead) {
     TempDir dir;
-    const fs::path file = dir.path / "huge.pro";
+    const fs::path file = dir.folder() / "huge.pro";
     {
         std::ofstream out(file, std::ios::binary);
         out << kHead;
@@ -291,13 +280,13 @@ TEST(HostileProfile, AFileBeyondTheSizeLimitIsNotRead) {
 TEST(HostileProfile, OnlyARegularFileIsRead) {
     TempDir dir;
     // A pipe nobody writes to would keep an open for reading waiting.
-    const fs::path pipe = dir.path / "pipe.pro";
+    const fs::path pipe = dir.folder() / "pipe.pro";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         fs::path path;
         std::string message;
     } cases[] = {{pipe, "not a profile (not a regular file)"},
-                 {dir.path, "not a profile (a folder)"},
+                 {dir.folder(), "not a profile (a folder)"},
                  {"/dev/zero", "not a profile (not a regular file)"}};
     for (const auto& c : cases) {
         const Outcome o = loadInChild(c.path);
@@ -348,7 +337,7 @@ TEST(HostileProfile, WhatTheSoundlyLoadedOnesGive) {
     auto corv = configuredModel();
     corv->deviceType = 2;
     corv->BuildKeyTables();
-    const fs::path file = dir.path / "corv.pro";
+    const fs::path file = dir.folder() / "corv.pro";
     ASSERT_TRUE(corv->SaveProfile(file.wstring()));
     auto vanta = std::make_unique<CTavoModel>();
     vanta->deviceType = 1;
@@ -366,7 +355,7 @@ TEST(HostileProfile, WhatTheSoundlyLoadedOnesGive) {
     EXPECT_EQ(m->predefinedCombos.Cycles, 3);
 
     // NULs are taken out on reading: the profile loads as saved.
-    const fs::path good = dir.path / "good.pro";
+    const fs::path good = dir.folder() / "good.pro";
     auto saved = configuredModel();
     ASSERT_TRUE(saved->SaveProfile(good.wstring()));
     std::string withNuls;

@@ -2,6 +2,7 @@
 // that must leave the model sound.
 #include "TavoModel.h"
 #include "XmlDocument.h"
+#include "support/temp_dir.h"
 
 #include <csignal>
 #include <filesystem>
@@ -28,14 +29,7 @@ std::string readBytes(const fs::path& p) {
     return s.str();
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "protest.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testing_support::TempDir;
 
 // Every field of a list, sub-lists included.
 void expectSameList(const CItemList& a, const CItemList& b, const std::string& where) {
@@ -111,7 +105,7 @@ std::unique_ptr<CTavoModel> fullModel() {
 TEST(Profile, SavedAfterResetMatchesTheGoldenFileByteForByte) {
     TempDir dir;
     auto m = resetModel();
-    const fs::path file = dir.path / "reset.pro";
+    const fs::path file = dir.folder() / "reset.pro";
     ASSERT_TRUE(m->SaveProfile(file.wstring()));
     const std::string expected = readBytes(fixture("after_reset.pro"));
     ASSERT_FALSE(expected.empty());
@@ -121,7 +115,7 @@ TEST(Profile, SavedAfterResetMatchesTheGoldenFileByteForByte) {
 TEST(Profile, RoundTripOfEveryKindOfContent) {
     TempDir dir;
     auto saved = fullModel();
-    const fs::path file = dir.path / "full.pro";
+    const fs::path file = dir.folder() / "full.pro";
     ASSERT_TRUE(saved->SaveProfile(file.wstring()));
     auto loaded = std::make_unique<CTavoModel>();
     loaded->pressCount.fill(5);
@@ -136,7 +130,7 @@ TEST(Profile, RoundTripOfEveryKindOfContent) {
     EXPECT_EQ(loaded->leastPressedKey, -1);
     EXPECT_EQ(loaded->keysNotWritten, 1);
     // Saving what was loaded gives the same bytes again.
-    const fs::path again = dir.path / "again.pro";
+    const fs::path again = dir.folder() / "again.pro";
     ASSERT_TRUE(loaded->SaveProfile(again.wstring()));
     EXPECT_TRUE(readBytes(file) == readBytes(again));
     // Delay items have their angle brackets escaped.
@@ -257,18 +251,18 @@ TEST(Profile, FilesThatAreNotProfilesLeaveTheModelUntouched) {
 
 TEST(Profile, FailedSaveKeepsTheOldFile) {
     TempDir dir;
-    const fs::path target = dir.path / "busy.pro";
+    const fs::path target = dir.folder() / "busy.pro";
     fs::create_directory(target); // cannot be replaced by a file
     auto m = fullModel();
     EXPECT_FALSE(m->SaveProfile(target.wstring()));
     EXPECT_EQ(m->profileError, L"Is a directory");
-    EXPECT_FALSE(m->SaveProfile((dir.path / "no" / "such" / "folder.pro").wstring()));
+    EXPECT_FALSE(m->SaveProfile((dir.folder() / "no" / "such" / "folder.pro").wstring()));
     EXPECT_EQ(m->profileError, L"No such file or directory");
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.folder()), fs::directory_iterator()), 1);
 
     // A save over an existing profile replaces it whole.
-    const fs::path file = dir.path / "p.pro";
+    const fs::path file = dir.folder() / "p.pro";
     ASSERT_TRUE(resetModel()->SaveProfile(file.wstring()));
     ASSERT_TRUE(m->SaveProfile(file.wstring()));
     auto back = std::make_unique<CTavoModel>();
@@ -297,7 +291,7 @@ int saveWithFileSizeLimit(CTavoModel& m, const fs::path& file, rlim_t limit) {
 
 TEST(Profile, ShortWriteOnAFullDiskFailsTheSaveAndKeepsTheOldFile) {
     TempDir dir, elsewhere;
-    const fs::path file = dir.path / "p.pro";
+    const fs::path file = dir.folder() / "p.pro";
     ASSERT_TRUE(resetModel()->SaveProfile(file.wstring()));
     const std::string old = readBytes(file);
 
@@ -307,7 +301,7 @@ TEST(Profile, ShortWriteOnAFullDiskFailsTheSaveAndKeepsTheOldFile) {
     for (int i = 0; i < 3000; ++i)
         steps.SetItem(200000, i % 2 ? L"<10 ms>" : L"A Down");
     m->predefinedMacros.SelectOrAddSubList(steps);
-    const fs::path whole = elsewhere.path / "whole.pro";
+    const fs::path whole = elsewhere.folder() / "whole.pro";
     ASSERT_TRUE(m->SaveProfile(whole.wstring()));
     const auto newSize = static_cast<rlim_t>(fs::file_size(whole));
     ASSERT_GT(newSize, 3u * 65536u);
@@ -318,7 +312,7 @@ TEST(Profile, ShortWriteOnAFullDiskFailsTheSaveAndKeepsTheOldFile) {
         EXPECT_EQ(saveWithFileSizeLimit(*m, file, limit), 1) << "limit " << limit;
         EXPECT_TRUE(readBytes(file) == old) << "limit " << limit;
         // No temporary file is left behind.
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1)
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.folder()), fs::directory_iterator()), 1)
             << "limit " << limit;
     }
     // With room for the whole file the same save goes through.

@@ -4,6 +4,7 @@
 #include "TavoModel.h"
 #include "XmlDocument.h"
 #include "XmlSafeWrite.h"
+#include "support/temp_dir.h"
 
 #include <cerrno>
 #include <chrono>
@@ -32,21 +33,7 @@ std::string readBytes(const fs::path& p) {
 
 // In memory where the system has a tmpfs: thousands of flushed saves then
 // cost no disk time.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        const fs::path base = fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        std::string tmpl = (base / "savetest.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::size_t entries() const {
-        return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(path), fs::directory_iterator()));
-    }
-};
+using testing_support::TempDir;
 
 std::unique_ptr<CTavoModel> modelWith(int colourSeed) {
     auto m = std::make_unique<CTavoModel>();
@@ -131,9 +118,9 @@ const char* faultName(Fault f) {
 }
 
 TEST(CrashSafeSave, AWriteThatGoesWrongAtAnyByteLeavesTheOldFile) {
-    TempDir dir;
-    const fs::path file = dir.path / "p.pro";
-    const fs::path fresh = dir.path / "fresh.pro";
+    TempDir dir{testing_support::memoryBackedFolder()};
+    const fs::path file = dir.folder() / "p.pro";
+    const fs::path fresh = dir.folder() / "fresh.pro";
     ASSERT_TRUE(modelWith(1)->SaveProfile(file.wstring()));
     ASSERT_TRUE(modelWith(2)->SaveProfile(fresh.wstring()));
     const std::string old = readBytes(file);
@@ -142,7 +129,7 @@ TEST(CrashSafeSave, AWriteThatGoesWrongAtAnyByteLeavesTheOldFile) {
     std::wstring text;
     {
         CXmlDocument reader;
-        const fs::path copy = dir.path / "copy.xml";
+        const fs::path copy = dir.folder() / "copy.xml";
         std::ofstream(copy, std::ios::binary) << next;
         ASSERT_TRUE(reader.LoadFile(copy.wstring(), text));
         fs::remove(copy);
@@ -177,9 +164,9 @@ TEST(CrashSafeSave, AWriteThatGoesWrongAtAnyByteLeavesTheOldFile) {
 }
 
 TEST(CrashSafeSave, TheModelReportsAFailedSaveAndKeepsTheOldProfileAndItsBackup) {
-    TempDir dir;
-    const fs::path file = dir.path / "p.pro";
-    const fs::path backup = dir.path / "p.pro.bak";
+    TempDir dir{testing_support::memoryBackedFolder()};
+    const fs::path file = dir.folder() / "p.pro";
+    const fs::path backup = dir.folder() / "p.pro.bak";
     auto a = modelWith(1), b = modelWith(2), c = modelWith(3);
     ASSERT_TRUE(a->SaveProfile(file.wstring()));
     EXPECT_FALSE(fs::exists(backup)); // nothing was replaced
@@ -223,9 +210,9 @@ TEST(CrashSafeSave, TheModelReportsAFailedSaveAndKeepsTheOldProfileAndItsBackup)
 }
 
 TEST(CrashSafeSave, ASaveLoopKilledAtRandomPointsLeavesTheOldOrTheNewProfile) {
-    TempDir dir;
-    const fs::path file = dir.path / "p.pro";
-    const fs::path other = dir.path / "other.pro";
+    TempDir dir{testing_support::memoryBackedFolder()};
+    const fs::path file = dir.folder() / "p.pro";
+    const fs::path other = dir.folder() / "other.pro";
     ASSERT_TRUE(modelWith(2)->SaveProfile(other.wstring()));
     ASSERT_TRUE(modelWith(1)->SaveProfile(file.wstring()));
     const std::string bytesA = readBytes(file);
@@ -257,7 +244,7 @@ TEST(CrashSafeSave, ASaveLoopKilledAtRandomPointsLeavesTheOldOrTheNewProfile) {
         ASSERT_TRUE(loaded->LoadProfile(file.wstring())) << "kill " << i;
         // A killed save may leave its temporary file; it never takes the
         // profile's name.
-        for (const auto& entry : fs::directory_iterator(dir.path)) {
+        for (const auto& entry : fs::directory_iterator(dir.folder())) {
             const std::string name = entry.path().filename().string();
             if (name != "p.pro" && name != "p.pro.bak") {
                 EXPECT_EQ(name.rfind("p.pro", 0), 0u) << name;

@@ -1,5 +1,6 @@
 // Reading and writing files: marks, declared and detected encodings, NULs,
 // atomic replacement.
+#include "support/temp_dir.h"
 #include "xml_test_util.h"
 
 #include "platform/codepage.h"
@@ -25,14 +26,7 @@ std::string readBytes(const fs::path& p) {
     return s.str();
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "xmltest.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testing_support::TempDir;
 
 bool logHas(const CXmlDocument& doc, const std::wstring& entry) {
     return doc.GetResult().find(entry) != std::wstring::npos;
@@ -113,7 +107,7 @@ TEST(XmlLoadFile, LargeUtf8FileReadsAsOneDecodeOfTheWholeFile) {
         }
         bytes += "\"/>";
         TempDir dir;
-        const fs::path path = dir.path / "large.xml";
+        const fs::path path = dir.folder() / "large.xml";
         std::ofstream(path, std::ios::binary) << bytes;
         CXmlDocument doc;
         std::wstring text;
@@ -135,7 +129,7 @@ TEST(XmlLoadFile, MissingFile) {
 
 TEST(XmlSaveFile, WritesUtf8WithoutMarkAndReadsBack) {
     TempDir dir;
-    const fs::path file = dir.path / "out.xml";
+    const fs::path file = dir.folder() / "out.xml";
     const std::wstring text =
         L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"\u4e2d\"/>\r\n";
     CXmlDocument doc;
@@ -146,7 +140,7 @@ TEST(XmlSaveFile, WritesUtf8WithoutMarkAndReadsBack) {
     std::wstring back;
     ASSERT_TRUE(doc.LoadFile(file.wstring(), back));
     EXPECT_EQ(back, text);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.folder()), fs::directory_iterator()), 1);
 }
 
 // The log gives the length of a text in characters, however many bytes each
@@ -154,7 +148,7 @@ TEST(XmlSaveFile, WritesUtf8WithoutMarkAndReadsBack) {
 // the counter's word-at-a-time loop, of characters from one to four bytes.
 TEST(XmlSaveFile, LogCountsCharactersNotBytes) {
     TempDir dir;
-    const fs::path file = dir.path / "count.xml";
+    const fs::path file = dir.folder() / "count.xml";
     const std::wstring mix = L"a\u00e9\u4e2d\U0001F600bc";
     for (const std::size_t repeats : {std::size_t(1), std::size_t(300), std::size_t(2000)}) {
         std::wstring value;
@@ -175,7 +169,7 @@ TEST(XmlSaveFile, LogCountsCharactersNotBytes) {
 
 TEST(XmlSaveFile, DeclaredEncodingAndLoss) {
     TempDir dir;
-    const fs::path file = dir.path / "out.xml";
+    const fs::path file = dir.folder() / "out.xml";
     CXmlDocument doc;
     ASSERT_TRUE(doc.SaveFile(
         file.wstring(), L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\u00e9\u4e2d\"/>"));
@@ -186,16 +180,16 @@ TEST(XmlSaveFile, DeclaredEncodingAndLoss) {
 TEST(XmlSaveFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     // The target is a directory: the final rename fails after a full write.
-    const fs::path target = dir.path / "busy";
+    const fs::path target = dir.folder() / "busy";
     fs::create_directory(target);
     std::ofstream(target / "inside") << "old";
     CXmlDocument doc;
     EXPECT_FALSE(doc.SaveFile(target.wstring(), L"<r/>"));
     EXPECT_TRUE(logHas(doc, L"<file_error msg="));
     EXPECT_EQ(readBytes(target / "inside"), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.folder()), fs::directory_iterator()), 1);
     // A folder that does not exist.
-    EXPECT_FALSE(doc.SaveFile((dir.path / "no" / "x.xml").wstring(), L"<r/>"));
+    EXPECT_FALSE(doc.SaveFile((dir.folder() / "no" / "x.xml").wstring(), L"<r/>"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "keyboard.h"
+#include "keyboarddefine.h"
 
 #include "keydefine.h"
 

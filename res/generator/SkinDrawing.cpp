@@ -1,4 +1,4 @@
-#include "SkinPainter.h"
+#include "SkinDrawing.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 // vantacorv-sim: a simulated keyboard served on a Unix socket until SIGTERM
 // or SIGINT, with its memory kept in a state file.
-#include "options.h"
 #include "sim_keyboard.h"
+#include "sim_options.h"
 #include "sim_server.h"
 
 #include <csignal>

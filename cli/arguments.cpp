@@ -1,4 +1,4 @@
-#include "options.h"
+#include "arguments.h"
 
 #include "KeyTables.h"
 #include "exit_codes.h"

@@ -1,4 +1,4 @@
-#include "keyboard.h"
+#include "command_keyboard.h"
 
 #include "exit_codes.h"
 #include "pathmatch.h"
