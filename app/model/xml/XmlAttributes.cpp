@@ -159,7 +159,7 @@ int CXmlDocument::findAttribute(int index, std::string_view name) const {
     const char* t = docText.data() + rec(index).start;
     const auto matches = [&](const AttrSpan& s) {
         return s.nameEnd - s.nameStart == name.size() &&
-               namesEqual(t + s.nameStart, name.size(), name);
+               namesEqual(t + s.nameStart, name.size(), name, ignoresCase());
     };
     const std::size_t count = attrSpans.size();
     if (attrNamesDistinct && attrNext < count && matches(attrSpans[attrNext]))

@@ -1,12 +1,12 @@
 // Character classes, scanning helpers and name conversions shared by the
-// parts of the XML engine. Internal to the engine.
+// parts of the XML engine. Internal to the engine, and its lowest layer: it
+// knows nothing of the document.
 //
 // The document's text is UTF-8. Every byte of a multi-byte character is 0x80
 // or above, so the markup (all ASCII) is found byte by byte, and a scan never
 // stops inside a character.
 #pragma once
 
-#include "XmlDocument.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -137,22 +137,13 @@ class Utf8Name {
     std::string_view view_;
 };
 
-// Asks the system to back the pages of a large buffer (the text of a large
-// document) with huge pages where it offers them: filling it then costs a
-// few page faults instead of one per 4 KiB. Only whole 2 MiB ranges inside
-// the buffer are affected; nothing happens where the system has no such
-// pages.
-void adviseHugePages(const void* data, std::size_t bytes);
-
-} // namespace xmlchars
-
 // Names are short: compared here rather than by a library call.
-inline bool CXmlDocument::namesEqual(const char* a, std::size_t alen, std::string_view b) const {
+inline bool namesEqual(const char* a, std::size_t alen, std::string_view b, bool ignoreCase) {
     if (alen != b.size())
         return false;
-    if (docFlags & kFlagIgnoreCase) {
+    if (ignoreCase) {
         for (std::size_t i = 0; i < alen; ++i)
-            if (xmlchars::foldCase(a[i]) != xmlchars::foldCase(b[i]))
+            if (foldCase(a[i]) != foldCase(b[i]))
                 return false;
         return true;
     }
@@ -164,3 +155,12 @@ inline bool CXmlDocument::namesEqual(const char* a, std::size_t alen, std::strin
             return false;
     return true;
 }
+
+// Asks the system to back the pages of a large buffer (the text of a large
+// document) with huge pages where it offers them: filling it then costs a
+// few page faults instead of one per 4 KiB. Only whole 2 MiB ranges inside
+// the buffer are affected; nothing happens where the system has no such
+// pages.
+void adviseHugePages(const void* data, std::size_t bytes);
+
+} // namespace xmlchars

@@ -381,7 +381,7 @@ void CXmlDocument::parse() {
             for (int i = static_cast<int>(open.size()) - 1; i >= 0; --i) {
                 const Record& r = rec(open[i]);
                 if (namesEqual(t + r.start + 1, nameEndZ(t, r.start + 1) - (r.start + 1),
-                               std::string_view(t + nb, ne - nb))) {
+                               std::string_view(t + nb, ne - nb), ignoresCase())) {
                     match = i;
                     break;
                 }
@@ -522,7 +522,7 @@ bool CXmlDocument::FindElement(std::wstring_view wideName) {
     for (; node; node = rec(node).nextSibling) {
         const Record& r = rec(node);
         const std::size_t nb = r.start + 1;
-        if (namesEqual(t + nb, nameEndZ(t, nb) - nb, name)) {
+        if (namesEqual(t + nb, nameEndZ(t, nb) - nb, name, ignoresCase())) {
             currentPos = node;
             parentPos = r.parent;
             childPos = 0;

@@ -161,7 +161,7 @@ class CXmlDocument {
     void addResult(const wchar_t* name, const wchar_t* textAttr = nullptr,
                    const std::wstring& text = {}, const wchar_t* numAttr = nullptr, long long n = 0,
                    const wchar_t* numAttr2 = nullptr, long long n2 = 0);
-    bool namesEqual(const char* a, std::size_t alen, std::string_view b) const;
+    bool ignoresCase() const { return (docFlags & kFlagIgnoreCase) != 0; }
     std::size_t nameEnd(std::size_t pos) const;
     std::string_view tagNameView(int index) const;
 
