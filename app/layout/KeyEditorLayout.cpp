@@ -207,88 +207,32 @@ void appendPage4(std::vector<SkinElement>& t) {
 struct LabelledIcon {
     int id;
     Rect rect;
-    int labelId;
-    const wchar_t* local;
+    const wchar_t* local; // the label's text
     const wchar_t* english;
     int hwCode;
 };
 
 constexpr std::array<LabelledIcon, 13> kMouse{{
-    {kMoveLeftIcon,
-     {37, 114, 140, 130},
-     mouseIconLabel(kMoveLeftIcon),
-     L"좌로이동",
-     L"Move Left",
-     126},
-    {kMoveRightIcon,
-     {37, 131, 140, 147},
-     mouseIconLabel(kMoveRightIcon),
-     L"우로이동",
-     L"Move Right",
-     127},
-    {kMoveUpIcon, {37, 148, 140, 164}, mouseIconLabel(kMoveUpIcon), L"위로이동", L"Move Up", 128},
-    {kMoveDownIcon,
-     {37, 165, 140, 181},
-     mouseIconLabel(kMoveDownIcon),
-     L"아래로이동",
-     L"Move Down",
-     129},
-    {kLeftClickIcon,
-     {37, 182, 140, 198},
-     mouseIconLabel(kLeftClickIcon),
-     L"좌클릭",
-     L"Left Click",
-     130},
-    {kRightClickIcon,
-     {37, 199, 140, 215},
-     mouseIconLabel(kRightClickIcon),
-     L"우클릭",
-     L"Right Click",
-     131},
-    {kMiddleClickIcon,
-     {37, 216, 140, 232},
-     mouseIconLabel(kMiddleClickIcon),
-     L"휠클릭",
-     L"Middle Click",
-     132},
-    {kWheelUpIcon, {37, 233, 140, 249}, mouseIconLabel(kWheelUpIcon), L"휠올림", L"Wheel Up", 133},
-    {kWheelDownIcon,
-     {37, 250, 140, 266},
-     mouseIconLabel(kWheelDownIcon),
-     L"휠내림",
-     L"Wheel Down",
-     134},
-    {kLeftDoubleClickIcon,
-     {37, 267, 140, 283},
-     mouseIconLabel(kLeftDoubleClickIcon),
-     L"더블클릭(L)",
-     L"Left Double Click",
-     199},
-    {kTimeUnitIcon,
-     {154, 114, 258, 130},
-     mouseIconLabel(kTimeUnitIcon),
-     L"시간 단위",
-     L"Uint Time",
-     158},
-    {kPixelUnitIcon,
-     {154, 131, 258, 147},
-     mouseIconLabel(kPixelUnitIcon),
-     L"픽셀 단위",
-     L"Uint Pixel",
-     157},
-    {kFirstDelayIcon,
-     {154, 148, 258, 164},
-     mouseIconLabel(kFirstDelayIcon),
-     L"첫번째 지연",
-     L"First Delay",
-     173},
+    {kMoveLeftIcon, {37, 114, 140, 130}, L"좌로이동", L"Move Left", 126},
+    {kMoveRightIcon, {37, 131, 140, 147}, L"우로이동", L"Move Right", 127},
+    {kMoveUpIcon, {37, 148, 140, 164}, L"위로이동", L"Move Up", 128},
+    {kMoveDownIcon, {37, 165, 140, 181}, L"아래로이동", L"Move Down", 129},
+    {kLeftClickIcon, {37, 182, 140, 198}, L"좌클릭", L"Left Click", 130},
+    {kRightClickIcon, {37, 199, 140, 215}, L"우클릭", L"Right Click", 131},
+    {kMiddleClickIcon, {37, 216, 140, 232}, L"휠클릭", L"Middle Click", 132},
+    {kWheelUpIcon, {37, 233, 140, 249}, L"휠올림", L"Wheel Up", 133},
+    {kWheelDownIcon, {37, 250, 140, 266}, L"휠내림", L"Wheel Down", 134},
+    {kLeftDoubleClickIcon, {37, 267, 140, 283}, L"더블클릭(L)", L"Left Double Click", 199},
+    {kTimeUnitIcon, {154, 114, 258, 130}, L"시간 단위", L"Uint Time", 158},
+    {kPixelUnitIcon, {154, 131, 258, 147}, L"픽셀 단위", L"Uint Pixel", 157},
+    {kFirstDelayIcon, {154, 148, 258, 164}, L"첫번째 지연", L"First Delay", 173},
 }};
 
 void appendPage5(std::vector<SkinElement>& t) {
     for (const LabelledIcon& m : kMouse)
         t.push_back(icon({m.id, m.rect, nullptr, nullptr, m.hwCode}));
     for (const LabelledIcon& m : kMouse)
-        t.push_back(label(m.labelId, m.rect, m.local, m.english));
+        t.push_back(label(mouseIconLabel(m.id), m.rect, m.local, m.english));
 }
 
 constexpr std::array<PickerIcon, 28> kFunctions{{
