@@ -1,6 +1,7 @@
 #include "BacklightPaint.h"
 
 #include "ColorRef.h"
+#include "ElementIds.h"
 
 #include <QPainter>
 
@@ -48,7 +49,8 @@ void paintBacklightWindow(QPainter& painter, const BacklightPaintState& state) {
             paintFrame(painter, e, state);
         if (e.selected)
             copyRect(painter, skin.images.selected, toQRect(e.rect));
-        else if (!e.isLabel && e.id < 100 && e.rect.contains(skin.mouse.x(), skin.mouse.y()))
+        else if (!e.isLabel && e.id < layout::kFirstKeyElement &&
+                 e.rect.contains(skin.mouse.x(), skin.mouse.y()))
             copyRect(painter, skin.images.hover, toQRect(e.rect));
         if (e.isLabel)
             paintLabel(painter, e, skin);

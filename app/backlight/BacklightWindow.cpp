@@ -1,6 +1,7 @@
 #include "BacklightWindow.h"
 
 #include "BacklightPaint.h"
+#include "ElementIds.h"
 #include "TavoApp.h"
 #include "WindowLayouts.h"
 
@@ -52,7 +53,7 @@ QPoint BacklightWindow::centreOf(int id) const {
 }
 
 QPoint BacklightWindow::keyCentre(int keyIndex) const {
-    return centreOf(99 + keyIndex);
+    return centreOf(layout::keyElementId(keyIndex));
 }
 
 void BacklightWindow::paintEvent(QPaintEvent*) {

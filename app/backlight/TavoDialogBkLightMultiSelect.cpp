@@ -1,5 +1,6 @@
 #include "TavoDialogBkLightMultiSelect.h"
 
+#include "ElementIds.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
@@ -20,16 +21,16 @@ void CTavoDialogBkLightMultiSelect::OnInitDialog() {
 }
 
 bool CTavoDialogBkLightMultiSelect::marked(int keyIndex) const {
-    const layout::SkinElement* key = element(99 + keyIndex);
+    const layout::SkinElement* key = element(layout::keyElementId(keyIndex));
     return key && key->selected;
 }
 
 void CTavoDialogBkLightMultiSelect::onCommand(int id) {
-    if (id == kClose)
+    if (id == layout::multiselectwin::kCloseButton)
         reject();
-    else if (id == kSetColour)
+    else if (id == layout::multiselectwin::kSetColourButton)
         setColour();
-    else if (id >= 100 && id <= 203)
+    else if (layout::isKeyElementId(id))
         toggleKey(id);
 }
 

@@ -11,11 +11,6 @@ namespace shell {
 class CTavoDialogBkLightMultiSelect : public BacklightWindow {
     Q_OBJECT
   public:
-    enum Command {
-        kClose = 88,
-        kSetColour = 97,
-    };
-
     // Reads the frame colours from g_model's multiColour; no key is marked.
     explicit CTavoDialogBkLightMultiSelect(CTavoApp& app, QWidget* owner = nullptr);
     ~CTavoDialogBkLightMultiSelect() override;

@@ -1,5 +1,6 @@
 #include "TavoDialogBkLightSettings.h"
 
+#include "ElementIds.h"
 #include "TavoApp.h"
 #include "TavoDialogBkLightMultiSelect.h"
 #include "TavoDialogProgress.h"
@@ -10,6 +11,8 @@
 #include <type_traits>
 
 namespace shell {
+
+using namespace layout::backlightwin;
 
 static_assert(std::is_same_v<KeyColours, decltype(CTavoModel::keyColour)>);
 static_assert(std::is_same_v<KeyColours, decltype(CTavoModel::multiColour)>);
@@ -32,31 +35,31 @@ void CTavoDialogBkLightSettings::OnInitDialog() {
 
 void CTavoDialogBkLightSettings::onCommand(int id) {
     switch (id) {
-    case kClose:
-    case kCancel:
+    case kCloseButton:
+    case kCancelButton:
         reject();
         break;
-    case kRead:
+    case kReadButton:
         read();
         break;
-    case kDefault:
+    case kDefaultButton:
         colours_.fill(kBlack);
         update();
         break;
-    case kWrite:
+    case kWriteButton:
         write();
         break;
-    case kOk:
+    case kOkButton:
         confirm();
         break;
-    case kSetAll:
+    case kSetAllButton:
         setAll();
         break;
-    case kMultiKey:
+    case kMultiKeyButton:
         multiKey();
         break;
     default:
-        if (id >= 100 && id <= 203)
+        if (layout::isKeyElementId(id))
             pickKey(id);
         break;
     }

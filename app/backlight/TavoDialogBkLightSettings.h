@@ -14,17 +14,6 @@ namespace shell {
 class CTavoDialogBkLightSettings : public BacklightWindow {
     Q_OBJECT
   public:
-    // The commands, by element id.
-    enum Command {
-        kClose = 88,
-        kRead = 89,
-        kDefault = 90,
-        kWrite = 91,
-        kCancel = 92,
-        kOk = 94,
-        kSetAll = 95,
-        kMultiKey = 97,
-    };
     static constexpr int kEditId = 1001;
 
     // Reads the working colours from g_model.

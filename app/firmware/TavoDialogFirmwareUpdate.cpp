@@ -2,6 +2,7 @@
 
 #include "Bilingual.h"
 #include "DeviceGuard.h"
+#include "ElementIds.h"
 #include "FirmwareFile.h"
 #include "FirmwareWorker.h"
 #include "ProgressTexts.h"
@@ -24,13 +25,7 @@ namespace {
 
 using layout::SkinImage;
 
-enum Command {
-    kClose = 89,
-    kReadVersion = 90,
-    kChooseFile = 91,
-    kUpdate = 92,
-    kCancel = 93,
-};
+using namespace layout::firmwarewin;
 
 constexpr const wchar_t* kFilter = L"bin(*.bin)|*.bin||";
 constexpr int kVersionChars = 64;
@@ -98,21 +93,21 @@ void CTavoDialogFirmwareUpdate::OnInitDialog() {
 
 void CTavoDialogFirmwareUpdate::onCommand(int id) {
     switch (id) {
-    case kClose:
-    case kCancel:
+    case kCloseButton:
+    case kCancelButton:
         // The window stays while its download runs.
         if (!downloading())
             endWindow(QDialog::Rejected);
         break;
-    case kReadVersion:
+    case kReadVersionButton:
         if (!downloading())
             readVersion();
         break;
-    case kChooseFile:
+    case kChooseFileButton:
         if (!downloading())
             chooseFile();
         break;
-    case kUpdate:
+    case kUpdateButton:
         startDownload();
         break;
     default:

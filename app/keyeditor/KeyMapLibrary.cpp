@@ -1,5 +1,7 @@
 #include "KeyMapLibrary.h"
 
+#include "ElementIds.h"
+
 #include <array>
 #include <cwchar>
 
@@ -7,10 +9,15 @@ namespace shell {
 
 namespace {
 
+using namespace layout::keyeditor;
+
 constexpr std::array<LibraryPage, 3> kPages{{
-    {1, 121, 6, 0, 105, 106, 107, L"키 조합%d", L"New Combo %d"},
-    {2, 221, 9, 241, 205, 206, 207, L"매크로%d", L"New Macro %d"},
-    {3, 321, 9, 341, 305, 306, 302, L"애뮬레이터%d", L"New Emu %d"},
+    {1, kFirstComboRow, kComboRows, 0, kNewComboButton, kDeleteComboButton, kComboRecordButton,
+     L"키 조합%d", L"New Combo %d"},
+    {2, kFirstMacroRow, kMacroRows, kFirstStepRow, kNewMacroButton, kDeleteMacroButton,
+     kMacroRecordButton, L"매크로%d", L"New Macro %d"},
+    {3, kFirstEmulationRow, kEmulationRows, kFirstEmulationKeyRow, kNewEmulationButton,
+     kDeleteEmulationButton, kEmulationRecordButton, L"애뮬레이터%d", L"New Emu %d"},
 }};
 
 // A new entry is appended at a row far past the end.

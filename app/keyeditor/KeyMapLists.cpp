@@ -2,6 +2,7 @@
 // scrolling, and the in-place editor that names entries.
 #include "KeyMapSettings.h"
 
+#include "ElementIds.h"
 #include "KeyMapDetail.h"
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
@@ -117,7 +118,7 @@ void CTavoDialogKeyMapSettings::commitInPlaceEditor() {
     committing_ = true;
     const QRect where = inPlaceEdit_->geometry();
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        if (ids_[i] / 100 != page_ || toQRect(elements_[i].rect) != where)
+        if (layout::keyeditor::pageOf(ids_[i]) != page_ || toQRect(elements_[i].rect) != where)
             continue;
         if (const LibraryPage* lib = libraryPageOfRow(ids_[i]); lib && lib->page == page_)
             lists(page_).library.SetItem(ids_[i] - lib->firstRow,

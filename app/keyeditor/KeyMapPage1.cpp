@@ -2,6 +2,7 @@
 // hook's messages that every capture shares.
 #include "KeyMapSettings.h"
 
+#include "ElementIds.h"
 #include "Prompts.h"
 #include "TavoModel.h"
 
@@ -12,11 +13,8 @@ namespace shell {
 
 namespace {
 
-constexpr int kSingleCapture = 104, kCaptureLabel = 154, kCaptureStopLabel = 155;
-constexpr int kComboRecord = 107, kRecordLabel = 159, kRecordStopLabel = 160;
-constexpr int kCapturedKeyName = 158;
-constexpr int kMacroRecord = 207, kMacroRecordLabel = 267, kMacroStopLabel = 268;
-constexpr int kEmulationRecord = 302, kEmulationRecordLabel = 352, kEmulationStopLabel = 353;
+using namespace layout::keyeditor;
+
 constexpr int kMostComboKeys = 6;
 // A captured key is appended at a row far past the end.
 constexpr int kAppendRow = 20000;
@@ -50,7 +48,7 @@ int CTavoDialogKeyMapSettings::OnHookKey(std::uintptr_t wParam, std::intptr_t lP
 void CTavoDialogKeyMapSettings::startSingleCapture() {
     if (!singleMode_)
         return;
-    setSelected(kSingleCapture, true);
+    setSelected(kSingleCaptureButton, true);
     setTextVisible(kCaptureLabel, false);
     setTextVisible(kCaptureStopLabel, true);
     capture_ = true;
@@ -61,7 +59,7 @@ void CTavoDialogKeyMapSettings::startSingleCapture() {
 void CTavoDialogKeyMapSettings::stopSingleCapture() {
     uninstallHook();
     capture_ = false;
-    setSelected(kSingleCapture, false);
+    setSelected(kSingleCaptureButton, false);
     setTextVisible(kCaptureLabel, true);
     setTextVisible(kCaptureStopLabel, false);
     update();
@@ -87,9 +85,9 @@ void CTavoDialogKeyMapSettings::singleKeyPressed(const HookKey& key, int lastCod
 void CTavoDialogKeyMapSettings::startComboRecording() {
     if (singleMode_ || lists_[0].library.IsEmpty())
         return;
-    setSelected(kComboRecord, true);
-    setTextVisible(kRecordLabel, false);
-    setTextVisible(kRecordStopLabel, true);
+    setSelected(kComboRecordButton, true);
+    setTextVisible(kComboRecordLabel, false);
+    setTextVisible(kComboStopLabel, true);
     comboRecording_ = true;
     keys_.start();
     // Recording replaces the selected combination at once.
@@ -101,9 +99,9 @@ void CTavoDialogKeyMapSettings::stopComboRecording() {
     uninstallHook();
     lists_[0].storeContent();
     comboRecording_ = false;
-    setSelected(kComboRecord, false);
-    setTextVisible(kRecordLabel, true);
-    setTextVisible(kRecordStopLabel, false);
+    setSelected(kComboRecordButton, false);
+    setTextVisible(kComboRecordLabel, true);
+    setTextVisible(kComboStopLabel, false);
     update();
 }
 
@@ -138,7 +136,7 @@ void CTavoDialogKeyMapSettings::stopRecording(int page) {
     lists(page).storeContent();
     const bool macro = page == 2;
     (macro ? macroRecording_ : emulationRecording_) = false;
-    setSelected(macro ? kMacroRecord : kEmulationRecord, false);
+    setSelected(macro ? kMacroRecordButton : kEmulationRecordButton, false);
     setTextVisible(macro ? kMacroRecordLabel : kEmulationRecordLabel, true);
     setTextVisible(macro ? kMacroStopLabel : kEmulationStopLabel, false);
     update();

@@ -20,26 +20,16 @@ using namespace keymap;
 
 namespace {
 
-enum Element {
-    kPlayCycles = 201,
-    kAutoPause = 203,
-    kRecord = 207,
-    kPlayWhileHeld = 208,
-    kPlayToggle = 209,
-    kRecordedPauses = 210,
-    kFirstStepRow = 241,
-    kRecordLabel = 267,
-    kStopLabel = 268,
-};
-constexpr int kStepRows = 9;
+using namespace layout::keyeditor;
+
 // The play mode elements in the order of PlayMode 0, 1, 2.
-constexpr std::array<int, 3> kPlayModes{kPlayCycles, kPlayWhileHeld, kPlayToggle};
+constexpr std::array<int, 3> kPlayModes{kPlayCyclesButton, kPlayWhileHeldButton, kPlayToggleButton};
 // Taking this many rows off the bar's range brings its maximum back to one
 // page of rows, the range of an empty list.
 constexpr int kEmptyRange = -20000;
 
 bool isStepRow(int id) {
-    return id >= kFirstStepRow && id < kFirstStepRow + kStepRows;
+    return id >= kFirstStepRow && id < kFirstStepRow + kMacroRows;
 }
 
 bool offers(const std::vector<MenuItem>& items, int command) {
@@ -114,8 +104,8 @@ void CTavoDialogKeyMapSettings::pauseStyleClicked(bool automatic) {
     // step or double the pauses.
     if (macroContent().IsAutoInterval == automatic)
         return;
-    setSelected(kAutoPause, automatic);
-    setSelected(kRecordedPauses, !automatic);
+    setSelected(kAutoPauseButton, automatic);
+    setSelected(kRecordedPausesButton, !automatic);
     CItemList& content = macroContent();
     if (automatic) {
         // The edit was disabled: it holds the pause unless it was never
@@ -143,9 +133,9 @@ bool CTavoDialogKeyMapSettings::startMacroRecording() {
     // The steps are recorded into a library entry.
     if (l.library.IsEmpty())
         return false;
-    setSelected(kRecord, true);
-    setTextVisible(kRecordLabel, false);
-    setTextVisible(kStopLabel, true);
+    setSelected(kMacroRecordButton, true);
+    setTextVisible(kMacroRecordLabel, false);
+    setTextVisible(kMacroStopLabel, true);
     macroRecording_ = true;
     keys_.start();
     // A new recording replaces the steps; the play settings stay.
@@ -271,8 +261,8 @@ void CTavoDialogKeyMapSettings::preparePage2() {
     showNumber(pauseEdit_, content.Delay);
     for (std::size_t m = 0; m < kPlayModes.size(); ++m)
         setSelected(kPlayModes[m], static_cast<int>(m) == content.PlayMode);
-    setSelected(kAutoPause, content.IsAutoInterval);
-    setSelected(kRecordedPauses, !content.IsAutoInterval);
+    setSelected(kAutoPauseButton, content.IsAutoInterval);
+    setSelected(kRecordedPausesButton, !content.IsAutoInterval);
     pauseEdit_->setEnabled(content.IsAutoInterval);
 }
 

@@ -2,6 +2,7 @@
 // keyboard, sent with one delay, and the library of named emulations.
 #include "KeyMapSettings.h"
 
+#include "ElementIds.h"
 #include "KeyTables.h"
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
@@ -13,8 +14,8 @@ namespace shell {
 
 namespace {
 
-constexpr int kRecord = 302, kRecordLabel = 352, kStopLabel = 353;
-constexpr int kFirstKeyRow = 341, kKeyRows = 9;
+using namespace layout::keyeditor;
+
 constexpr int kMostKeys = 6;
 constexpr int kLongestDelayMs = 6000;
 // A recorded key is appended at a row far past the end.
@@ -30,9 +31,9 @@ void CTavoDialogKeyMapSettings::startEmulationRecording() {
     // The keys are recorded into a library entry.
     if (l.library.IsEmpty())
         return;
-    setSelected(kRecord, true);
-    setTextVisible(kRecordLabel, false);
-    setTextVisible(kStopLabel, true);
+    setSelected(kEmulationRecordButton, true);
+    setTextVisible(kEmulationRecordLabel, false);
+    setTextVisible(kEmulationStopLabel, true);
     emulationRecording_ = true;
     keys_.start();
     // A new recording replaces every key; the delay stays.
@@ -58,10 +59,10 @@ void CTavoDialogKeyMapSettings::emulationKeyPressed(const HookKey& key, int last
 }
 
 bool CTavoDialogKeyMapSettings::emulationRowClicked(int id) {
-    if (id < kFirstKeyRow || id >= kFirstKeyRow + kKeyRows)
+    if (id < kFirstEmulationKeyRow || id >= kFirstEmulationKeyRow + kEmulationRows)
         return false;
     CItemList& content = lists(3).content;
-    const int row = id - kFirstKeyRow;
+    const int row = id - kFirstEmulationKeyRow;
     // Only a row holding a key; the keys themselves change only by a
     // recording.
     const long long index = static_cast<long long>(content.ViewStartAt) + row;

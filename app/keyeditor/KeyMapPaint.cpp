@@ -2,6 +2,7 @@
 // keyboard handling.
 #include "KeyMapSettings.h"
 
+#include "ElementIds.h"
 #include "KeyMapDetail.h"
 
 #include <QKeyEvent>
@@ -42,7 +43,7 @@ void CTavoDialogKeyMapSettings::prepareElements() {
     if (page_ >= 4) {
         const int code = pickerCode(page_);
         for (std::size_t i = 0; i < elements_.size(); ++i)
-            if (ids_[i] / 100 == page_ && isPickerIcon(ids_[i]))
+            if (layout::keyeditor::pageOf(ids_[i]) == page_ && isPickerIcon(ids_[i]))
                 elements_[i].selected = elements_[i].hwCode == code ? 1 : 0;
     }
     updateToolTip();
@@ -95,7 +96,7 @@ void CTavoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event) {
     // Enter in a number edit does nothing; anywhere else it is the OK button.
     if (focus == numberEdit_ || focus == pauseEdit_)
         return;
-    onCommand(kOkId);
+    onCommand(layout::keyeditor::kOkButton);
 }
 
 bool CTavoDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 // and their codes are in the editor's element table.
 #include "KeyMapSettings.h"
 
+#include "ElementIds.h"
 #include "KeyMapDetail.h"
 
 namespace shell {
@@ -10,7 +11,7 @@ namespace shell {
 using namespace keymap;
 
 void CTavoDialogKeyMapSettings::pickerClicked(int id) {
-    const int page = id / 100;
+    const int page = layout::keyeditor::pageOf(id);
     layout::SkinElement* clicked = find(id);
     if (!clicked || page < 4 || page > kPages)
         return;
@@ -22,7 +23,7 @@ void CTavoDialogKeyMapSettings::pickerClicked(int id) {
     // moves to it.
     code = chosen ? -1 : clicked->hwCode;
     for (std::size_t i = 0; i < elements_.size(); ++i)
-        if (ids_[i] / 100 == page && isPickerIcon(ids_[i]))
+        if (layout::keyeditor::pageOf(ids_[i]) == page && isPickerIcon(ids_[i]))
             elements_[i].selected = 0;
     clicked->selected = chosen ? 0 : 1;
     update();

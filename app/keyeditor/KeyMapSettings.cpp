@@ -5,6 +5,7 @@
 #include "KeyMapSettings.h"
 
 #include "ColorRef.h"
+#include "ElementIds.h"
 #include "KeyMapDetail.h"
 #include "SkinScrollBar.h"
 #include "TavoApp.h"
@@ -27,27 +28,7 @@ namespace {
 using layout::SkinElement;
 using layout::SkinImage;
 
-enum Element {
-    kClear = 87,
-    kOk = 88,
-    kCancel = 89,
-    kFirstTab = 90,
-    kLastTab = 96,
-    kClose = 97,
-    kSingleMode = 101,
-    kComboMode = 102,
-    kSingleCapture = 104,
-    kComboRecord = 107,
-    kPlayCycles = 201,
-    kAutoPause = 203,
-    kMacroRecord = 207,
-    kPlayWhileHeld = 208,
-    kPlayToggle = 209,
-    kRecordedPauses = 210,
-    kEmulationRecord = 302,
-    kSingleLabel = 151,
-    kComboLabel = 152,
-};
+using namespace layout::keyeditor;
 
 // Where the scroll bars lie on pages 1 to 3: x, y, width, height.
 struct BarPlace {
@@ -317,10 +298,10 @@ void CTavoDialogKeyMapSettings::setTextVisible(int id, bool visible) {
 
 void CTavoDialogKeyMapSettings::setSingleMode(bool single) {
     singleMode_ = single;
-    setSelected(kSingleMode, single);
-    setSelected(kSingleLabel, single);
-    setSelected(kComboMode, !single);
-    setSelected(kComboLabel, !single);
+    setSelected(kSingleModeButton, single);
+    setSelected(kSingleModeLabel, single);
+    setSelected(kComboModeButton, !single);
+    setSelected(kComboModeLabel, !single);
 }
 
 QLineEdit* CTavoDialogKeyMapSettings::lineEdit(int id) const {
@@ -363,7 +344,7 @@ const CItemList& CTavoDialogKeyMapSettings::content(int page) const {
 // --- Clicks ----------------------------------------------------------------
 
 void CTavoDialogKeyMapSettings::onCommand(int id) {
-    const bool closes = id == kOk || id == kCancel;
+    const bool closes = id == kOkButton || id == kCancelButton;
     // A click first ends what is open or running; only OK and Cancel go on.
     if (inPlaceEditorOpen()) {
         commitInPlaceEditor();
@@ -402,48 +383,48 @@ void CTavoDialogKeyMapSettings::onCommand(int id) {
         return;
     }
     switch (id) {
-    case kClear:
+    case kClearButton:
         clear();
         break;
-    case kOk:
+    case kOkButton:
         ok();
         break;
-    case kCancel:
-    case kClose:
+    case kCancelButton:
+    case kCloseButton:
         cancel();
         break;
-    case kSingleMode:
-        setSingleMode(find(kSingleMode)->selected == 0);
+    case kSingleModeButton:
+        setSingleMode(find(kSingleModeButton)->selected == 0);
         capture_ = comboRecording_ = false;
         break;
-    case kComboMode:
-        setSingleMode(find(kComboMode)->selected != 0);
+    case kComboModeButton:
+        setSingleMode(find(kComboModeButton)->selected != 0);
         capture_ = comboRecording_ = false;
         break;
-    case kSingleCapture:
+    case kSingleCaptureButton:
         startSingleCapture();
         break;
-    case kComboRecord:
+    case kComboRecordButton:
         startComboRecording();
         break;
-    case kEmulationRecord:
+    case kEmulationRecordButton:
         startEmulationRecording();
         break;
-    case kPlayCycles:
-    case kPlayWhileHeld:
-    case kPlayToggle:
+    case kPlayCyclesButton:
+    case kPlayWhileHeldButton:
+    case kPlayToggleButton:
         playModeClicked(id);
         break;
-    case kAutoPause:
-    case kRecordedPauses:
-        pauseStyleClicked(id == kAutoPause);
+    case kAutoPauseButton:
+    case kRecordedPausesButton:
+        pauseStyleClicked(id == kAutoPauseButton);
         break;
-    case kMacroRecord:
+    case kMacroRecordButton:
         startMacroRecording();
         break;
     default:
-        if (id >= kFirstTab && id <= kLastTab) {
-            showPage(id - kFirstTab + 1);
+        if (id >= kFirstPageTab && id <= kLastPageTab) {
+            showPage(id - kFirstPageTab + 1);
             break;
         }
         for (int page = 1; page <= 3; ++page) {

@@ -2,6 +2,7 @@
 // the same keyboard picture (their own key rectangles, with room between keys
 // for the colour frames drawn around them) under different buttons.
 #include "ElementBuilders.h"
+#include "ElementIds.h"
 #include "KeyTables.h"
 #include "WindowLayouts.h"
 
@@ -45,7 +46,8 @@ constexpr std::array<Rect, keytables::kKeyCount> kKeyRects{{
 
 void appendKeys(std::vector<SkinElement>& table) {
     for (const keytables::CatalogueKey& key : keytables::kCatalogue) {
-        SkinElement e = image(99 + key.index, kKeyRects[static_cast<std::size_t>(key.index - 1)]);
+        SkinElement e =
+            image(keyElementId(key.index), kKeyRects[static_cast<std::size_t>(key.index - 1)]);
         e.keyIndex = key.index;
         e.text = {{"zh-CN", key.cap}, {"en-US", key.cap}};
         e.tip = {{"zh-CN", key.name}};
@@ -57,22 +59,23 @@ void appendKeys(std::vector<SkinElement>& table) {
 
 std::vector<SkinElement> backlightElements() {
     std::vector<SkinElement> table{
-        image(88, {1218, 12, 1238, 37}), // close
-        image(89, {516, 420, 601, 454}), // read
-        image(90, {223, 420, 308, 454}), // default
-        image(91, {614, 420, 699, 454}), // write
-        image(92, {809, 420, 894, 454}), // cancel
-        image(94, {712, 420, 797, 454}), // OK
-        image(95, {321, 420, 406, 454}), // set all
-        image(97, {419, 420, 504, 454}), // multi key
-        label(88, {550, 13, 702, 45}, L"LED 관리패널", L"BackLight Settings"),
-        label(89, {521, 428, 603, 454}, L"불러오기", L"Read"),
-        label(90, {228, 428, 310, 454}, L"초기화", L"Default"),
-        label(91, {619, 428, 701, 454}, L"배색적용", L"Write"),
-        label(92, {814, 428, 896, 454}, L"취소", L"Cancel"),
-        label(94, {717, 428, 799, 454}, L"확인", L"OK"),
-        label(95, {326, 428, 408, 454}, L"전체키 설정", L"Set All"),
-        label(97, {424, 428, 506, 454}, L"멀티키 설정", L"Multi Key"),
+        image(backlightwin::kCloseButton, {1218, 12, 1238, 37}),
+        image(backlightwin::kReadButton, {516, 420, 601, 454}),
+        image(backlightwin::kDefaultButton, {223, 420, 308, 454}),
+        image(backlightwin::kWriteButton, {614, 420, 699, 454}),
+        image(backlightwin::kCancelButton, {809, 420, 894, 454}),
+        image(backlightwin::kOkButton, {712, 420, 797, 454}),
+        image(backlightwin::kSetAllButton, {321, 420, 406, 454}),
+        image(backlightwin::kMultiKeyButton, {419, 420, 504, 454}),
+        label(backlightwin::kTitleLabel, {550, 13, 702, 45}, L"LED 관리패널",
+              L"BackLight Settings"),
+        label(backlightwin::kReadButton, {521, 428, 603, 454}, L"불러오기", L"Read"),
+        label(backlightwin::kDefaultButton, {228, 428, 310, 454}, L"초기화", L"Default"),
+        label(backlightwin::kWriteButton, {619, 428, 701, 454}, L"배색적용", L"Write"),
+        label(backlightwin::kCancelButton, {814, 428, 896, 454}, L"취소", L"Cancel"),
+        label(backlightwin::kOkButton, {717, 428, 799, 454}, L"확인", L"OK"),
+        label(backlightwin::kSetAllButton, {326, 428, 408, 454}, L"전체키 설정", L"Set All"),
+        label(backlightwin::kMultiKeyButton, {424, 428, 506, 454}, L"멀티키 설정", L"Multi Key"),
     };
     appendKeys(table);
     return detail::padded(std::move(table), windowInfo(Window::Backlight, 0).elementCount);
@@ -80,10 +83,11 @@ std::vector<SkinElement> backlightElements() {
 
 std::vector<SkinElement> multiSelectElements() {
     std::vector<SkinElement> table{
-        image(88, {1205, 9, 1238, 45}), // close
-        image(97, {570, 46, 682, 80}),  // set colour
-        label(88, {550, 13, 702, 45}, L"멀티키 설정패널", L"Set Multi Key"),
-        label(97, {570, 53, 682, 80}, L"색상선택", L"Set Color"),
+        image(multiselectwin::kCloseButton, {1205, 9, 1238, 45}),
+        image(multiselectwin::kSetColourButton, {570, 46, 682, 80}),
+        label(multiselectwin::kTitleLabel, {550, 13, 702, 45}, L"멀티키 설정패널",
+              L"Set Multi Key"),
+        label(multiselectwin::kSetColourButton, {570, 53, 682, 80}, L"색상선택", L"Set Color"),
     };
     appendKeys(table);
     return detail::padded(std::move(table), windowInfo(Window::MultiSelect, 0).elementCount);

@@ -1,6 +1,7 @@
 // The main window's element table: the command buttons, the layer switch, the
 // 104 keys of the keyboard picture and the labels over the buttons.
 #include "ElementBuilders.h"
+#include "ElementIds.h"
 #include "KeyTables.h"
 #include "WindowLayouts.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 using detail::image;
 using detail::label;
+using namespace mainwin;
 
 struct ModelRects {
     int id;
@@ -20,23 +22,23 @@ struct ModelRects {
 };
 
 constexpr Rect kAbsent{};
-constexpr Rect kCountersButton{998, 580, 1093, 616};
+constexpr Rect kCountersButtonRect{998, 580, 1093, 616};
 constexpr Rect kCountersLabelRect{998, 589, 1093, 616};
 
 // Image buttons before the keys, in table order.
 constexpr std::array<ModelRects, 12> kButtons{{
-    {85, {750, 92, 845, 128}, {645, 92, 737, 128}},     // language
-    {87, {1167, 20, 1192, 50}, {1167, 20, 1192, 50}},   // help
-    {88, {1140, 20, 1165, 50}, {1140, 20, 1165, 50}},   // hide in the notification area
-    {89, {1194, 20, 1219, 50}, {1194, 20, 1219, 50}},   // exit
-    {90, {15, 92, 110, 128}, {15, 92, 110, 128}},       // save profile
-    {91, {120, 92, 215, 128}, {120, 92, 215, 128}},     // open profile
-    {92, {225, 92, 325, 128}, {225, 92, 325, 128}},     // clear
-    {93, {330, 92, 430, 128}, {330, 92, 430, 128}},     // write keys
-    {94, {435, 92, 535, 128}, kAbsent},                 // backlight settings
-    {95, {540, 92, 635, 128}, {435, 92, 535, 128}},     // read everything
-    {96, {645, 92, 737, 128}, {540, 92, 635, 128}},     // firmware update
-    {97, {1113, 80, 1163, 135}, {1113, 80, 1163, 135}}, // layer switch
+    {kLanguageButton, {750, 92, 845, 128}, {645, 92, 737, 128}},
+    {kHelpButton, {1167, 20, 1192, 50}, {1167, 20, 1192, 50}},
+    {kHideButton, {1140, 20, 1165, 50}, {1140, 20, 1165, 50}},
+    {kExitButton, {1194, 20, 1219, 50}, {1194, 20, 1219, 50}},
+    {kSaveButton, {15, 92, 110, 128}, {15, 92, 110, 128}},
+    {kOpenButton, {120, 92, 215, 128}, {120, 92, 215, 128}},
+    {kClearButton, {225, 92, 325, 128}, {225, 92, 325, 128}},
+    {kWriteKeysButton, {330, 92, 430, 128}, {330, 92, 430, 128}},
+    {kBacklightButton, {435, 92, 535, 128}, kAbsent},
+    {kReadAllButton, {540, 92, 635, 128}, {435, 92, 535, 128}},
+    {kFirmwareButton, {645, 92, 737, 128}, {540, 92, 635, 128}},
+    {kLayerSwitch, {1113, 80, 1163, 135}, {1113, 80, 1163, 135}},
 }};
 
 struct LabelRow {
@@ -50,64 +52,70 @@ struct LabelRow {
 };
 
 constexpr std::array<LabelRow, 10> kLabels{{
-    {65,
+    {kLanguageLabel,
      L"English",
      L"한글",
      {752, 101, 845, 130},
      {650, 101, 735, 130},
      kTextCenter,
      detail::kLabelGrey},
-    {70,
+    {kSaveLabel,
      L"저장",
      L"Save",
      {18, 101, 110, 130},
      {18, 101, 110, 130},
      kTextCenter,
      detail::kLabelGrey},
-    {71,
+    {kOpenLabel,
      L"열기",
      L"Open",
      {124, 101, 215, 130},
      {124, 101, 215, 130},
      kTextCenter,
      detail::kLabelGrey},
-    {72,
+    {kClearLabel,
      L"초기화",
      L"Clear",
      {225, 101, 325, 130},
      {225, 101, 325, 130},
      kTextCenter,
      detail::kLabelGrey},
-    {73,
+    {kWriteKeysLabel,
      L"설정적용",
      L"WriteKeys",
      {330, 101, 430, 130},
      {330, 101, 430, 130},
      kTextCenter,
      detail::kLabelGrey},
-    {74, L"LED설정", L"LightSet", {435, 101, 535, 130}, kAbsent, kTextCenter, detail::kLabelGrey},
-    {75,
+    {kBacklightLabel,
+     L"LED설정",
+     L"LightSet",
+     {435, 101, 535, 130},
+     kAbsent,
+     kTextCenter,
+     detail::kLabelGrey},
+    {kReadAllLabel,
      L"불러오기",
      L"ReadAll",
      {540, 101, 635, 130},
      {435, 101, 535, 130},
      kTextCenter,
      detail::kLabelGrey},
-    {76,
+    {kFirmwareLabel,
      L"펌웨어",
      L"Update",
      {645, 101, 735, 130},
      {540, 101, 635, 130},
      kTextCenter,
      detail::kLabelGrey},
-    {77,
+    {kTopLayerLabel,
      L"기본키 설정",
      L"TopLayer",
      {1050, 100, 1110, 125},
      {1050, 100, 1110, 125},
      kTextRight,
      detail::kLabelGreen},
-    {78,
+    {kFnLayerLabel,
      L"FN 조합키 설정",
      L"FnLayer",
      {1165, 100, 1250, 125},
@@ -263,7 +271,7 @@ std::vector<SkinElement> mainWindowElements(int deviceType) {
     }
     const auto rects = keyRects();
     for (const keytables::CatalogueKey& key : keytables::kCatalogue) {
-        SkinElement e = image(99 + key.index, rects[static_cast<std::size_t>(key.index)]);
+        SkinElement e = image(keyElementId(key.index), rects[static_cast<std::size_t>(key.index)]);
         e.keyIndex = key.index;
         e.text = {{"zh-CN", key.cap}, {"en-US", key.cap}};
         e.tip = {{"zh-CN", key.name}};
@@ -281,7 +289,7 @@ std::vector<SkinElement> mainWindowElements(int deviceType) {
     }
     // The table's two spare places: the press counter read, a button in the
     // model card beside the information panel, then its label over it.
-    table.push_back(image(kReadCountersCommand, kCountersButton));
+    table.push_back(image(kReadCountersButton, kCountersButtonRect));
     table.push_back(
         label(kCountersLabel, kCountersLabelRect, L"누름 횟수", L"Counts", kTextCenter));
     return detail::padded(std::move(table), windowInfo(Window::Main, deviceType).elementCount);

@@ -4,6 +4,7 @@
 // a button face always lies where the dialog expects it.
 #pragma once
 
+#include "ElementIds.h"
 #include "SkinElement.h"
 
 #include <vector>
@@ -33,10 +34,8 @@ int outlineRadius(Window w);
 bool insideOutline(Window w, int x, int y);
 
 // 128 entries; on a Corv the backlight button and its label keep id -1.
-// The last two are the press counter read (command 86) and its label.
+// The last two are the press counter read and its label.
 std::vector<SkinElement> mainWindowElements(int deviceType);
-constexpr int kReadCountersCommand = 86;
-constexpr int kCountersLabel = 79;
 std::vector<SkinElement> progressElements(); // 107
 std::vector<SkinElement> firmwareElements(); // 107
 
@@ -54,7 +53,7 @@ std::vector<SkinElement> multiSelectElements(); // 108
 // Whether an element of the key editor is shown on a page: IDs below 100 on
 // every page, the others on page id / 100.
 constexpr bool onKeyEditorPage(int id, int page) {
-    return id >= 1 && (id < 100 || id / 100 == page);
+    return id >= 1 && (keyeditor::pageOf(id) == 0 || keyeditor::pageOf(id) == page);
 }
 
 } // namespace layout

@@ -1,5 +1,6 @@
 #include "TavoDialogProgress.h"
 
+#include "ElementIds.h"
 #include "ProgressTexts.h"
 #include "ProgressWorker.h"
 #include "TavoApp.h"
@@ -18,8 +19,6 @@ namespace {
 
 using layout::SkinImage;
 
-constexpr int kCloseId = 89;
-constexpr int kCancelId = 93;
 constexpr int kTimerMs = 1000;
 // Far above any step a transfer posts; keeps the arithmetic in range.
 constexpr std::uintptr_t kLargestStep = 1u << 20;
@@ -96,7 +95,7 @@ void CTavoDialogProgress::OnDeviceDone(std::uintptr_t result) {
 }
 
 void CTavoDialogProgress::onCommand(int id) {
-    if (id == kCloseId || id == kCancelId)
+    if (id == layout::progresswin::kCloseButton || id == layout::progresswin::kCancelButton)
         cancel();
 }
 

@@ -1,6 +1,7 @@
 #include "TavoDlg.h"
 
 #include "DeviceWatcher.h"
+#include "ElementIds.h"
 #include "InfoPanelText.h"
 #include "ProgramIcon.h"
 #include "StartOptions.h"
@@ -25,17 +26,10 @@ namespace shell {
 
 namespace {
 
-constexpr int kLanguageSwitch = 85;
-
 using layout::SkinImage;
 
 // Taken when the program's libraries are initialised, close to its start.
 const auto kProcessStart = std::chrono::steady_clock::now();
-
-constexpr int kLayerSwitch = 97;
-constexpr int kTopLayerLabel = 77;
-constexpr int kFnLayerLabel = 78;
-constexpr int kFirstKeyElement = 100;
 
 long residentKb() {
     std::ifstream status("/proc/self/status");
@@ -54,7 +48,7 @@ SkinnedDialog::Style mainStyle(int deviceType) {
 }
 
 bool isKey(const layout::SkinElement& e) {
-    return e.id >= kFirstKeyElement && !e.isLabel;
+    return e.id >= layout::kFirstKeyElement && !e.isLabel;
 }
 
 } // namespace
@@ -117,7 +111,7 @@ bool CTavoDlg::OnInitDialog() {
     if (!app_.startLanguage.empty())
         g_model.language = app_.startLanguage;
     for (auto& e : elements_)
-        if (e.id == kLanguageSwitch)
+        if (e.id == layout::mainwin::kLanguageButton)
             e.selected = g_model.language == "en-US";
     if (!app_.startProfile.empty())
         openProfileFile(app_.startProfile);
@@ -231,14 +225,14 @@ void CTavoDlg::prepareElements() {
             e.selected = g_model.keyMode[k][static_cast<std::size_t>(layer)] > 0;
             if (e.rect.contains(mouse.x(), mouse.y()))
                 hoveredKey = e.keyIndex;
-        } else if (e.id == kLayerSwitch) {
+        } else if (e.id == layout::mainwin::kLayerSwitch) {
             fnShown = e.selected != 0;
         }
     }
     for (auto& e : elements_) {
-        if (e.id == kTopLayerLabel)
+        if (e.id == layout::mainwin::kTopLayerLabel)
             e.selected = !fnShown;
-        else if (e.id == kFnLayerLabel)
+        else if (e.id == layout::mainwin::kFnLayerLabel)
             e.selected = fnShown;
     }
     const std::wstring text = infoPanelText(g_model, hoveredKey);

@@ -2,6 +2,7 @@
 #include "TavoDlg.h"
 
 #include "Bilingual.h"
+#include "ElementIds.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
@@ -16,21 +17,7 @@ namespace {
 
 constexpr const wchar_t* kProfileFilter = L"pro(*.pro)|*.pro|All Files(*.*)|*.*||";
 
-enum Command {
-    kLanguage = 85,
-    kReadCounters = layout::kReadCountersCommand,
-    kHelp = 87,
-    kHide = 88,
-    kExit = 89,
-    kSave = 90,
-    kOpen = 91,
-    kClear = 92,
-    kWriteKeys = 93,
-    kBacklight = 94,
-    kReadAll = 95,
-    kFirmware = 96,
-    kLayer = 97,
-};
+using namespace layout::mainwin;
 
 constexpr Bilingual kUnsavedQuestion{L"해당 설정을 저장하지 않고 종료하시겠습니까?",
                                      L"Configuration don't be writted,continue to exit??"};
@@ -61,44 +48,44 @@ void CTavoDlg::onCommand(int id) {
     if (g_model.ignoreClicks)
         return;
     switch (id) {
-    case kLanguage:
+    case kLanguageButton:
         toggleLanguage();
         break;
-    case kReadCounters:
+    case kReadCountersButton:
         runReadCounters();
         break;
-    case kHelp:
+    case kHelpButton:
         openHelp();
         break;
-    case kHide:
+    case kHideButton:
         hideInTray();
         break;
-    case kExit:
+    case kExitButton:
         exitProgram();
         break;
-    case kSave:
+    case kSaveButton:
         saveProfile();
         break;
-    case kOpen:
+    case kOpenButton:
         openProfile();
         break;
-    case kClear:
+    case kClearButton:
         g_model.ResetKeySettings();
         invalidateAll();
         break;
-    case kWriteKeys:
+    case kWriteKeysButton:
         runWriteKeys();
         break;
-    case kBacklight:
+    case kBacklightButton:
         openBacklightSettings();
         break;
-    case kReadAll:
+    case kReadAllButton:
         runReadAll();
         break;
-    case kFirmware:
+    case kFirmwareButton:
         openFirmwareUpdate();
         break;
-    case kLayer:
+    case kLayerSwitch:
         toggleLayer();
         break;
     default:
@@ -113,7 +100,7 @@ void CTavoDlg::onCommand(int id) {
 
 void CTavoDlg::toggleLanguage() {
     for (auto& e : elements_) {
-        if (e.id != kLanguage)
+        if (e.id != kLanguageButton)
             continue;
         e.selected = !e.selected;
         g_model.language = e.selected ? "en-US" : "zh-CN";
@@ -124,7 +111,7 @@ void CTavoDlg::toggleLanguage() {
 void CTavoDlg::toggleLayer() {
     g_model.currentLayer = 1 - g_model.currentLayer;
     for (auto& e : elements_)
-        if (e.id == kLayer)
+        if (e.id == kLayerSwitch)
             e.selected = !e.selected;
     invalidateAll();
 }

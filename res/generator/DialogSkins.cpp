@@ -1,5 +1,6 @@
 // The smaller dialogs: the progress window, the firmware dialog, and the two
 // backlight windows with their own keyboard picture.
+#include "ElementIds.h"
 #include "SkinDrawing.h"
 #include "SkinImages.h"
 #include "Skins.h"
@@ -40,8 +41,11 @@ void drawBarFill(QPainter& p) {
     p.restore();
 }
 
+// The progress and firmware windows share their close button's ID.
+static_assert(layout::progresswin::kCloseButton == layout::firmwarewin::kCloseButton);
+
 void drawSmallElement(QPainter& p, const SkinElement& e, Look look) {
-    if (e.id == 89)
+    if (e.id == layout::progresswin::kCloseButton)
         drawGlyphButton(p, toQRect(e.rect), Glyph::Close, look);
     else
         drawButton(p, toQRect(e.rect), look);
@@ -72,10 +76,13 @@ ImageList smallWindowSkins(Window w, const std::vector<SkinElement>& elements,
 
 const QRectF kKeysPlate(98, 90, 1057, 320);
 
+// Both keyboard windows share their close button's ID.
+static_assert(layout::backlightwin::kCloseButton == layout::multiselectwin::kCloseButton);
+
 void drawBacklightKey(QPainter& p, const SkinElement& e, Look look) {
     if (e.keyIndex > 0) {
         drawKeyCap(p, toQRect(e.rect), keyLegend(e), look, 1);
-    } else if (e.id == 88) {
+    } else if (e.id == layout::backlightwin::kCloseButton) {
         drawGlyphButton(p, toQRect(e.rect), Glyph::Close, look);
     } else {
         drawButton(p, toQRect(e.rect), look);

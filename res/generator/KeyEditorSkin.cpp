@@ -1,6 +1,7 @@
 // The key editor's seven pages: shared header, tabs and buttons, each page
 // with its own lists, options and picker tiles. The tab of a page's images is
 // drawn as the open one.
+#include "ElementIds.h"
 #include "SkinDrawing.h"
 #include "SkinImages.h"
 #include "Skins.h"
@@ -15,6 +16,7 @@ namespace {
 using layout::SkinElement;
 using layout::SkinImage;
 using layout::Window;
+using namespace layout::keyeditor;
 
 constexpr int kHeaderHeight = 40;
 
@@ -58,17 +60,17 @@ GlyphFn mediaGlyph(int id) {
         const QPointF c = r.center();
         const qreal s = std::min(r.width(), r.height());
         switch (id) {
-        case 402: // play/pause
+        case kPlayPauseIcon: // play/pause
             triangle(p, c + QPointF(-s * 0.42, 0), s * 0.38, s * 0.5, true);
             p.drawRect(QRectF(c.x() + s * 0.06, c.y() - s * 0.25, s * 0.11, s * 0.5));
             p.drawRect(QRectF(c.x() + s * 0.25, c.y() - s * 0.25, s * 0.11, s * 0.5));
             break;
-        case 403: // stop
+        case kMediaStopIcon: // stop
             p.drawRoundedRect(QRectF(c.x() - s * 0.25, c.y() - s * 0.25, s * 0.5, s * 0.5), 2, 2);
             break;
-        case 404:   // next
-        case 405: { // previous
-            const bool next = id == 404;
+        case kNextTrackIcon:       // next
+        case kPreviousTrackIcon: { // previous
+            const bool next = id == kNextTrackIcon;
             triangle(p, c + QPointF(-s * 0.38, 0), s * 0.3, s * 0.48, next);
             triangle(p, c + QPointF(-s * 0.08, 0), s * 0.3, s * 0.48, next);
             const qreal bx = next ? c.x() + s * 0.24 : c.x() - s * 0.44;
@@ -88,12 +90,12 @@ GlyphFn mediaGlyph(int id) {
             p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
             const QPointF m = c + QPointF(s * 0.25, 0);
             const qreal a = s * 0.13;
-            if (id == 408) {
+            if (id == kMuteIcon) {
                 p.drawLine(m + QPointF(-a, -a), m + QPointF(a, a));
                 p.drawLine(m + QPointF(-a, a), m + QPointF(a, -a));
             } else {
                 p.drawLine(m + QPointF(-a, 0), m + QPointF(a, 0));
-                if (id == 407)
+                if (id == kVolumeUpIcon)
                     p.drawLine(m + QPointF(0, -a), m + QPointF(0, a));
             }
             break;
@@ -112,10 +114,10 @@ GlyphFn outlineGlyph(int id) {
         p.setBrush(Qt::NoBrush);
         const QPointF c = r.center();
         const qreal s = std::min(r.width(), r.height());
-        if (id == 414) {
+        if (id == kBrowserSearchIcon) {
             p.drawEllipse(QPointF(c.x() - s * 0.08, c.y() - s * 0.08), s * 0.24, s * 0.24);
             p.drawLine(c + QPointF(s * 0.1, s * 0.1), c + QPointF(s * 0.34, s * 0.34));
-        } else if (id == 417) {
+        } else if (id == kMyComputerIcon) {
             p.drawRoundedRect(QRectF(c.x() - s * 0.38, c.y() - s * 0.32, s * 0.76, s * 0.5), 2, 2);
             p.drawLine(c + QPointF(0, s * 0.18), c + QPointF(0, s * 0.32));
             p.drawLine(c + QPointF(-s * 0.2, s * 0.34), c + QPointF(s * 0.2, s * 0.34));
@@ -133,27 +135,49 @@ GlyphFn outlineGlyph(int id) {
 const std::map<int, GlyphFn>& glyphs(bool corv) {
     static const std::map<int, GlyphFn> common = [] {
         std::map<int, GlyphFn> g;
-        g[401] = symbolGlyph(QStringLiteral("\u266b"));
-        for (int id : {402, 403, 404, 405, 406, 407, 408})
+        g[kMediaSelectIcon] = symbolGlyph(QStringLiteral("\u266b"));
+        for (int id : {kPlayPauseIcon, kMediaStopIcon, kNextTrackIcon, kPreviousTrackIcon,
+                       kVolumeDownIcon, kVolumeUpIcon, kMuteIcon})
             g[id] = mediaGlyph(id);
-        g[409] = symbolGlyph(QStringLiteral("\u2190"));
-        g[410] = symbolGlyph(QStringLiteral("\u2192"));
-        g[411] = symbolGlyph(QStringLiteral("\u2715"));
-        g[412] = symbolGlyph(QStringLiteral("\u21bb"));
-        g[413] = symbolGlyph(QStringLiteral("\u2605"));
-        g[414] = outlineGlyph(414);
-        g[415] = symbolGlyph(QStringLiteral("\u2709"));
-        g[416] = symbolGlyph(QStringLiteral("\u2302"));
-        g[417] = outlineGlyph(417);
-        g[418] = outlineGlyph(418);
+        g[kBrowserBackIcon] = symbolGlyph(QStringLiteral("\u2190"));
+        g[kBrowserForwardIcon] = symbolGlyph(QStringLiteral("\u2192"));
+        g[kBrowserStopIcon] = symbolGlyph(QStringLiteral("\u2715"));
+        g[kBrowserRefreshIcon] = symbolGlyph(QStringLiteral("\u21bb"));
+        g[kBrowserFavouritesIcon] = symbolGlyph(QStringLiteral("\u2605"));
+        g[kBrowserSearchIcon] = outlineGlyph(kBrowserSearchIcon);
+        g[kMailIcon] = symbolGlyph(QStringLiteral("\u2709"));
+        g[kBrowserHomeIcon] = symbolGlyph(QStringLiteral("\u2302"));
+        g[kMyComputerIcon] = outlineGlyph(kMyComputerIcon);
+        g[kCalculatorIcon] = outlineGlyph(kCalculatorIcon);
         const std::pair<int, const char*> texts[] = {
-            {605, "TRIG"},       {609, "WIN\nMAC"},   {610, "WIN\nLOCK"}, {611, "FN\nLOCK"},
-            {612, "KEY\nLOCK"},  {613, "REP\nRATE"},  {614, "KEY\nDLY"},  {616, "FN"},
-            {617, "PROG"},       {618, "CAPS\nCTRL"}, {620, "DEMO"},      {621, "STAR"},
-            {622, "RIPL"},       {623, "LED\u2212"},  {624, "LED+"},      {625, "REC\n1"},
-            {626, "REC\n2"},     {627, "REC\n3"},     {628, "REC\n4"},    {630, "LED\nOFF"},
-            {631, "BRTH"},       {632, "LED\nMACR"},  {633, "SPD+"},      {634, "SPD\u2212"},
-            {635, "DEMO\nSTOP"}, {636, "CLR\nSWAP"},  {637, "REC\n5"},    {638, "REC\n6"},
+            {kAdjustTriggerIcon, "TRIG"},
+            {kWinMacSwapIcon, "WIN\nMAC"},
+            {kWinLockIcon, "WIN\nLOCK"},
+            {kFnLockIcon, "FN\nLOCK"},
+            {kKeyboardLockIcon, "KEY\nLOCK"},
+            {kKeyRepeatRateIcon, "REP\nRATE"},
+            {kKeyResponseDelayIcon, "KEY\nDLY"},
+            {kFnKeyIcon, "FN"},
+            {kProgrammableIcon, "PROG"},
+            {kCapsCtrlSwapIcon, "CAPS\nCTRL"},
+            {kLedDemoIcon, "DEMO"},
+            {kLedStarShowerIcon, "STAR"},
+            {kLedRippleIcon, "RIPL"},
+            {kLedDimmerIcon, "LED\u2212"},
+            {kLedBrighterIcon, "LED+"},
+            {kLedRecord1Icon, "REC\n1"},
+            {kLedRecord2Icon, "REC\n2"},
+            {kLedRecord3Icon, "REC\n3"},
+            {kLedRecord4Icon, "REC\n4"},
+            {kLedSwitchIcon, "LED\nOFF"},
+            {kLedBreatheIcon, "BRTH"},
+            {kLedCustomIcon, "LED\nMACR"},
+            {kLedFasterIcon, "SPD+"},
+            {kLedSlowerIcon, "SPD\u2212"},
+            {kLedDemoStopIcon, "DEMO\nSTOP"},
+            {kBackColourSwapIcon, "CLR\nSWAP"},
+            {kLedRecord5Icon, "REC\n5"},
+            {kLedRecord6Icon, "REC\n6"},
         };
         for (const auto& [id, text] : texts)
             g[id] = textGlyph(QString::fromUtf8(text));
@@ -161,7 +185,7 @@ const std::map<int, GlyphFn>& glyphs(bool corv) {
     }();
     static const std::map<int, GlyphFn> corvGlyphs = [] {
         std::map<int, GlyphFn> g = common;
-        g[632] = textGlyph(QStringLiteral("100%"));
+        g[kLedCustomIcon] = textGlyph(QStringLiteral("100%"));
         return g;
     }();
     return corv ? corvGlyphs : common;
@@ -169,13 +193,13 @@ const std::map<int, GlyphFn>& glyphs(bool corv) {
 
 bool isRadio(int id) {
     switch (id) {
-    case 101:
-    case 102:
-    case 201:
-    case 203:
-    case 208:
-    case 209:
-    case 210:
+    case kSingleModeButton:
+    case kComboModeButton:
+    case kPlayCyclesButton:
+    case kAutoPauseButton:
+    case kPlayWhileHeldButton:
+    case kPlayToggleButton:
+    case kRecordedPausesButton:
         return true;
     default:
         return false;
@@ -183,9 +207,11 @@ bool isRadio(int id) {
 }
 
 bool isListRow(int id) {
-    const int inPage = id % 100;
-    const int page = id / 100;
-    return page >= 1 && page <= 3 && inPage >= 21 && inPage <= 49;
+    const auto within = [id](int first, int count) { return id >= first && id < first + count; };
+    return within(kFirstComboRow, kComboRows) || within(kFirstComboKeyRow, kComboRows) ||
+           within(kFirstMacroRow, kMacroRows) || within(kFirstStepRow, kMacroRows) ||
+           within(kFirstEmulationRow, kEmulationRows) ||
+           within(kFirstEmulationKeyRow, kEmulationRows);
 }
 
 void drawSeparator(QPainter& p, qreal x0, qreal x1, qreal y) {
@@ -241,15 +267,15 @@ ImageList pageSkins(int page, int deviceType) {
     const auto& icons = glyphs(corv);
     const auto element = [&](QPainter& p, const SkinElement& e, Look look) {
         const QRect r = toQRect(e.rect);
-        if (e.id >= 90 && e.id <= 96) {
-            drawTab(p, r, look, e.id - 89 == page);
-        } else if (e.id == 97) {
+        if (e.id >= kFirstPageTab && e.id <= kLastPageTab) {
+            drawTab(p, r, look, e.id == pageTab(page));
+        } else if (e.id == kCloseButton) {
             drawGlyphButton(p, r, Glyph::Close, look);
         } else if (isRadio(e.id)) {
             drawRadio(p, r, look);
         } else if (isListRow(e.id)) {
             drawListRow(p, r, look);
-        } else if (e.id == 103 || e.id == 301) {
+        } else if (e.id == kSinglePromptButton || e.id == kDelayButton) {
             // no action: nothing to show
         } else if (auto it = icons.find(e.id); it != icons.end()) {
             drawIconTile(p, r, look, it->second);

@@ -1,5 +1,6 @@
 // The main window: header with the brand, the command row, the keyboard on
 // its plate, the information panel and a model card.
+#include "ElementIds.h"
 #include "SkinDrawing.h"
 #include "SkinImages.h"
 #include "Skins.h"
@@ -101,16 +102,16 @@ void drawElement(QPainter& p, const SkinElement& e, Look look) {
         return;
     }
     switch (e.id) {
-    case 87:
+    case layout::mainwin::kHelpButton:
         drawGlyphButton(p, r, Glyph::Help, look);
         break;
-    case 88:
+    case layout::mainwin::kHideButton:
         drawGlyphButton(p, r, Glyph::Minimise, look);
         break;
-    case 89:
+    case layout::mainwin::kExitButton:
         drawGlyphButton(p, r, Glyph::Close, look);
         break;
-    case 97:
+    case layout::mainwin::kLayerSwitch:
         drawToggle(p, r, look);
         break;
     default:

@@ -6,6 +6,7 @@
 #include "gui_support.h"
 #include "key_editor_support.h"
 
+#include "ElementIds.h"
 #include "ProgressWorker.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
@@ -37,6 +38,8 @@ using shell::KeyRgb;
 using Settings = shell::CTavoDialogBkLightSettings;
 using MultiSelect = shell::CTavoDialogBkLightMultiSelect;
 using namespace shell_test;
+namespace backlightwin = layout::backlightwin;
+namespace multiselectwin = layout::multiselectwin;
 using namespace std::chrono_literals;
 
 const QColor kBackground(60, 60, 60);
@@ -215,9 +218,9 @@ TEST_F(Backlight, DefaultBlacksOutTheWorkingColoursAndOnlyOkKeepsThem) {
         int result;
         bool kept;
     } cases[] = {
-        {"OK", Settings::kOk, IDOK, true},
-        {"Cancel", Settings::kCancel, IDCANCEL, false},
-        {"close", Settings::kClose, IDCANCEL, false},
+        {"OK", backlightwin::kOkButton, IDOK, true},
+        {"Cancel", backlightwin::kCancelButton, IDCANCEL, false},
+        {"close", backlightwin::kCloseButton, IDCANCEL, false},
     };
     withApp([&](CTavoApp& app) {
         for (const auto& c : cases) {
@@ -229,7 +232,7 @@ TEST_F(Backlight, DefaultBlacksOutTheWorkingColoursAndOnlyOkKeepsThem) {
 
             const int result = runSettings(app, [&](Settings& d) {
                 EXPECT_EQ(d.workingColours(), before);
-                clickAt(d, d.centreOf(Settings::kDefault));
+                clickAt(d, d.centreOf(backlightwin::kDefaultButton));
                 for (const KeyRgb& colour : d.workingColours())
                     ASSERT_EQ(colour, shell::kBlack);
                 // Not in the model until the window is confirmed.
@@ -285,14 +288,14 @@ TEST_F(Backlight, AKeyTakesThePickedColourAndRepaintsOnlyWhenItChanged) {
 
                 // The frame around the key is in its working colour, and the
                 // key shows no hover picture under the mouse.
-                const auto& r = d.element(99 + key)->rect;
+                const auto& r = d.element(layout::keyElementId(key))->rect;
                 const QImage image = grabImage(d);
                 EXPECT_EQ(image.pixelColor(r.left - 1, r.top + 5), qColour(c.expected));
                 EXPECT_EQ(image.pixelColor(r.right + 1, r.bottom + 1), qColour(c.expected));
                 EXPECT_EQ(image.pixelColor(r.left + 5, r.bottom), qColour(c.expected));
                 EXPECT_EQ(image.pixelColor(centre), kBackground);
                 // The neighbour keeps its own.
-                const auto& q = d.element(99 + key + 1)->rect;
+                const auto& q = d.element(layout::keyElementId(key + 1))->rect;
                 EXPECT_EQ(image.pixelColor(q.left - 1, q.top + 5), qColour(start[key + 1]));
             });
             // Cancelled: the model keeps its colours.
@@ -318,13 +321,13 @@ TEST_F(Backlight, AButtonUnderTheMouseShowsTheStatePictureAndAKeyDoesNot) {
         runSettings(app, [&](Settings& d) {
             {
                 SCOPED_TRACE("settings");
-                check(d, Settings::kDefault, 1);
+                check(d, backlightwin::kDefaultButton, 1);
             }
             whenModal<MultiSelect>(d, [&](MultiSelect& m) {
                 SCOPED_TRACE("multi-key");
-                check(m, MultiSelect::kSetColour, 60);
+                check(m, multiselectwin::kSetColourButton, 60);
             });
-            clickAt(d, d.centreOf(Settings::kMultiKey));
+            clickAt(d, d.centreOf(backlightwin::kMultiKeyButton));
         });
     });
 }
@@ -336,12 +339,12 @@ TEST_F(Backlight, SetAllRedThenWriteSendsEveryKeyRedAndCloses) {
         g_model.keyColour = patternColours(2);
         const int result = runSettings(app, [&](Settings& d) {
             prompts.colourAnswers = {kRed};
-            clickAt(d, d.centreOf(Settings::kSetAll));
+            clickAt(d, d.centreOf(backlightwin::kSetAllButton));
             ASSERT_EQ(prompts.colours.size(), 1u);
             EXPECT_EQ(prompts.colours[0].initial, layout::rgb(0, 0, 0));
             for (const KeyRgb& colour : d.workingColours())
                 ASSERT_EQ(colour, (KeyRgb{255, 0, 0}));
-            clickAt(d, d.centreOf(Settings::kWrite));
+            clickAt(d, d.centreOf(backlightwin::kWriteButton));
             EXPECT_FALSE(d.isVisible());
         });
         EXPECT_EQ(result, IDOK);
@@ -359,8 +362,8 @@ TEST_F(Backlight, AWriteThatFailsIsReportedAndStillCloses) {
         keyboard->setFaults({.disconnectAfter = keyboard->reportsTaken() + 2});
         const int result = runSettings(app, [&](Settings& d) {
             prompts.colourAnswers = {kGreen};
-            clickAt(d, d.centreOf(Settings::kSetAll));
-            clickAt(d, d.centreOf(Settings::kWrite));
+            clickAt(d, d.centreOf(backlightwin::kSetAllButton));
+            clickAt(d, d.centreOf(backlightwin::kWriteButton));
         });
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(messageTexts(),
@@ -391,7 +394,7 @@ TEST_F(Backlight, ReadBringsTheKeyboardsColoursFromTheButtonAndItsLabel) {
                 clickAt(d, c.point);
                 EXPECT_TRUE(d.isVisible());
                 EXPECT_EQ(d.workingColours(), c.reads ? stored : KeyColours{});
-                clickAt(d, d.centreOf(Settings::kCancel));
+                clickAt(d, d.centreOf(backlightwin::kCancelButton));
             });
             EXPECT_EQ(result, IDCANCEL);
             // A read goes to the model at once; Cancel does not undo it.
@@ -414,7 +417,7 @@ TEST_F(Backlight, AReadThatFailsChangesNoColour) {
             clickAt(d, d.keyCentre(7));
             KeyColours working = before;
             working[7] = {1, 2, 3};
-            clickAt(d, d.centreOf(Settings::kRead));
+            clickAt(d, d.centreOf(backlightwin::kReadButton));
             EXPECT_EQ(d.workingColours(), working);
         });
         EXPECT_EQ(g_model.keyColour, before);
@@ -437,17 +440,17 @@ TEST_F(Backlight, ColoursConfirmedAfterACancelledReadAreNotOverwrittenByIt) {
 
         const int result = runSettings(app, [&](Settings& d) {
             prompts.colourAnswers = {kGreen};
-            clickAt(d, d.centreOf(Settings::kSetAll));
+            clickAt(d, d.centreOf(backlightwin::kSetAllButton));
             bool cancelled = false;
             whenModal<shell::CTavoDialogProgress>(d, [&](shell::CTavoDialogProgress& p) {
                 clickAt(p, QPoint(343, 27));
                 cancelled = !p.isVisible();
             });
-            clickAt(d, d.centreOf(Settings::kRead));
+            clickAt(d, d.centreOf(backlightwin::kReadButton));
             ASSERT_TRUE(cancelled);
             EXPECT_TRUE(g_model.DeviceOperationRunning());
             EXPECT_EQ(d.workingColours()[1], (KeyRgb{0, 255, 0}));
-            clickAt(d, d.centreOf(Settings::kOk));
+            clickAt(d, d.centreOf(backlightwin::kOkButton));
         });
         EXPECT_EQ(result, IDOK);
         // OK waited for the read: nothing comes after the colours it gave.
@@ -505,17 +508,17 @@ TEST_F(Backlight, MultiKeyColoursOnlyTheMarkedKeys) {
                     EXPECT_TRUE(m.isVisible());
                     prompts.colourAnswers.assign(c.pickerAnswers.begin(), c.pickerAnswers.end());
                     if (c.end == End::Close) {
-                        clickAt(m, m.centreOf(MultiSelect::kClose));
+                        clickAt(m, m.centreOf(multiselectwin::kCloseButton));
                     } else {
                         for (std::size_t i = 0; i < c.pickerAnswers.size(); ++i) {
                             EXPECT_TRUE(m.isVisible());
-                            clickAt(m, m.centreOf(MultiSelect::kSetColour));
+                            clickAt(m, m.centreOf(multiselectwin::kSetColourButton));
                         }
                     }
                     EXPECT_FALSE(m.isVisible());
                     selectionResult = m.result();
                 });
-                clickAt(d, d.centreOf(Settings::kMultiKey));
+                clickAt(d, d.centreOf(backlightwin::kMultiKeyButton));
                 for (int k = 1; k <= 104; ++k) {
                     const KeyRgb expected =
                         c.green.count(k) ? KeyRgb{0, 255, 0} : start[static_cast<std::size_t>(k)];
@@ -524,10 +527,10 @@ TEST_F(Backlight, MultiKeyColoursOnlyTheMarkedKeys) {
                 // Drawn so at once.
                 const QImage image = grabImage(d);
                 for (int k : c.green) {
-                    const auto& r = d.element(99 + k)->rect;
+                    const auto& r = d.element(layout::keyElementId(k))->rect;
                     EXPECT_EQ(image.pixelColor(r.left - 1, r.top), QColor(0, 255, 0)) << k;
                 }
-                clickAt(d, d.centreOf(Settings::kOk));
+                clickAt(d, d.centreOf(backlightwin::kOkButton));
             });
             EXPECT_EQ(selectionResult, c.end == End::Close ? QDialog::Rejected : QDialog::Accepted);
             for (const auto& request : prompts.colours)
@@ -556,7 +559,7 @@ TEST_F(Backlight, MultiKeyFramesShowPureRedAsRedWithGreenOne) {
             SCOPED_TRACE(qColour(c.colour).name().toStdString());
             g_model.multiColour[key] = c.colour;
             MultiSelect selection(app);
-            const auto& r = selection.element(99 + key)->rect;
+            const auto& r = selection.element(layout::keyElementId(key))->rect;
             QImage image = grabImage(selection);
             EXPECT_EQ(image.pixelColor(r.left - 2, r.top - 2), c.multiFrame);
             EXPECT_EQ(image.pixelColor(r.right + 1, r.bottom + 1), c.multiFrame);
@@ -600,10 +603,11 @@ TEST_F(Backlight, EveryPickerShowsTheCustomColoursOfTheOnesBefore) {
     withApp([&](CTavoApp& app) {
         runSettings(app, [&](Settings& d) {
             clickAt(d, d.keyCentre(1));
-            clickAt(d, d.centreOf(Settings::kSetAll));
-            whenModal<MultiSelect>(
-                d, [&](MultiSelect& m) { clickAt(m, m.centreOf(MultiSelect::kSetColour)); });
-            clickAt(d, d.centreOf(Settings::kMultiKey));
+            clickAt(d, d.centreOf(backlightwin::kSetAllButton));
+            whenModal<MultiSelect>(d, [&](MultiSelect& m) {
+                clickAt(m, m.centreOf(multiselectwin::kSetColourButton));
+            });
+            clickAt(d, d.centreOf(backlightwin::kMultiKeyButton));
         });
         // And in the next window.
         runSettings(app, [&](Settings& d) { clickAt(d, d.keyCentre(104)); });
@@ -626,16 +630,16 @@ TEST(BacklightFromMainWindow, TheBacklightButtonOpensTheSettings) {
         whenModal<Settings>(main, [&](Settings& d) {
             opened = true;
             EXPECT_EQ(d.workingColours()[3], (KeyRgb{9, 9, 9}));
-            clickAt(d, d.centreOf(Settings::kDefault));
-            clickAt(d, d.centreOf(Settings::kOk));
+            clickAt(d, d.centreOf(backlightwin::kDefaultButton));
+            clickAt(d, d.centreOf(backlightwin::kOkButton));
         });
         const auto& button = [&]() -> const layout::SkinElement& {
             for (const auto& e : main.elements())
-                if (e.id == 94 && !e.isLabel)
+                if (e.id == layout::mainwin::kBacklightButton && !e.isLabel)
                     return e;
             return main.elements().front();
         }();
-        ASSERT_EQ(button.id, 94);
+        ASSERT_EQ(button.id, layout::mainwin::kBacklightButton);
         clickAt(main, QPoint((button.rect.left + button.rect.right) / 2,
                              (button.rect.top + button.rect.bottom) / 2));
         EXPECT_TRUE(opened);

@@ -6,6 +6,7 @@
 // other operation, no closing, and leaving the program waits for it).
 #include "gui_support.h"
 
+#include "ElementIds.h"
 #include "ProgressWorker.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
@@ -35,6 +36,7 @@ namespace {
 using shell::CTavoApp;
 using shell::CTavoDialogFirmwareUpdate;
 using namespace shell_test;
+using namespace layout::firmwarewin;
 using namespace std::chrono_literals;
 
 const QColor kBackground(60, 60, 60);
@@ -139,16 +141,16 @@ struct Firmware : ::testing::Test {
         return dialog;
     }
 
-    // Chooses the file with button 91.
+    // Chooses the file with its button.
     void choose(CTavoDialogFirmwareUpdate& dialog, const std::wstring& path) {
         prompts.fileAnswers.push_back(path);
-        click(dialog, 91);
+        click(dialog, kChooseFileButton);
     }
 
     // Clicks Update and waits for the download's result message.
     bool update(CTavoDialogFirmwareUpdate& dialog) {
         const std::size_t before = prompts.messages.size();
-        click(dialog, 92);
+        click(dialog, kUpdateButton);
         return waitUntil([&] { return prompts.messages.size() > before && !dialog.downloading(); });
     }
 
@@ -196,14 +198,14 @@ TEST_F(Firmware, TheVersionIsReadIntoItsBoxAndAFailureKeepsTheOldText) {
             EXPECT_EQ(dialog->pathEdit()->geometry(), QRect(112, 116, 143, 19));
             EXPECT_TRUE(dialog->versionEdit()->isReadOnly());
 
-            click(*dialog, 90);
+            click(*dialog, kReadVersionButton);
             const QString version = QString::fromStdString(keyboard->version());
             EXPECT_FALSE(version.isEmpty());
             EXPECT_EQ(dialog->versionEdit()->text(), version);
             EXPECT_TRUE(prompts.messages.empty());
 
             keyboard->setFaults({.silent = true});
-            click(*dialog, 90);
+            click(*dialog, kReadVersionButton);
             EXPECT_EQ(lastMessage(), c.failure);
             EXPECT_EQ(dialog->versionEdit()->text(), version);
             EXPECT_FALSE(g_model.DeviceOperationRunning());
@@ -264,7 +266,7 @@ TEST_F(Firmware, FileNamesAreCheckedByTheModelWhenChosenAndBeforeTheDownload) {
             }
             prompts.messages.clear();
             const std::uint64_t reports = keyboard->reportsTaken();
-            click(*dialog, 92);
+            click(*dialog, kUpdateButton);
             if (c.downloads) {
                 ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
                 EXPECT_EQ(g_model.firmwarePath, path);
@@ -315,7 +317,7 @@ TEST_F(Firmware, ADownloadEndsWithItsMessageAndTheKeyboardRestarts) {
             // The keyboard goes away to restart and comes back with the new
             // firmware.
             reopenAfterRestart(1);
-            click(*dialog, 90);
+            click(*dialog, kReadVersionButton);
             EXPECT_EQ(dialog->versionEdit()->text(), QStringLiteral("NEW 3.1"));
         });
     }
@@ -357,11 +359,11 @@ TEST_F(Firmware, TwoQuickClicksOnUpdateStartOneDownload) {
         auto dialog = shownDialog(app);
         choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(200)));
         const std::uint64_t reports = keyboard->reportsTaken();
-        click(*dialog, 92);
+        click(*dialog, kUpdateButton);
         EXPECT_TRUE(dialog->downloading());
         EXPECT_EQ(dialog->m_idle, 0);
         EXPECT_EQ(dialog->m_percent, 1);
-        click(*dialog, 92);
+        click(*dialog, kUpdateButton);
         ASSERT_TRUE(waitUntil([&] { return !dialog->downloading(); }));
         QTest::qWait(20); // a second result would have arrived by now
         EXPECT_EQ(prompts.messages.size(), 1u);
@@ -404,7 +406,7 @@ TEST_F(Firmware, AFileGoneAfterItWasChosenCannotBeOpenedUntilChosenAgain) {
 
         // Update does nothing until a file is chosen again.
         file("731RV(XRGB)WP_gone.bin", hexImage(10));
-        click(*dialog, 92);
+        click(*dialog, kUpdateButton);
         QTest::qWait(20);
         EXPECT_FALSE(dialog->downloading());
         EXPECT_EQ(prompts.messages.size(), 1u);
@@ -478,7 +480,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
         [&](CTavoApp& app) {
             auto dialog = shownDialog(app);
             choose(*dialog, file("731RV(XRGB)WP_big.bin", hexImage(1500)));
-            click(*dialog, 92);
+            click(*dialog, kUpdateButton);
             ASSERT_TRUE(waitUntil([&] { return dialog->m_percent > 1; }));
             ASSERT_TRUE(dialog->downloading());
             EXPECT_TRUE(g_model.DeviceOperationRunning());
@@ -486,9 +488,9 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
 
             // The version read, the file choice and every way of closing do
             // nothing, now or when the download has ended.
-            click(*dialog, 90);
-            click(*dialog, 91);
-            for (int id : {89, 93}) {
+            click(*dialog, kReadVersionButton);
+            click(*dialog, kChooseFileButton);
+            for (int id : {kCloseButton, kCancelButton}) {
                 click(*dialog, id);
                 EXPECT_TRUE(dialog->isVisible()) << id;
             }
@@ -521,7 +523,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             // the keyboard is gone): the window ends once the result is told.
             reopenAfterRestart(1);
             prompts.messages.clear();
-            click(*dialog, 92);
+            click(*dialog, kUpdateButton);
             ASSERT_TRUE(dialog->downloading());
             dialog->reject();
             EXPECT_TRUE(dialog->isVisible());
@@ -541,7 +543,7 @@ TEST_F(Firmware, LeavingTheProgramWaitsForADownloadWhoseWindowIsGone) {
         [&](CTavoApp& app) {
             auto dialog = shownDialog(app);
             choose(*dialog, file("731RV(XLED)WP_big.bin", hexImage(1500)));
-            click(*dialog, 92);
+            click(*dialog, kUpdateButton);
             ASSERT_TRUE(dialog->downloading());
             // The window is destroyed without ending; its worker's posts
             // find no window.
@@ -565,7 +567,7 @@ TEST_F(Firmware, AnotherOperationHoldingTheKeyboardRefusesTheVersionReadAndTheDo
         DeviceOperationGuard other(g_model);
         ASSERT_TRUE(other.owns());
         const std::uint64_t reports = keyboard->reportsTaken();
-        for (int id : {90, 92}) {
+        for (int id : {kReadVersionButton, kUpdateButton}) {
             SCOPED_TRACE(id);
             prompts.messages.clear();
             click(*dialog, id);
@@ -610,9 +612,9 @@ TEST_F(Firmware, TheMainWindowsFirmwareButtonOpensTheWindowModally) {
                     poll.stop();
                     opened = true;
                     EXPECT_EQ(dialog->parentWidget(), &main);
-                    click(*dialog, 90);
+                    click(*dialog, kReadVersionButton);
                     EXPECT_FALSE(dialog->versionEdit()->text().isEmpty());
-                    click(*dialog, 93);
+                    click(*dialog, kCancelButton);
                 } else if (std::chrono::steady_clock::now() > deadline) {
                     poll.stop();
                     ADD_FAILURE() << "the firmware window never opened";
@@ -622,7 +624,7 @@ TEST_F(Firmware, TheMainWindowsFirmwareButtonOpensTheWindowModally) {
             });
             poll.start(10);
             for (const auto& e : main.elements())
-                if (e.id == 96)
+                if (e.id == layout::mainwin::kFirmwareButton)
                     QTest::mouseClick(
                         &main, Qt::LeftButton, {},
                         QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));

@@ -5,6 +5,7 @@
 // the editor ends.
 #include "key_editor_support.h"
 
+#include "ElementIds.h"
 #include "KeyCapture.h"
 #include "KeyHookFeed.h"
 #include "TavoApp.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace key_editor_test;
+using namespace layout::keyeditor;
 using shell::HookKey;
 using shell::KeyCapture;
 
@@ -144,17 +146,17 @@ Recorded recordCombination(const std::function<void(Editor&)>& keys) {
     ProgramRun run;
     run([&](MainDlg& main) {
         editKey(main, 7, [&](Editor& editor) {
-            clickElement(editor, 102);
-            clickElement(editor, 105); // New: opens the name editor
-            clickElement(editor, 107); // stores the name, nothing more
+            clickElement(editor, kComboModeButton);
+            clickElement(editor, kNewComboButton);    // New: opens the name editor
+            clickElement(editor, kComboRecordButton); // stores the name, nothing more
             EXPECT_FALSE(editor.comboRecording());
-            clickElement(editor, 107);
+            clickElement(editor, kComboRecordButton);
             EXPECT_TRUE(editor.comboRecording());
             EXPECT_TRUE(platform::keyboardHookInstalled());
             keys(editor);
             shell_test::grabImage(editor);
             out.shown = editor.comboEdit()->toPlainText();
-            clickElement(editor, 88); // stops the recording, then OK
+            clickElement(editor, kOkButton); // stops the recording, then OK
         });
         out.list = g_model.keyList[7][0].items;
         out.mode = g_model.keyMode[7][0];
@@ -232,19 +234,19 @@ TEST(KeyEditorSingleKey, ACapturedKeyIsStoredOnOkAndHighlighted) {
         const int result = editKey(main, 5, [&](Editor& editor) {
             EXPECT_EQ(editor.currentPage(), 1);
             EXPECT_TRUE(editor.singleMode());
-            clickElement(editor, 104);
+            clickElement(editor, kSingleCaptureButton);
             EXPECT_TRUE(editor.captureRunning());
             EXPECT_TRUE(editor.hookInstalled());
-            EXPECT_FALSE(editor.element(154)->textVisible);
-            EXPECT_TRUE(editor.element(155)->textVisible);
+            EXPECT_FALSE(editor.element(kCaptureLabel)->textVisible);
+            EXPECT_TRUE(editor.element(kCaptureStopLabel)->textVisible);
             tap(editor, Qt::Key_Q);
             tap(editor, Qt::Key_Escape); // the hook has it, not the dialog
             EXPECT_TRUE(editor.isVisible());
             tap(editor, Qt::Key_A);
             shell_test::grabImage(editor);
-            EXPECT_EQ(editor.element(158)->text.at("zh-CN"), L"A");
+            EXPECT_EQ(editor.element(kCapturedKeyName)->text.at("zh-CN"), L"A");
             EXPECT_TRUE(run.prompts.messages.empty());
-            clickElement(editor, 88);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(result, shell::IDOK);
         EXPECT_FALSE(platform::keyboardHookInstalled());
@@ -259,14 +261,14 @@ TEST(KeyEditorSingleKey, ACapturedKeyIsStoredOnOkAndHighlighted) {
         // without closing.
         editKey(main, 5, [&](Editor& editor) {
             EXPECT_EQ(editor.singleKey(), 'A');
-            clickElement(editor, 104);
-            clickElement(editor, 103);
+            clickElement(editor, kSingleCaptureButton);
+            clickElement(editor, kSinglePromptButton);
             EXPECT_FALSE(editor.captureRunning());
             EXPECT_FALSE(platform::keyboardHookInstalled());
             EXPECT_TRUE(editor.isVisible());
             // In combination mode the capture button does nothing.
-            clickElement(editor, 102);
-            clickElement(editor, 104);
+            clickElement(editor, kComboModeButton);
+            clickElement(editor, kSingleCaptureButton);
             EXPECT_FALSE(editor.captureRunning());
         });
         EXPECT_EQ(g_model.keyHWCode[5][0], g_model.keyCodeToHW['A']);
@@ -277,7 +279,7 @@ TEST(KeyEditorSingleKey, AKeyTheTablesDoNotMapBackIsToldAndTheCaptureGoesOn) {
     ProgramRun run;
     run([&](MainDlg& main) {
         editKey(main, 9, [&](Editor& editor) {
-            clickElement(editor, 104);
+            clickElement(editor, kSingleCaptureButton);
             tap(editor, Qt::Key_F20); // no virtual key of its own: 255
             const int hw = g_model.keyCodeToHW[255];
             const int back = g_model.HWCodeToKeyCode(hw);
@@ -289,7 +291,7 @@ TEST(KeyEditorSingleKey, AKeyTheTablesDoNotMapBackIsToldAndTheCaptureGoesOn) {
             EXPECT_EQ(editor.singleKey(), back);
             tap(editor, Qt::Key_B);
             EXPECT_EQ(editor.singleKey(), 'B');
-            clickElement(editor, 88);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyHWCode[9][0], g_model.keyCodeToHW['B']);
     });
@@ -304,19 +306,19 @@ TEST(KeyEditorEnding, TheHookNeverOutlivesTheEditor) {
         std::function<void(MainDlg&, Editor&, ProgramRun&)> end;
         int result;
     } cases[] = {
-        {"OK", Start::Capture, [](MainDlg&, Editor& e, ProgramRun&) { clickElement(e, 88); },
+        {"OK", Start::Capture, [](MainDlg&, Editor& e, ProgramRun&) { clickElement(e, kOkButton); },
          shell::IDOK},
-        {"Cancel", Start::Capture, [](MainDlg&, Editor& e, ProgramRun&) { clickElement(e, 89); },
-         shell::IDCANCEL},
+        {"Cancel", Start::Capture,
+         [](MainDlg&, Editor& e, ProgramRun&) { clickElement(e, kCancelButton); }, shell::IDCANCEL},
         {"the close button", Start::Combination,
          [](MainDlg&, Editor& e, ProgramRun&) {
-             clickElement(e, 97); // stops the recording only
+             clickElement(e, kCloseButton); // stops the recording only
              EXPECT_TRUE(e.isVisible());
-             clickElement(e, 97);
+             clickElement(e, kCloseButton);
          },
          shell::IDCANCEL},
         {"OK during a recording", Start::Combination,
-         [](MainDlg&, Editor& e, ProgramRun&) { clickElement(e, 88); }, shell::IDOK},
+         [](MainDlg&, Editor& e, ProgramRun&) { clickElement(e, kOkButton); }, shell::IDOK},
         {"closed from outside", Start::Capture, [](MainDlg&, Editor& e, ProgramRun&) { e.close(); },
          shell::IDCANCEL},
         {"rejected by its owner", Start::Combination,
@@ -338,8 +340,9 @@ TEST(KeyEditorEnding, TheHookNeverOutlivesTheEditor) {
             }
             const int result = editKey(main, 12, [&](Editor& editor) {
                 if (c.start == Start::Combination)
-                    clickElement(editor, 102);
-                clickElement(editor, c.start == Start::Capture ? 104 : 107);
+                    clickElement(editor, kComboModeButton);
+                clickElement(editor,
+                             c.start == Start::Capture ? kSingleCaptureButton : kComboRecordButton);
                 ASSERT_TRUE(platform::keyboardHookInstalled()) << c.what;
                 c.end(main, editor, run);
                 EXPECT_FALSE(editor.isVisible()) << c.what;
@@ -355,7 +358,7 @@ TEST(KeyEditorEnding, TheHookNeverOutlivesTheEditor) {
     run([&](MainDlg& main) {
         auto* editor = new Editor(*shell::CTavoApp::current(), &main);
         editor->show();
-        clickElement(*editor, 104);
+        clickElement(*editor, kSingleCaptureButton);
         EXPECT_TRUE(platform::keyboardHookInstalled());
         delete editor;
         EXPECT_FALSE(platform::keyboardHookInstalled());

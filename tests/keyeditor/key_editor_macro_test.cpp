@@ -4,6 +4,7 @@
 // styles, and a macro written to the simulated keyboard and read back.
 #include "key_editor_support.h"
 
+#include "ElementIds.h"
 #include "ProgressWorker.h"
 #include "SkinScrollBar.h"
 #include "TavoApp.h"
@@ -18,16 +19,13 @@
 namespace {
 
 using namespace key_editor_test;
+using namespace layout::keyeditor;
 using Names = std::vector<std::wstring>;
 
-constexpr int kMacroTab = 91;
-constexpr int kPlayCycles = 201, kAutoPause = 203, kRecord = 207;
-constexpr int kPlayWhileHeld = 208, kPlayToggle = 209, kRecordedPauses = 210;
-constexpr int kFirstStepRow = 241;
-constexpr int kOk = 88;
+constexpr int kMacroTab = pageTab(2);
 // The library's last row, past its entries: a click there only ends what
 // runs or is open.
-constexpr int kSpareRow = 229;
+constexpr int kSpareRow = macroRow(kMacroRows - 1);
 
 const std::wstring kLeft = L"Mouse Key Left";
 const std::wstring kRight = L"Mouse Key Right";
@@ -158,12 +156,12 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
             const int result = editMacro(main, 21, old, [&](Editor& editor) {
                 Clock clock;
                 clock.attach(editor);
-                clickElement(editor, kRecord);
+                clickElement(editor, kMacroRecordButton);
                 ASSERT_TRUE(editor.macroRecording()) << c.what;
                 EXPECT_TRUE(editor.hookInstalled()) << c.what;
-                EXPECT_TRUE(editor.element(kRecord)->selected) << c.what;
-                EXPECT_FALSE(editor.element(267)->textVisible) << c.what;
-                EXPECT_TRUE(editor.element(268)->textVisible) << c.what;
+                EXPECT_TRUE(editor.element(kMacroRecordButton)->selected) << c.what;
+                EXPECT_FALSE(editor.element(kMacroRecordLabel)->textVisible) << c.what;
+                EXPECT_TRUE(editor.element(kMacroStopLabel)->textVisible) << c.what;
                 EXPECT_EQ(stepRows(editor), nineRows({})) << c.what;
                 EXPECT_EQ(stepBarMaximum(editor), 8) << c.what;
 
@@ -171,18 +169,18 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
                 EXPECT_EQ(stepRows(editor), nineRows(c.steps)) << c.what;
                 EXPECT_EQ(stepBarMaximum(editor), static_cast<int>(c.steps.size()) + 8) << c.what;
 
-                clickElement(editor, kOk); // stops the recording only
+                clickElement(editor, kOkButton); // stops the recording only
                 EXPECT_TRUE(editor.isVisible()) << c.what;
                 EXPECT_FALSE(editor.macroRecording()) << c.what;
                 EXPECT_FALSE(platform::keyboardHookInstalled()) << c.what;
-                EXPECT_FALSE(editor.element(kRecord)->selected) << c.what;
-                EXPECT_TRUE(editor.element(267)->textVisible) << c.what;
-                EXPECT_FALSE(editor.element(268)->textVisible) << c.what;
+                EXPECT_FALSE(editor.element(kMacroRecordButton)->selected) << c.what;
+                EXPECT_TRUE(editor.element(kMacroRecordLabel)->textVisible) << c.what;
+                EXPECT_FALSE(editor.element(kMacroStopLabel)->textVisible) << c.what;
                 EXPECT_EQ(editor.library(2).GetSubList(0).items, c.steps)
                     << c.what << ": stored when the recording stops";
                 tap(editor, Qt::Key_Z);
                 EXPECT_EQ(editor.content(2).items, c.steps) << c.what << ": nothing after";
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(result, shell::IDOK) << c.what;
             const CItemList& assigned = g_model.keyList[21][0];
@@ -206,24 +204,24 @@ TEST(KeyEditorMacro, ARecordingNeedsAnEntryAndEndsWithAnyClick) {
         g_model.predefinedMacros.Clear();
         editKey(main, 22, [&](Editor& editor) {
             clickElement(editor, kMacroTab);
-            clickElement(editor, kRecord);
+            clickElement(editor, kMacroRecordButton);
             EXPECT_FALSE(editor.macroRecording());
             EXPECT_FALSE(editor.hookInstalled());
             tap(editor, Qt::Key_A);
             EXPECT_TRUE(editor.content(2).IsEmpty());
 
-            clickElement(editor, 205); // New: the name editor opens
+            clickElement(editor, kNewMacroButton); // New: the name editor opens
             EXPECT_TRUE(editor.inPlaceEditorOpen());
             clickElement(editor, kSpareRow);
             EXPECT_EQ(editor.library(2).Count(), 1);
-            clickElement(editor, kRecord);
+            clickElement(editor, kMacroRecordButton);
             ASSERT_TRUE(editor.macroRecording());
             tap(editor, Qt::Key_Q);
-            clickElement(editor, 89); // Cancel stops the recording only
+            clickElement(editor, kCancelButton); // Cancel stops the recording only
             EXPECT_TRUE(editor.isVisible());
             EXPECT_FALSE(platform::keyboardHookInstalled());
             EXPECT_EQ(editor.content(2).Count(), 3);
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[22][0], MODE_MACRO);
         EXPECT_EQ(g_model.keyList[22][0].GetItem(0), L"Q Down");
@@ -232,7 +230,7 @@ TEST(KeyEditorMacro, ARecordingNeedsAnEntryAndEndsWithAnyClick) {
 
         // Closed from outside while recording: the hook goes with it.
         editMacro(main, 23, macroOf({}), [&](Editor& editor) {
-            clickElement(editor, kRecord);
+            clickElement(editor, kMacroRecordButton);
             ASSERT_TRUE(platform::keyboardHookInstalled());
             editor.close();
         });
@@ -255,7 +253,7 @@ TEST(KeyEditorMacro, RecordingStopsAtTheLimitOfEachPauseStyle) {
             editMacro(main, 24, macroOf({}, c.autoPause), [&](Editor& editor) {
                 Clock clock;
                 clock.attach(editor);
-                clickElement(editor, kRecord);
+                clickElement(editor, kMacroRecordButton);
                 for (int i = 0; i < c.taps; ++i) {
                     clock.now += 3;
                     sendKey(editor, QEvent::KeyPress, i % 2 ? Qt::Key_B : Qt::Key_A,
@@ -269,8 +267,8 @@ TEST(KeyEditorMacro, RecordingStopsAtTheLimitOfEachPauseStyle) {
                 EXPECT_EQ(steps.items.back(), L"B UP") << "ends on a step, the last that fitted";
                 EXPECT_EQ(stepBarMaximum(editor), c.limit + 8);
                 EXPECT_TRUE(editor.macroRecording()) << "the recording goes on";
-                clickElement(editor, kOk);
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyList[24][0].Count(), c.limit) << c.autoPause;
         });
@@ -304,11 +302,11 @@ TEST(KeyEditorMacro, PlayModesAndTheRepeatCountAndAutoPauseCorrections) {
             shell_test::grabImage(editor);
             EXPECT_EQ(cycles->text(), "1");
             EXPECT_EQ(pause->text(), "30");
-            EXPECT_TRUE(editor.element(kPlayCycles)->selected);
-            EXPECT_TRUE(editor.element(kRecordedPauses)->selected);
-            EXPECT_FALSE(editor.element(kAutoPause)->selected);
+            EXPECT_TRUE(editor.element(kPlayCyclesButton)->selected);
+            EXPECT_TRUE(editor.element(kRecordedPausesButton)->selected);
+            EXPECT_FALSE(editor.element(kAutoPauseButton)->selected);
             EXPECT_FALSE(pause->isEnabled()) << "the automatic pause is off";
-            clickElement(editor, kAutoPause);
+            clickElement(editor, kAutoPauseButton);
             EXPECT_TRUE(pause->isEnabled());
             for (const auto& c : cases) {
                 QLineEdit* edit = editor.lineEdit(c.edit);
@@ -325,19 +323,19 @@ TEST(KeyEditorMacro, PlayModesAndTheRepeatCountAndAutoPauseCorrections) {
             const struct {
                 int id, mode;
                 bool countEnabled;
-            } modes[] = {{kPlayWhileHeld, 1, false},
-                         {kPlayToggle, 2, false},
-                         {kPlayCycles, 0, true},
-                         {kPlayToggle, 2, false}};
+            } modes[] = {{kPlayWhileHeldButton, 1, false},
+                         {kPlayToggleButton, 2, false},
+                         {kPlayCyclesButton, 0, true},
+                         {kPlayToggleButton, 2, false}};
             for (const auto& m : modes) {
                 clickElement(editor, m.id);
                 shell_test::grabImage(editor);
                 EXPECT_EQ(editor.library(2).GetSubList(0).PlayMode, m.mode) << m.id;
                 EXPECT_EQ(cycles->isEnabled(), m.countEnabled) << m.id;
-                for (int id : {kPlayCycles, kPlayWhileHeld, kPlayToggle})
+                for (int id : {kPlayCyclesButton, kPlayWhileHeldButton, kPlayToggleButton})
                     EXPECT_EQ(editor.element(id)->selected != 0, id == m.id) << m.id;
             }
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         const CItemList& assigned = g_model.keyList[25][0];
         EXPECT_EQ(assigned.Cycles, 12);
@@ -353,29 +351,29 @@ TEST(KeyEditorMacro, SwitchingPauseStylesBothWaysAndAgainChangesNothing) {
     run([&](MainDlg& main) {
         editMacro(main, 26, macroOf(recorded, false, 100), [&](Editor& editor) {
             EXPECT_EQ(stepRows(editor), nineRows(recorded));
-            clickElement(editor, kAutoPause);
+            clickElement(editor, kAutoPauseButton);
             const Names steps{L"A Down", L"A UP", L"B Down"};
             EXPECT_EQ(stepRows(editor), nineRows(steps));
             EXPECT_TRUE(editor.content(2).IsAutoInterval);
-            EXPECT_TRUE(editor.element(kAutoPause)->selected);
-            EXPECT_FALSE(editor.element(kRecordedPauses)->selected);
+            EXPECT_TRUE(editor.element(kAutoPauseButton)->selected);
+            EXPECT_FALSE(editor.element(kRecordedPausesButton)->selected);
             EXPECT_EQ(stepBarMaximum(editor), 3 + 8);
             EXPECT_EQ(editor.library(2).GetSubList(0).items, steps) << "stored";
 
-            clickElement(editor, kAutoPause);
+            clickElement(editor, kAutoPauseButton);
             EXPECT_EQ(editor.content(2).items, steps) << "again: no second conversion";
 
             typeInto(editor.lineEdit(Editor::kEditPause), "75");
-            clickElement(editor, kRecordedPauses);
+            clickElement(editor, kRecordedPausesButton);
             const Names paused{L"A Down", L"<75 ms>", L"A UP", L"<75 ms>", L"B Down"};
             EXPECT_EQ(stepRows(editor), nineRows(paused));
             EXPECT_FALSE(editor.content(2).IsAutoInterval);
             EXPECT_FALSE(editor.lineEdit(Editor::kEditPause)->isEnabled());
             EXPECT_EQ(stepBarMaximum(editor), 5 + 8);
 
-            clickElement(editor, kRecordedPauses);
+            clickElement(editor, kRecordedPausesButton);
             EXPECT_EQ(editor.content(2).items, paused) << "again: no pauses doubled";
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyList[26][0].items,
                   (Names{L"A Down", L"<75 ms>", L"A UP", L"<75 ms>", L"B Down"}));
@@ -390,13 +388,13 @@ TEST(KeyEditorMacro, StepsThatDoNotFitWithTheirPausesAreCutFromTheEnd) {
     ProgramRun run;
     run([&](MainDlg& main) {
         editMacro(main, 32, macroOf(steps, true, 10), [&](Editor& editor) {
-            clickElement(editor, kRecordedPauses);
+            clickElement(editor, kRecordedPausesButton);
             const CItemList& content = editor.content(2);
             ASSERT_EQ(content.Count(), 799);
             EXPECT_EQ(content.items.back(), L"K399") << "400 steps and their pauses";
             EXPECT_EQ(content.items[1], L"<10 ms>");
             EXPECT_EQ(stepBarMaximum(editor), 799 + 8);
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyList[32][0].Count(), 799);
     });
@@ -417,23 +415,23 @@ TEST(KeyEditorMacro, ThePauseEditorOpensOnASelectedPauseAndKeepsItsValueIn16Bits
         run([&](MainDlg& main) {
             editMacro(main, 27, macroOf({L"A Down", L"<1234 ms>", L"A UP"}), [&](Editor& editor) {
                 QLineEdit* inPlace = editor.lineEdit(Editor::kEditInPlace);
-                clickElement(editor, kFirstStepRow + 2);
-                clickElement(editor, kFirstStepRow + 2);
+                clickElement(editor, stepRow(2));
+                clickElement(editor, stepRow(2));
                 EXPECT_FALSE(editor.inPlaceEditorOpen()) << "a key step has no editor";
-                clickElement(editor, kFirstStepRow + 1);
+                clickElement(editor, stepRow(1));
                 EXPECT_FALSE(editor.inPlaceEditorOpen()) << "the first click selects";
                 EXPECT_EQ(editor.content(2).CursorPos, 1);
-                clickElement(editor, kFirstStepRow + 1);
+                clickElement(editor, stepRow(1));
                 ASSERT_TRUE(editor.inPlaceEditorOpen());
                 EXPECT_EQ(inPlace->text(), "1234");
-                EXPECT_EQ(inPlace->geometry().top(), editor.element(kFirstStepRow + 1)->rect.top);
+                EXPECT_EQ(inPlace->geometry().top(), editor.element(stepRow(1))->rect.top);
                 inPlace->setText(c.typed);
                 clickElement(editor, kSpareRow); // stores it
                 EXPECT_FALSE(editor.inPlaceEditorOpen());
                 const Names want{L"A Down", c.stored, L"A UP"};
                 EXPECT_EQ(editor.content(2).items, want) << c.typed.toStdString();
                 EXPECT_EQ(editor.library(2).GetSubList(0).items, want) << c.typed.toStdString();
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyList[27][0].GetItem(1), c.stored) << c.typed.toStdString();
         });
@@ -518,14 +516,13 @@ TEST(KeyEditorMacro, TheContextMenuInsertsMouseStepsAndDeletes) {
             run.prompts.menuAnswers = {c.command};
             editMacro(main, 28, macroOf(c.before, c.autoPause), [&](Editor& editor) {
                 // The clicked row is not the selected one.
-                clickElement(editor,
-                             kFirstStepRow + (c.row + 1) % static_cast<int>(c.before.size()));
-                rightClick(editor, kFirstStepRow + c.row);
+                clickElement(editor, stepRow((c.row + 1) % static_cast<int>(c.before.size())));
+                rightClick(editor, stepRow(c.row));
                 ASSERT_EQ(run.prompts.menus.size(), 1u) << c.what;
                 EXPECT_EQ(stepRows(editor), nineRows(c.after)) << c.what;
                 EXPECT_EQ(stepBarMaximum(editor), static_cast<int>(c.after.size()) + 8) << c.what;
                 EXPECT_EQ(editor.library(2).GetSubList(0).items, c.after) << c.what << ": stored";
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyList[28][0].items, c.after) << c.what;
         });
@@ -536,8 +533,8 @@ TEST(KeyEditorMacro, TheContextMenuFollowsTheLanguageAndOnlyExistingSteps) {
     ProgramRun run;
     run([&](MainDlg& main) {
         editMacro(main, 29, macroOf({L"A Down", L"<5 ms>", L"A UP"}), [&](Editor& editor) {
-            rightClick(editor, kFirstStepRow + 3); // past the last step
-            rightClick(editor, 221);               // a library row
+            rightClick(editor, stepRow(3));  // past the last step
+            rightClick(editor, macroRow(0)); // a library row
             EXPECT_TRUE(run.prompts.menus.empty());
 
             rightClick(editor, kFirstStepRow);
@@ -552,7 +549,7 @@ TEST(KeyEditorMacro, TheContextMenuFollowsTheLanguageAndOnlyExistingSteps) {
             EXPECT_EQ(local[4].id, 1147);
 
             g_model.language = "en-US";
-            rightClick(editor, kFirstStepRow + 1);
+            rightClick(editor, stepRow(1));
             const auto& english = run.prompts.menus.back();
             const struct {
                 const wchar_t* text;
@@ -579,7 +576,7 @@ TEST(KeyEditorMacro, TheContextMenuFollowsTheLanguageAndOnlyExistingSteps) {
             rightClick(editor, kFirstStepRow);
             EXPECT_TRUE(run.prompts.menus.back().empty()) << "no texts: an empty menu";
             g_model.language = "zh-CN";
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyList[29][0].Count(), 3) << "the empty menu deleted nothing";
     });
@@ -598,7 +595,7 @@ TEST(KeyEditorMacro, ScrolledStepsAreEditedWhereTheRowsShowThem) {
             ASSERT_EQ(editor.content(2).ViewStartAt, 9);
             EXPECT_EQ(stepRows(editor)[1], L"K10 Down");
 
-            rightClick(editor, kFirstStepRow + 1); // Click in front of K10
+            rightClick(editor, stepRow(1)); // Click in front of K10
             Names want = steps;
             want.insert(want.begin() + 10, {kLeft, L"<0 ms>", kLeft, L"<0 ms>"});
             EXPECT_EQ(editor.content(2).items, want);
@@ -610,13 +607,13 @@ TEST(KeyEditorMacro, ScrolledStepsAreEditedWhereTheRowsShowThem) {
             EXPECT_EQ(editor.lineEdit(Editor::kEditInPlace)->text(), "9");
             editor.lineEdit(Editor::kEditInPlace)->setText("77");
             // The menu stores the pause first, then deletes a pause and its step.
-            rightClick(editor, kFirstStepRow + 2);
+            rightClick(editor, stepRow(2));
             EXPECT_FALSE(editor.inPlaceEditorOpen());
             want[9] = L"<77 ms>";
             want.erase(want.begin() + 11, want.begin() + 13);
             EXPECT_EQ(editor.content(2).items, want);
             EXPECT_EQ(editor.library(2).GetSubList(0).items, want);
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyList[31][0].Count(), 17);
     });
@@ -645,7 +642,7 @@ TEST(KeyEditorMacro, InsertionsBeyondTheLimitAreCutFromTheEnd) {
                     EXPECT_EQ(content.items[static_cast<std::size_t>(i)][0] == L'<', i % 2 == 1)
                         << i;
                 EXPECT_EQ(stepBarMaximum(editor), c.limit + 8);
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyList[30][0].Count(), c.limit);
         });
@@ -701,7 +698,7 @@ TEST(KeyEditorMacroRoundTrip, ARecordedMacroWithAMouseClickReachesTheKeyboardAnd
             editMacro(main, kKey, macroOf({}), [&](Editor& editor) {
                 Clock clock;
                 clock.attach(editor);
-                clickElement(editor, kRecord);
+                clickElement(editor, kMacroRecordButton);
                 sendKey(editor, QEvent::KeyPress, Qt::Key_A, 38);
                 clock.now += 150;
                 sendKey(editor, QEvent::KeyRelease, Qt::Key_A, 38);
@@ -709,20 +706,20 @@ TEST(KeyEditorMacroRoundTrip, ARecordedMacroWithAMouseClickReachesTheKeyboardAnd
                 ASSERT_EQ(editor.content(2).items, (Names{L"A Down", L"<150 ms>", L"A UP"}));
                 // A left click in front of the release.
                 prompts.menuAnswers = {1137};
-                rightClick(editor, kFirstStepRow + 2);
+                rightClick(editor, stepRow(2));
                 typeInto(editor.lineEdit(Editor::kEditNumber), "3");
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             ASSERT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
             ASSERT_EQ(g_model.keyList[kKey][0].Count(), 7);
 
-            clickMain(main, 93); // write the keys
+            clickMain(main, layout::mainwin::kWriteKeysButton);
             EXPECT_EQ(keyboard.slot(kKey - 1), macroBlock(kKey, 2, 3, 1, 0,
                                                           {a, 0xC8, 0, 150, kLeftButton, 0xC8, 0, 0,
                                                            kLeftButton, 0xC8, 0, 0, a}));
-            clickMain(main, 92); // clear the configuration
+            clickMain(main, layout::mainwin::kClearButton);
             ASSERT_EQ(g_model.keyMode[kKey][0], MODE_NOT_SET);
-            clickMain(main, 95); // read everything back
+            clickMain(main, layout::mainwin::kReadAllButton);
             EXPECT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
             EXPECT_EQ(g_model.keyList[kKey][0].items,
                       (Names{L"A", L"<150 ms>", kLeft, L"<0 ms>", kLeft, L"<0 ms>", L"A"}));
@@ -733,16 +730,16 @@ TEST(KeyEditorMacroRoundTrip, ARecordedMacroWithAMouseClickReachesTheKeyboardAnd
             // Read back and opened again: the automatic pause, played while held.
             editKey(main, kKey, [&](Editor& editor) {
                 EXPECT_EQ(editor.currentPage(), 2);
-                clickElement(editor, kAutoPause);
+                clickElement(editor, kAutoPauseButton);
                 typeInto(editor.lineEdit(Editor::kEditPause), "40");
-                clickElement(editor, kPlayWhileHeld);
-                clickElement(editor, kOk);
+                clickElement(editor, kPlayWhileHeldButton);
+                clickElement(editor, kOkButton);
             });
-            clickMain(main, 93);
+            clickMain(main, layout::mainwin::kWriteKeysButton);
             EXPECT_EQ(keyboard.slot(kKey - 1),
                       macroBlock(kKey, 3, 0, 0, 40, {a, kLeftButton, kLeftButton, a}));
-            clickMain(main, 92);
-            clickMain(main, 95);
+            clickMain(main, layout::mainwin::kClearButton);
+            clickMain(main, layout::mainwin::kReadAllButton);
             const CItemList& back = g_model.keyList[kKey][0];
             EXPECT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
             EXPECT_EQ(back.items, (Names{L"A", kLeft, kLeft, L"A"}));

@@ -4,6 +4,7 @@
 // cleared and assigned on either layer, on both keyboard models.
 #include "key_editor_support.h"
 
+#include "ElementIds.h"
 #include "ProgressWorker.h"
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
@@ -20,12 +21,10 @@
 namespace {
 
 using namespace key_editor_test;
+using namespace layout::keyeditor;
 using Names = std::vector<std::wstring>;
 
-constexpr int kEmulationTab = 92;
-constexpr int kRecord = 302;
-constexpr int kOk = 88;
-constexpr int kFirstKeyRow = 341;
+constexpr int kEmulationTab = pageTab(3);
 
 CItemList emulationOf(const Names& keys, int delay) {
     CItemList list(9);
@@ -36,7 +35,7 @@ CItemList emulationOf(const Names& keys, int delay) {
 }
 
 Names keyRows(Editor& editor) {
-    return rowTexts(editor, kFirstKeyRow);
+    return rowTexts(editor, kFirstEmulationKeyRow);
 }
 
 void hover(Editor& editor, QPoint p) {
@@ -49,7 +48,7 @@ void hover(Editor& editor, QPoint p) {
 // The main window's layer switch: the Fn layer after one click.
 void switchLayer(MainDlg& main) {
     for (const auto& e : main.elements())
-        if (e.id == 97) {
+        if (e.id == layout::mainwin::kLayerSwitch) {
             click(main, {(e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2});
             return;
         }
@@ -132,12 +131,12 @@ TEST(KeyEditorEmulation, RecordsUpToSixPressesAndKeepsTheDelay) {
             g_model.predefinedEmulations = libraryWith(L"Emu", emulationOf({L"X", L"Y"}, 250));
             editKey(main, 21, [&](Editor& editor) {
                 clickElement(editor, kEmulationTab);
-                clickElement(editor, kRecord);
+                clickElement(editor, kEmulationRecordButton);
                 ASSERT_TRUE(editor.emulationRecording()) << c.what;
                 EXPECT_TRUE(editor.hookInstalled()) << c.what;
-                EXPECT_TRUE(editor.element(kRecord)->selected) << c.what;
-                EXPECT_FALSE(editor.element(352)->textVisible) << c.what;
-                EXPECT_TRUE(editor.element(353)->textVisible) << c.what;
+                EXPECT_TRUE(editor.element(kEmulationRecordButton)->selected) << c.what;
+                EXPECT_FALSE(editor.element(kEmulationRecordLabel)->textVisible) << c.what;
+                EXPECT_TRUE(editor.element(kEmulationStopLabel)->textVisible) << c.what;
                 EXPECT_EQ(keyRows(editor), nineRows({})) << c.what;
                 c.keys(editor);
                 EXPECT_EQ(keyRows(editor), nineRows(c.names)) << c.what;
@@ -145,19 +144,19 @@ TEST(KeyEditorEmulation, RecordsUpToSixPressesAndKeepsTheDelay) {
                 EXPECT_EQ(bar.nMax, static_cast<int>(c.names.size()) + 8) << c.what;
                 EXPECT_EQ(editor.lineEdit(Editor::kEditNumber)->text(), "250") << c.what;
 
-                clickElement(editor, kOk); // stops the recording only
+                clickElement(editor, kOkButton); // stops the recording only
                 EXPECT_TRUE(editor.isVisible()) << c.what;
                 EXPECT_FALSE(editor.emulationRecording()) << c.what;
                 EXPECT_FALSE(editor.hookInstalled()) << c.what;
-                EXPECT_FALSE(editor.element(kRecord)->selected) << c.what;
-                EXPECT_TRUE(editor.element(352)->textVisible) << c.what;
-                EXPECT_FALSE(editor.element(353)->textVisible) << c.what;
+                EXPECT_FALSE(editor.element(kEmulationRecordButton)->selected) << c.what;
+                EXPECT_TRUE(editor.element(kEmulationRecordLabel)->textVisible) << c.what;
+                EXPECT_FALSE(editor.element(kEmulationStopLabel)->textVisible) << c.what;
                 EXPECT_EQ(editor.library(3).GetSubList(0).items, c.names)
                     << c.what << ": stored when the recording stops";
                 // Keys pressed now go nowhere.
                 tap(editor, Qt::Key_Z);
                 EXPECT_EQ(editor.content(3).items, c.names) << c.what;
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyMode[21][0], MODE_EMULATE) << c.what;
             EXPECT_EQ(g_model.keyHWCode[21][0], 0) << c.what;
@@ -176,26 +175,26 @@ TEST(KeyEditorEmulation, ARecordingNeedsAnEntryToRecordInto) {
         g_model.keyHWCode[22][0] = 30;
         editKey(main, 22, [&](Editor& editor) {
             clickElement(editor, kEmulationTab);
-            clickElement(editor, kRecord);
+            clickElement(editor, kEmulationRecordButton);
             EXPECT_FALSE(editor.emulationRecording());
             EXPECT_FALSE(editor.hookInstalled());
             tap(editor, Qt::Key_A);
             EXPECT_TRUE(editor.content(3).IsEmpty());
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[22][0], MODE_NOT_SET) << "an empty emulation assigns nothing";
 
         // A new entry takes a recording once its name is stored.
         editKey(main, 22, [&](Editor& editor) {
             clickElement(editor, kEmulationTab);
-            clickElement(editor, 305);     // New: the name editor opens
-            clickElement(editor, kRecord); // stores the name only
+            clickElement(editor, kNewEmulationButton);    // New: the name editor opens
+            clickElement(editor, kEmulationRecordButton); // stores the name only
             EXPECT_FALSE(editor.emulationRecording());
-            clickElement(editor, kRecord);
+            clickElement(editor, kEmulationRecordButton);
             EXPECT_TRUE(editor.emulationRecording());
             tap(editor, Qt::Key_Q);
-            clickElement(editor, 301); // any click stops it
-            clickElement(editor, kOk);
+            clickElement(editor, kDelayButton); // any click stops it
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[22][0], MODE_EMULATE);
         EXPECT_EQ(g_model.keyList[22][0].items, Names{L"Q"});
@@ -212,10 +211,10 @@ TEST(KeyEditorEmulation, CancelStopsTheRecordingFirstAndNoEndingLeavesTheHook) {
     } cases[] = {
         {"Cancel twice",
          [](Editor& e) {
-             clickElement(e, 89);
+             clickElement(e, kCancelButton);
              EXPECT_TRUE(e.isVisible()) << "the first click stops the recording only";
              EXPECT_FALSE(platform::keyboardHookInstalled());
-             clickElement(e, 89);
+             clickElement(e, kCancelButton);
          }},
         {"closed from outside", [](Editor& e) { e.close(); }},
     };
@@ -225,7 +224,7 @@ TEST(KeyEditorEmulation, CancelStopsTheRecordingFirstAndNoEndingLeavesTheHook) {
             g_model.predefinedEmulations = libraryWith(L"Emu", emulationOf({L"X"}, 30));
             const int result = editKey(main, 34, [&](Editor& editor) {
                 clickElement(editor, kEmulationTab);
-                clickElement(editor, kRecord);
+                clickElement(editor, kEmulationRecordButton);
                 ASSERT_TRUE(platform::keyboardHookInstalled()) << c.what;
                 tap(editor, Qt::Key_A);
                 c.end(editor);
@@ -272,7 +271,7 @@ TEST(KeyEditorEmulation, TheDelayIsCorrectedAbove6000AndStoredInItsEntry) {
             // Enter in the edit neither closes nor assigns.
             QTest::keyClick(edit, Qt::Key_Return);
             EXPECT_TRUE(editor.isVisible());
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[23][0], MODE_EMULATE);
         EXPECT_EQ(g_model.keyList[23][0].Delay, 45);
@@ -297,17 +296,17 @@ TEST(KeyEditorEmulation, AnAssignedEmulationOpensWithItsKeysAndDelay) {
             EXPECT_EQ(editor.scrollBar(Editor::kContentBar)->scrollInfo().nMax, 3 + 8);
 
             // A click on a key selects its row; the keys stay as they are.
-            clickElement(editor, kFirstKeyRow + 2);
+            clickElement(editor, emulationKeyRow(2));
             shell_test::grabImage(editor);
             EXPECT_EQ(editor.content(3).CursorPos, 2);
-            EXPECT_TRUE(editor.element(kFirstKeyRow + 2)->selected);
-            EXPECT_FALSE(editor.element(kFirstKeyRow)->selected);
-            clickElement(editor, kFirstKeyRow + 2);
+            EXPECT_TRUE(editor.element(emulationKeyRow(2))->selected);
+            EXPECT_FALSE(editor.element(kFirstEmulationKeyRow)->selected);
+            clickElement(editor, emulationKeyRow(2));
             EXPECT_EQ(editor.content(3).CursorPos, 2);
-            clickElement(editor, kFirstKeyRow + 5); // past the last key
+            clickElement(editor, emulationKeyRow(5)); // past the last key
             EXPECT_EQ(editor.content(3).CursorPos, 2);
             EXPECT_EQ(editor.content(3).items, (Names{L"A", L"B", L"C"}));
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[24][1], MODE_EMULATE);
         EXPECT_EQ(g_model.keyList[24][1].items, (Names{L"A", L"B", L"C"}));
@@ -332,7 +331,7 @@ TEST(KeyEditorEmulation, EachEntryKeepsItsKeysAndDelay) {
             EXPECT_EQ(keyRows(editor), nineRows({L"A"}));
             EXPECT_EQ(delay->text(), "100");
 
-            clickElement(editor, 322);
+            clickElement(editor, emulationRow(1));
             EXPECT_EQ(keyRows(editor), nineRows({L"B", L"C"}));
             EXPECT_EQ(delay->text(), "2000");
             EXPECT_EQ(editor.scrollBar(Editor::kContentBar)->scrollInfo().nMax, 2 + 8);
@@ -340,14 +339,14 @@ TEST(KeyEditorEmulation, EachEntryKeepsItsKeysAndDelay) {
             EXPECT_EQ(editor.library(3).GetSubList(1).Delay, 500);
             EXPECT_EQ(editor.library(3).GetSubList(0).Delay, 100) << "the other entry";
 
-            clickElement(editor, 321);
+            clickElement(editor, emulationRow(0));
             EXPECT_EQ(keyRows(editor), nineRows({L"A"}));
             EXPECT_EQ(delay->text(), "100");
-            clickElement(editor, 306); // removes "one"
+            clickElement(editor, kDeleteEmulationButton); // removes "one"
             ASSERT_EQ(editor.library(3).Count(), 1);
             EXPECT_EQ(keyRows(editor), nineRows({L"B", L"C"}));
             EXPECT_EQ(delay->text(), "500");
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[33][0], MODE_EMULATE);
         EXPECT_EQ(g_model.keyList[33][0].items, (Names{L"B", L"C"}));
@@ -375,11 +374,15 @@ std::vector<int> idRange(std::initializer_list<std::pair<int, int>> ranges) {
 
 const std::vector<PickerPage>& pickerPages() {
     static const std::vector<PickerPage> pages{
-        {4, 93, MODE_MULTIMEDIA, idRange({{401, 418}})},
-        {5, 94, MODE_MOUSE, idRange({{502, 514}})},
-        {6, 95, MODE_FUNCTION,
-         idRange({{605, 605}, {609, 614}, {616, 618}, {620, 628}, {630, 638}})},
-        {7, 96, MODE_POWER, idRange({{701, 703}})},
+        {4, pageTab(4), MODE_MULTIMEDIA, idRange({{kFirstMultimediaIcon, kLastMultimediaIcon}})},
+        {5, pageTab(5), MODE_MOUSE, idRange({{kFirstMouseIcon, kLastMouseIcon}})},
+        {6, pageTab(6), MODE_FUNCTION,
+         idRange({{kAdjustTriggerIcon, kAdjustTriggerIcon},
+                  {kWinMacSwapIcon, kKeyResponseDelayIcon},
+                  {kFnKeyIcon, kCapsCtrlSwapIcon},
+                  {kLedDemoIcon, kLedRecord4Icon},
+                  {kLedSwitchIcon, kLedRecord6Icon}})},
+        {7, pageTab(7), MODE_POWER, idRange({{kFirstPowerIcon, kLastPowerIcon}})},
     };
     return pages;
 }
@@ -416,7 +419,7 @@ TEST(KeyEditorPickers, EveryIconChoosesItsFunctionAndOkAssignsItWithThePagesKind
                     chosen = code;
                 }
                 EXPECT_EQ(codes.size(), page.icons.size()) << "one function per icon";
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyMode[25][0], page.mode) << page.page;
             EXPECT_EQ(g_model.keyHWCode[25][0], chosen) << page.page;
@@ -436,12 +439,12 @@ TEST(KeyEditorPickers, KnownIconsAssignTheirFunctions) {
         const char* what;
         int tab, icon, mode, hw;
     } cases[] = {
-        {"Left Double Click", 94, 511, MODE_MOUSE, 199},
-        {"Mute", 93, 408, MODE_MULTIMEDIA, 112},
-        {"Calculator", 93, 418, MODE_MULTIMEDIA, 117},
-        {"Keyboard Lock", 95, 612, MODE_FUNCTION, 150},
-        {"Backlight Record6", 95, 638, MODE_FUNCTION, 165},
-        {"Sleep", 96, 702, MODE_POWER, 76},
+        {"Left Double Click", pageTab(5), kLeftDoubleClickIcon, MODE_MOUSE, 199},
+        {"Mute", pageTab(4), kMuteIcon, MODE_MULTIMEDIA, 112},
+        {"Calculator", pageTab(4), kCalculatorIcon, MODE_MULTIMEDIA, 117},
+        {"Keyboard Lock", pageTab(6), kKeyboardLockIcon, MODE_FUNCTION, 150},
+        {"Backlight Record6", pageTab(6), kLedRecord6Icon, MODE_FUNCTION, 165},
+        {"Sleep", pageTab(7), kSleepIcon, MODE_POWER, 76},
     };
     ProgramRun run;
     run([&](MainDlg& main) {
@@ -450,7 +453,7 @@ TEST(KeyEditorPickers, KnownIconsAssignTheirFunctions) {
             editKey(main, 26, [&](Editor& editor) {
                 clickElement(editor, c.tab);
                 clickElement(editor, c.icon);
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyMode[26][0], c.mode) << c.what;
             EXPECT_EQ(g_model.keyHWCode[26][0], c.hw) << c.what;
@@ -458,19 +461,20 @@ TEST(KeyEditorPickers, KnownIconsAssignTheirFunctions) {
         // The mouse and power pages name their icons by labels over them; a
         // click on a label is a click on its icon.
         editKey(main, 26, [&](Editor& editor) {
-            clickElement(editor, 94);
-            EXPECT_EQ(editor.element(561)->text.at("en-US"), L"Left Double Click");
-            hover(editor, editor.centreOf(511));
+            clickElement(editor, pageTab(5));
+            EXPECT_EQ(editor.element(mouseIconLabel(kLeftDoubleClickIcon))->text.at("en-US"),
+                      L"Left Double Click");
+            hover(editor, editor.centreOf(kLeftDoubleClickIcon));
             EXPECT_EQ(editor.toolTipText(), "") << "mouse icons have no tips";
-            clickElement(editor, 561);
+            clickElement(editor, mouseIconLabel(kLeftDoubleClickIcon));
             EXPECT_EQ(editor.pickerCode(5), 199);
-            clickElement(editor, 96);
-            EXPECT_EQ(editor.element(753)->text.at("en-US"), L"Power");
-            hover(editor, editor.centreOf(753));
+            clickElement(editor, pageTab(7));
+            EXPECT_EQ(editor.element(kPowerLabel)->text.at("en-US"), L"Power");
+            hover(editor, editor.centreOf(kPowerLabel));
             EXPECT_EQ(editor.toolTipText(), "Power");
-            clickElement(editor, 751);
+            clickElement(editor, kWakeUpLabel);
             EXPECT_EQ(editor.pickerCode(7), 75);
-            clickElement(editor, kOk);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[26][0], MODE_POWER);
         EXPECT_EQ(g_model.keyHWCode[26][0], 75);
@@ -484,34 +488,44 @@ TEST(KeyEditorPickers, AChoiceIsClearedByItsIconAgainAndNothingChosenUnassigns) 
         std::vector<int> clicks;
         int wantMode, wantHW;
     } cases[] = {
-        {"the chosen multimedia icon again", MODE_MULTIMEDIA, 111, {402, kOk}, MODE_NOT_SET, 111},
-        {"a macro, OK on the mouse page", MODE_MACRO, 0, {94, kOk}, MODE_NOT_SET, 0},
+        {"the chosen multimedia icon again",
+         MODE_MULTIMEDIA,
+         111,
+         {kPlayPauseIcon, kOkButton},
+         MODE_NOT_SET,
+         111},
+        {"a macro, OK on the mouse page", MODE_MACRO, 0, {pageTab(5), kOkButton}, MODE_NOT_SET, 0},
         {"another icon moves the choice",
          MODE_NOT_SET,
          0,
-         {93, 401, 405, kOk},
+         {pageTab(4), kMediaSelectIcon, kPreviousTrackIcon, kOkButton},
          MODE_MULTIMEDIA,
          109},
         {"chosen, cleared, chosen again",
          MODE_NOT_SET,
          0,
-         {96, 703, 703, 701, kOk},
+         {pageTab(7), kPowerIcon, kPowerIcon, kWakeUpIcon, kOkButton},
          MODE_POWER,
          75},
-        {"power chosen and cleared", MODE_POWER, 77, {703, kOk}, MODE_NOT_SET, 77},
+        {"power chosen and cleared", MODE_POWER, 77, {kPowerIcon, kOkButton}, MODE_NOT_SET, 77},
         {"switching pages keeps the choice",
          MODE_NOT_SET,
          0,
-         {93, 403, 94, 95, 93, kOk},
+         {pageTab(4), kMediaStopIcon, pageTab(5), pageTab(6), pageTab(4), kOkButton},
          MODE_MULTIMEDIA,
          110},
         {"a choice on another page assigns nothing here",
          MODE_NOT_SET,
          0,
-         {93, 403, 96, kOk},
+         {pageTab(4), kMediaStopIcon, pageTab(7), kOkButton},
          MODE_NOT_SET,
          0},
-        {"Clear leaves the pickers' choices", MODE_MOUSE, 130, {87, 94, kOk}, MODE_MOUSE, 130},
+        {"Clear leaves the pickers' choices",
+         MODE_MOUSE,
+         130,
+         {kClearButton, pageTab(5), kOkButton},
+         MODE_MOUSE,
+         130},
     };
     for (const auto& c : cases) {
         ProgramRun run;
@@ -531,13 +545,13 @@ TEST(KeyEditorPickers, AChoiceIsClearedByItsIconAgainAndNothingChosenUnassigns) 
 }
 
 // The function page differs per model: the Corv has no "Back Color
-// Exchange" and its icon 632 lights everything.
+// Exchange" and its custom-backlight icon lights everything.
 TEST(KeyEditorPickers, TheFunctionPageOfEachModel) {
     const struct {
         sim::Model model;
-        bool has636;
-        const wchar_t* tip632Local;
-        const char* tip632English;
+        bool hasColourSwap;
+        const wchar_t* customTipLocal;
+        const char* customTipEnglish;
     } cases[] = {
         {sim::Model::Vanta, true, L"LED 사용자설정 모드", "Backlight Macro"},
         {sim::Model::Corv, false, L"100% 완창", "100% all light"},
@@ -546,26 +560,27 @@ TEST(KeyEditorPickers, TheFunctionPageOfEachModel) {
         ProgramRun run;
         run.model = c.model;
         run([&](MainDlg& main) {
-            const char* what = c.has636 ? "Vanta" : "Corv";
-            EXPECT_EQ(g_model.deviceType == 2, !c.has636) << what;
+            const char* what = c.hasColourSwap ? "Vanta" : "Corv";
+            EXPECT_EQ(g_model.deviceType == 2, !c.hasColourSwap) << what;
             g_model.language = "en-US";
             editKey(main, 28, [&](Editor& editor) {
-                clickElement(editor, 95);
-                EXPECT_EQ(editor.element(636) != nullptr, c.has636) << what;
-                const auto* e632 = editor.element(632);
-                ASSERT_NE(e632, nullptr) << what;
-                EXPECT_EQ(e632->hwCode, 136) << what;
-                EXPECT_EQ(e632->tip.at("zh-CN"), c.tip632Local) << what;
-                hover(editor, editor.centreOf(632));
-                EXPECT_EQ(editor.toolTipText(), c.tip632English) << what;
-                // Where 636 lies on the Vanta.
+                clickElement(editor, pageTab(6));
+                EXPECT_EQ(editor.element(kBackColourSwapIcon) != nullptr, c.hasColourSwap) << what;
+                const auto* custom = editor.element(kLedCustomIcon);
+                ASSERT_NE(custom, nullptr) << what;
+                EXPECT_EQ(custom->hwCode, 136) << what;
+                EXPECT_EQ(custom->tip.at("zh-CN"), c.customTipLocal) << what;
+                hover(editor, editor.centreOf(kLedCustomIcon));
+                EXPECT_EQ(editor.toolTipText(), c.customTipEnglish) << what;
+                // Where the colour swap icon lies on the Vanta.
                 const QPoint spot(372, 283);
                 hover(editor, spot);
-                EXPECT_EQ(editor.toolTipText(), c.has636 ? "Back Color Exchange" : "") << what;
+                EXPECT_EQ(editor.toolTipText(), c.hasColourSwap ? "Back Color Exchange" : "")
+                    << what;
                 click(editor, spot);
-                EXPECT_EQ(editor.pickerCode(6), c.has636 ? 148 : -1) << what;
-                clickElement(editor, 632);
-                clickElement(editor, kOk);
+                EXPECT_EQ(editor.pickerCode(6), c.hasColourSwap ? 148 : -1) << what;
+                clickElement(editor, kLedCustomIcon);
+                clickElement(editor, kOkButton);
             });
             EXPECT_EQ(g_model.keyMode[28][0], MODE_FUNCTION) << what;
             EXPECT_EQ(g_model.keyHWCode[28][0], 136) << what;
@@ -581,9 +596,9 @@ TEST(KeyEditorPickers, FunctionsOnTheFnLayer) {
         switchLayer(main);
         ASSERT_EQ(g_model.currentLayer, 1);
         editKey(main, 29, [&](Editor& editor) {
-            clickElement(editor, 93);
-            clickElement(editor, 407); // Volume Up
-            clickElement(editor, kOk);
+            clickElement(editor, pageTab(4));
+            clickElement(editor, kVolumeUpIcon); // Volume Up
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyMode[29][1], MODE_MULTIMEDIA);
         EXPECT_EQ(g_model.keyHWCode[29][1], 113);
@@ -593,9 +608,9 @@ TEST(KeyEditorPickers, FunctionsOnTheFnLayer) {
         // The Fn key chosen on the Fn layer goes to both layers.
         editKey(main, 29, [&](Editor& editor) {
             EXPECT_EQ(editor.currentPage(), 4);
-            clickElement(editor, 95);
-            clickElement(editor, 616);
-            clickElement(editor, kOk);
+            clickElement(editor, pageTab(6));
+            clickElement(editor, kFnKeyIcon);
+            clickElement(editor, kOkButton);
         });
         for (int layer : {0, 1}) {
             EXPECT_EQ(g_model.keyMode[29][layer], MODE_FUNCTION) << layer;
@@ -629,28 +644,28 @@ TEST(KeyEditorRoundTrip, AnEmulationAndAFnLayerMultimediaKeyAreWrittenAndReadBac
             g_model.predefinedEmulations = libraryWith(L"Emu", emulationOf({}, 30));
             editKey(main, 31, [&](Editor& editor) {
                 clickElement(editor, kEmulationTab);
-                clickElement(editor, kRecord);
+                clickElement(editor, kEmulationRecordButton);
                 tap(editor, Qt::Key_A, 38);
                 tap(editor, Qt::Key_B, 56);
-                clickElement(editor, 301);
+                clickElement(editor, kDelayButton);
                 typeDelay(editor, "120");
-                clickElement(editor, kOk);
+                clickElement(editor, kOkButton);
             });
             switchLayer(main);
             editKey(main, 32, [&](Editor& editor) {
-                clickElement(editor, 93);
-                clickElement(editor, 402); // Play/Pause
-                clickElement(editor, kOk);
+                clickElement(editor, pageTab(4));
+                clickElement(editor, kPlayPauseIcon); // Play/Pause
+                clickElement(editor, kOkButton);
             });
             ASSERT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
             ASSERT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
 
-            clickMain(main, 93); // write the keys
+            clickMain(main, layout::mainwin::kWriteKeysButton);
             EXPECT_EQ(lastMessage(run.prompts), L"OK!!") << what;
-            clickMain(main, 92); // clear the configuration
+            clickMain(main, layout::mainwin::kClearButton);
             ASSERT_EQ(g_model.keyMode[31][0], MODE_NOT_SET) << what;
             ASSERT_EQ(g_model.keyMode[32][1], MODE_NOT_SET) << what;
-            clickMain(main, 95); // read everything back
+            clickMain(main, layout::mainwin::kReadAllButton);
             EXPECT_EQ(lastMessage(run.prompts), L"OK!") << what;
 
             EXPECT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;

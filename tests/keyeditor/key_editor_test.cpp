@@ -4,6 +4,7 @@
 // edits, scrolling a library, the pages' controls and the picker tips.
 #include "key_editor_support.h"
 
+#include "ElementIds.h"
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
 
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace key_editor_test;
+using namespace layout::keyeditor;
 
 CItemList listOf(std::initializer_list<const wchar_t*> items, int view = 6) {
     CItemList list(view);
@@ -67,7 +69,7 @@ TEST(KeyEditorOk, WhatEachEndingLeavesInTheModel) {
          0,
          macro,
          0,
-         {93, 88},
+         {pageTab(4), kOkButton},
          0,
          0,
          -1,
@@ -77,30 +79,48 @@ TEST(KeyEditorOk, WhatEachEndingLeavesInTheModel) {
          30,
          {},
          0,
-         {87, 89},
+         {kClearButton, kCancelButton},
          MODE_SINGLE,
          30,
          -1,
          -1},
-        {"a single key, Clear then OK", MODE_SINGLE, 30, {}, 0, {87, 88}, 0, 30, -1, -1},
-        {"a single key, OK keeps it", MODE_SINGLE, 30, {}, 1, {88}, MODE_SINGLE, 30, -1, -1},
+        {"a single key, Clear then OK",
+         MODE_SINGLE,
+         30,
+         {},
+         0,
+         {kClearButton, kOkButton},
+         0,
+         30,
+         -1,
+         -1},
+        {"a single key, OK keeps it", MODE_SINGLE, 30, {}, 1, {kOkButton}, MODE_SINGLE, 30, -1, -1},
         {"a multimedia function, OK on its page",
          MODE_MULTIMEDIA,
          111,
          {},
          0,
-         {88},
+         {kOkButton},
          MODE_MULTIMEDIA,
          111,
          -1,
          -1},
-        {"a mouse function, OK on page 1", MODE_MOUSE, 130, {}, 0, {90, 88}, 0, 130, -1, -1},
+        {"a mouse function, OK on page 1",
+         MODE_MOUSE,
+         130,
+         {},
+         0,
+         {pageTab(1), kOkButton},
+         0,
+         130,
+         -1,
+         -1},
         {"the Fn key on the top layer sets both",
          MODE_FUNCTION,
          156,
          {},
          0,
-         {88},
+         {kOkButton},
          MODE_FUNCTION,
          156,
          MODE_FUNCTION,
@@ -110,7 +130,7 @@ TEST(KeyEditorOk, WhatEachEndingLeavesInTheModel) {
          156,
          {},
          1,
-         {88},
+         {kOkButton},
          MODE_FUNCTION,
          156,
          MODE_FUNCTION,
@@ -120,12 +140,21 @@ TEST(KeyEditorOk, WhatEachEndingLeavesInTheModel) {
          150,
          {},
          0,
-         {88},
+         {kOkButton},
          MODE_FUNCTION,
          150,
          -1,
          -1},
-        {"the power key, the close button", MODE_POWER, 76, {}, 0, {97}, MODE_POWER, 76, -1, -1},
+        {"the power key, the close button",
+         MODE_POWER,
+         76,
+         {},
+         0,
+         {kCloseButton},
+         MODE_POWER,
+         76,
+         -1,
+         -1},
     };
     for (const auto& c : cases) {
         ProgramRun run;
@@ -160,19 +189,19 @@ TEST(KeyEditorLibraries, ADefaultEntryReachesTheModelOnlyByOkOnItsPage) {
             ASSERT_EQ(editor.library(1).Count(), 2);
             EXPECT_EQ(editor.library(1).GetItem(editor.library(1).CursorPos), L"default");
             EXPECT_EQ(editor.content(1).items, combo.items);
-            clickElement(editor, 89);
+            clickElement(editor, kCancelButton);
         });
         EXPECT_EQ(g_model.predefinedCombos.Count(), 1) << "Cancel";
 
         editKey(main, 40, [&](Editor& editor) {
-            clickElement(editor, 91); // page 2
-            clickElement(editor, 88);
+            clickElement(editor, pageTab(2)); // page 2
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.predefinedCombos.Count(), 1) << "OK on another page";
         EXPECT_EQ(g_model.keyMode[40][0], MODE_NOT_SET);
 
         assign(40, 0, MODE_COMBO, 0, combo);
-        editKey(main, 40, [&](Editor& editor) { clickElement(editor, 88); });
+        editKey(main, 40, [&](Editor& editor) { clickElement(editor, kOkButton); });
         ASSERT_EQ(g_model.predefinedCombos.Count(), 2);
         EXPECT_EQ(g_model.predefinedCombos.GetItem(1), L"default");
         EXPECT_EQ(g_model.predefinedCombos.GetSubList(1).items, combo.items);
@@ -196,26 +225,26 @@ TEST(KeyEditorLibraries, RenameNewAndDelete) {
         editKey(main, 41, [&](Editor& editor) {
             QLineEdit* name = editor.lineEdit(Editor::kEditInPlace);
             // A first click selects, a second opens the name editor.
-            clickElement(editor, 122);
+            clickElement(editor, comboRow(1));
             EXPECT_EQ(editor.library(1).CursorPos, 1);
             EXPECT_EQ(editor.content(1).items, std::vector<std::wstring>{L"B"});
             EXPECT_FALSE(editor.inPlaceEditorOpen());
-            clickElement(editor, 122);
+            clickElement(editor, comboRow(1));
             ASSERT_TRUE(editor.inPlaceEditorOpen());
             EXPECT_TRUE(name->isVisible());
             EXPECT_EQ(name->text(), "New Combo 1");
             EXPECT_EQ(name->geometry().topLeft(), QPoint(214, 152));
             QTest::keyClicks(name, "two");
-            clickElement(editor, 103); // anywhere else stores the name
+            clickElement(editor, kSinglePromptButton); // anywhere else stores the name
             EXPECT_FALSE(editor.inPlaceEditorOpen());
             EXPECT_FALSE(name->isVisible());
             EXPECT_EQ(editor.library(1).GetItem(1), L"two");
 
             // New and Delete act in combination mode only.
-            clickElement(editor, 105);
+            clickElement(editor, kNewComboButton);
             EXPECT_EQ(editor.library(1).Count(), 2);
-            clickElement(editor, 102);
-            clickElement(editor, 105);
+            clickElement(editor, kComboModeButton);
+            clickElement(editor, kNewComboButton);
             ASSERT_EQ(editor.library(1).Count(), 3);
             EXPECT_EQ(editor.library(1).CursorPos, 2);
             EXPECT_TRUE(editor.content(1).IsEmpty());
@@ -226,13 +255,13 @@ TEST(KeyEditorLibraries, RenameNewAndDelete) {
             EXPECT_FALSE(editor.inPlaceEditorOpen());
             EXPECT_EQ(editor.library(1).GetItem(2), L"New Combo 1");
 
-            clickElement(editor, 121);
+            clickElement(editor, comboRow(0));
             shell_test::grabImage(editor);
-            clickElement(editor, 106); // deletes "one"
+            clickElement(editor, kDeleteComboButton); // deletes "one"
             ASSERT_EQ(editor.library(1).Count(), 2);
             EXPECT_EQ(editor.library(1).GetItem(0), L"two");
             EXPECT_EQ(editor.content(1).items, std::vector<std::wstring>{L"B"});
-            clickElement(editor, 88);
+            clickElement(editor, kOkButton);
         });
         ASSERT_EQ(g_model.predefinedCombos.Count(), 2);
         EXPECT_EQ(g_model.predefinedCombos.GetItem(0), L"two");
@@ -247,7 +276,7 @@ TEST(KeyEditorKeyboard, EnterInTheEditsNeverClosesTheEditor) {
     run([&](MainDlg& main) {
         g_model.predefinedMacros.Assign(libraryOf({{L"m", listOf({L"A Down"}, 9)}}, 9));
         const int result = editKey(main, 42, [&](Editor& editor) {
-            clickElement(editor, 91);
+            clickElement(editor, pageTab(2));
             for (int id : {Editor::kEditNumber, Editor::kEditPause}) {
                 QLineEdit* edit = editor.lineEdit(id);
                 edit->setEnabled(true);
@@ -257,7 +286,7 @@ TEST(KeyEditorKeyboard, EnterInTheEditsNeverClosesTheEditor) {
                 EXPECT_TRUE(editor.isVisible()) << id;
             }
             // The name editor over the library row.
-            clickElement(editor, 221);
+            clickElement(editor, macroRow(0));
             ASSERT_TRUE(editor.inPlaceEditorOpen());
             QLineEdit* name = editor.lineEdit(Editor::kEditInPlace);
             QTest::keyClick(name, Qt::Key_Return);
@@ -294,7 +323,7 @@ TEST(KeyEditorLibraries, ScrollingTheLibraryMovesTheContentWithTheSelection) {
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 2));
             shell_test::grabImage(editor);
             EXPECT_EQ(editor.comboEdit()->toPlainText(), "B");
-            clickElement(editor, 88);
+            clickElement(editor, kOkButton);
         });
         EXPECT_EQ(g_model.keyList[43][0].items, std::vector<std::wstring>{L"B"});
         // Every entry kept its own content.
@@ -315,7 +344,7 @@ TEST(KeyEditorLibraries, ANameBeingTypedIsStoredBeforeTheListScrolls) {
         library.SelectIndex(0);
         g_model.predefinedCombos.Assign(library);
         editKey(main, 46, [&](Editor& editor) {
-            clickElement(editor, 121); // the selected row: the name editor
+            clickElement(editor, comboRow(0)); // the selected row: the name editor
             ASSERT_TRUE(editor.inPlaceEditorOpen());
             QTest::keyClicks(editor.lineEdit(Editor::kEditInPlace), "first");
             shell::CSkinScrollBar* bar = editor.scrollBar(Editor::kLibraryBar);
@@ -324,7 +353,7 @@ TEST(KeyEditorLibraries, ANameBeingTypedIsStoredBeforeTheListScrolls) {
                                   QPoint(bar->width() / 2, bar->height() - 2));
             EXPECT_FALSE(editor.inPlaceEditorOpen());
             EXPECT_GT(editor.library(1).ViewStartAt, 0) << "the rows moved";
-            clickElement(editor, 88);
+            clickElement(editor, kOkButton);
         });
         ASSERT_EQ(g_model.predefinedCombos.Count(), 8);
         EXPECT_EQ(g_model.predefinedCombos.items[0], L"first");
@@ -337,10 +366,10 @@ TEST(KeyEditorPages, EachPageShowsItsControlsAndTakesOnlyItsElements) {
     run([&](MainDlg& main) {
         editKey(main, 44, [&](Editor& editor) {
             // The New macro button lies where page 1 has nothing.
-            const auto newMacro = editor.element(205)->rect;
+            const auto newMacro = editor.element(kNewMacroButton)->rect;
             const QPoint onNewMacro(newMacro.left + 2, newMacro.top + 2);
             for (int page = 1; page <= 7; ++page) {
-                clickElement(editor, 89 + page);
+                clickElement(editor, pageTab(page));
                 EXPECT_EQ(editor.currentPage(), page);
                 EXPECT_EQ(editor.comboEdit()->isVisible(), page == 1) << page;
                 EXPECT_EQ(editor.lineEdit(Editor::kEditNumber)->isVisible(), page == 2 || page == 3)
@@ -353,7 +382,8 @@ TEST(KeyEditorPages, EachPageShowsItsControlsAndTakesOnlyItsElements) {
                           page == 2 || page == 3)
                     << page;
                 const int hit = editor.elementAt(onNewMacro);
-                EXPECT_EQ(hit >= 0 && editor.elements()[hit].id == 205, page == 2) << page;
+                EXPECT_EQ(hit >= 0 && editor.elements()[hit].id == kNewMacroButton, page == 2)
+                    << page;
             }
         });
     });
@@ -363,18 +393,18 @@ TEST(KeyEditorPages, PickerIconsShowTheirTipsUnlessChosen) {
     ProgramRun run;
     run([&](MainDlg& main) {
         g_model.language = "en-US";
-        assign(45, 0, MODE_MULTIMEDIA, 111, {}); // Play/Pause, icon 402
+        assign(45, 0, MODE_MULTIMEDIA, 111, {}); // Play/Pause
         editKey(main, 45, [&](Editor& editor) {
             EXPECT_EQ(editor.currentPage(), 4);
             shell_test::grabImage(editor);
-            EXPECT_TRUE(editor.element(402)->selected);
-            hover(editor, editor.centreOf(401));
+            EXPECT_TRUE(editor.element(kPlayPauseIcon)->selected);
+            hover(editor, editor.centreOf(kMediaSelectIcon));
             EXPECT_EQ(editor.toolTipText(), "Media Select");
-            hover(editor, editor.centreOf(402));
+            hover(editor, editor.centreOf(kPlayPauseIcon));
             EXPECT_EQ(editor.toolTipText(), "") << "the chosen icon";
-            hover(editor, editor.centreOf(405));
+            hover(editor, editor.centreOf(kPreviousTrackIcon));
             EXPECT_EQ(editor.toolTipText(), "Previous Track");
-            hover(editor, editor.centreOf(88));
+            hover(editor, editor.centreOf(kOkButton));
             EXPECT_EQ(editor.toolTipText(), "");
         });
     });

@@ -1,5 +1,6 @@
 // The windows' element tables: sizes, the keys of the keyboard pictures, the
 // labels over their buttons and the differences between the two models.
+#include "ElementIds.h"
 #include "KeyTables.h"
 #include "WindowLayouts.h"
 
@@ -14,6 +15,12 @@ namespace {
 using layout::Rect;
 using layout::SkinElement;
 using layout::Window;
+namespace mainwin = layout::mainwin;
+namespace keyeditor = layout::keyeditor;
+namespace backlightwin = layout::backlightwin;
+namespace multiselectwin = layout::multiselectwin;
+namespace progresswin = layout::progresswin;
+namespace firmwarewin = layout::firmwarewin;
 
 constexpr int kVanta = 0;
 constexpr int kCorv = 2;
@@ -117,8 +124,8 @@ TEST(WindowTables, FillAsManySlotsAsTheirElementListsHold) {
     EXPECT_EQ(filled(layout::mainWindowElements(kVanta)), 128);
     EXPECT_EQ(filled(layout::mainWindowElements(kCorv)), 126);
     const auto main = layout::mainWindowElements(kVanta);
-    EXPECT_EQ(main[126].id, layout::kReadCountersCommand);
-    EXPECT_EQ(main[127].id, layout::kCountersLabel);
+    EXPECT_EQ(main[126].id, mainwin::kReadCountersButton);
+    EXPECT_EQ(main[127].id, mainwin::kCountersLabel);
     EXPECT_EQ(filled(layout::progressElements()), 5);
     EXPECT_EQ(filled(layout::firmwareElements()), 11);
     EXPECT_EQ(filled(layout::keyEditorElements(kVanta)), 205);
@@ -166,9 +173,9 @@ TEST(MainWindowTable, HoldsEveryKeyOnceInKeyIndexOrderOnBothModels) {
         const auto table = layout::mainWindowElements(device);
         std::vector<int> keyOrder;
         for (const SkinElement& e : table) {
-            if (e.id < 100)
+            if (e.id < layout::kFirstKeyElement)
                 continue;
-            EXPECT_EQ(e.id, 99 + e.keyIndex);
+            EXPECT_EQ(e.id, layout::keyElementId(e.keyIndex));
             EXPECT_FALSE(e.isLabel);
             const auto* cap = keytables::FindCatalogueKey(e.keyIndex);
             ASSERT_NE(cap, nullptr);
@@ -212,10 +219,10 @@ TEST(MainWindowTable, KeysDoNotOverlapAndRightBottomEdgesAreExclusive) {
 TEST(MainWindowTable, CorvHasNoBacklightButtonAndMovesReadAllAndUpdateLeft) {
     const auto vanta = layout::mainWindowElements(kVanta);
     const auto corv = layout::mainWindowElements(kCorv);
-    ASSERT_NE(find(vanta, 94, false), nullptr);
-    ASSERT_NE(find(vanta, 74, true), nullptr);
-    EXPECT_EQ(find(corv, 94, false), nullptr);
-    EXPECT_EQ(find(corv, 74, true), nullptr);
+    ASSERT_NE(find(vanta, mainwin::kBacklightButton, false), nullptr);
+    ASSERT_NE(find(vanta, mainwin::kBacklightLabel, true), nullptr);
+    EXPECT_EQ(find(corv, mainwin::kBacklightButton, false), nullptr);
+    EXPECT_EQ(find(corv, mainwin::kBacklightLabel, true), nullptr);
     // The slots stay where they are, so both tables keep the same order.
     ASSERT_EQ(vanta.size(), corv.size());
     for (std::size_t i = 0; i < vanta.size(); ++i) {
@@ -230,13 +237,13 @@ TEST(MainWindowTable, CorvHasNoBacklightButtonAndMovesReadAllAndUpdateLeft) {
         Rect vanta, corv;
     };
     const Moved moved[] = {
-        {95, false, {540, 92, 635, 128}, {435, 92, 535, 128}},
-        {96, false, {645, 92, 737, 128}, {540, 92, 635, 128}},
-        {85, false, {750, 92, 845, 128}, {645, 92, 737, 128}},
-        {75, true, {540, 101, 635, 130}, {435, 101, 535, 130}},
-        {76, true, {645, 101, 735, 130}, {540, 101, 635, 130}},
-        {65, true, {752, 101, 845, 130}, {650, 101, 735, 130}},
-        {90, false, {15, 92, 110, 128}, {15, 92, 110, 128}},
+        {mainwin::kReadAllButton, false, {540, 92, 635, 128}, {435, 92, 535, 128}},
+        {mainwin::kFirmwareButton, false, {645, 92, 737, 128}, {540, 92, 635, 128}},
+        {mainwin::kLanguageButton, false, {750, 92, 845, 128}, {645, 92, 737, 128}},
+        {mainwin::kReadAllLabel, true, {540, 101, 635, 130}, {435, 101, 535, 130}},
+        {mainwin::kFirmwareLabel, true, {645, 101, 735, 130}, {540, 101, 635, 130}},
+        {mainwin::kLanguageLabel, true, {752, 101, 845, 130}, {650, 101, 735, 130}},
+        {mainwin::kSaveButton, false, {15, 92, 110, 128}, {15, 92, 110, 128}},
     };
     for (const Moved& m : moved) {
         SCOPED_TRACE(m.id);
@@ -280,24 +287,63 @@ void expectLabelsOverButtons(const std::vector<SkinElement>& table,
 TEST(WindowTables, LabelsLieOverTheButtonsTheyName) {
     for (int device : {kVanta, kCorv}) {
         SCOPED_TRACE(device);
-        expectLabelsOverButtons(
-            layout::mainWindowElements(device),
-            {{65, 85}, {70, 90}, {71, 91}, {72, 92}, {73, 93}, {74, 94}, {75, 95}, {76, 96}});
+        expectLabelsOverButtons(layout::mainWindowElements(device),
+                                {{mainwin::kLanguageLabel, mainwin::kLanguageButton},
+                                 {mainwin::kSaveLabel, mainwin::kSaveButton},
+                                 {mainwin::kOpenLabel, mainwin::kOpenButton},
+                                 {mainwin::kClearLabel, mainwin::kClearButton},
+                                 {mainwin::kWriteKeysLabel, mainwin::kWriteKeysButton},
+                                 {mainwin::kBacklightLabel, mainwin::kBacklightButton},
+                                 {mainwin::kReadAllLabel, mainwin::kReadAllButton},
+                                 {mainwin::kFirmwareLabel, mainwin::kFirmwareButton}});
     }
-    expectLabelsOverButtons(layout::progressElements(), {{193, 93}});
+    expectLabelsOverButtons(layout::progressElements(),
+                            {{progresswin::kCancelLabel, progresswin::kCancelButton}});
     expectLabelsOverButtons(layout::firmwareElements(),
-                            {{190, 90}, {191, 91}, {192, 92}, {193, 93}});
+                            {{firmwarewin::kReadVersionLabel, firmwarewin::kReadVersionButton},
+                             {firmwarewin::kChooseFileLabel, firmwarewin::kChooseFileButton},
+                             {firmwarewin::kUpdateLabel, firmwarewin::kUpdateButton},
+                             {firmwarewin::kCancelLabel, firmwarewin::kCancelButton}});
     expectLabelsOverButtons(layout::backlightElements(),
-                            {{89, 89}, {90, 90}, {91, 91}, {92, 92}, {94, 94}, {95, 95}, {97, 97}});
-    expectLabelsOverButtons(layout::multiSelectElements(), {{97, 97}});
+                            {{backlightwin::kReadButton, backlightwin::kReadButton},
+                             {backlightwin::kDefaultButton, backlightwin::kDefaultButton},
+                             {backlightwin::kWriteButton, backlightwin::kWriteButton},
+                             {backlightwin::kCancelButton, backlightwin::kCancelButton},
+                             {backlightwin::kOkButton, backlightwin::kOkButton},
+                             {backlightwin::kSetAllButton, backlightwin::kSetAllButton},
+                             {backlightwin::kMultiKeyButton, backlightwin::kMultiKeyButton}});
+    expectLabelsOverButtons(layout::multiSelectElements(),
+                            {{multiselectwin::kSetColourButton, multiselectwin::kSetColourButton}});
     for (int device : {kVanta, kCorv})
         for (int page = 1; page <= layout::kKeyEditorPages; ++page)
-            expectLabelsOverButtons(layout::keyEditorElements(page, device),
-                                    {{37, 87},   {38, 88},   {39, 89},   {30, 90},   {31, 91},
-                                     {32, 92},   {33, 93},   {34, 94},   {35, 95},   {36, 96},
-                                     {154, 104}, {156, 105}, {157, 106}, {159, 107}, {265, 205},
-                                     {266, 206}, {267, 207}, {352, 302}, {355, 305}, {356, 306},
-                                     {552, 502}, {564, 514}, {751, 701}, {752, 702}, {753, 703}});
+            expectLabelsOverButtons(
+                layout::keyEditorElements(page, device),
+                {{keyeditor::kClearLabel, keyeditor::kClearButton},
+                 {keyeditor::kOkLabel, keyeditor::kOkButton},
+                 {keyeditor::kCancelLabel, keyeditor::kCancelButton},
+                 {keyeditor::pageTabLabel(1), keyeditor::pageTab(1)},
+                 {keyeditor::pageTabLabel(2), keyeditor::pageTab(2)},
+                 {keyeditor::pageTabLabel(3), keyeditor::pageTab(3)},
+                 {keyeditor::pageTabLabel(4), keyeditor::pageTab(4)},
+                 {keyeditor::pageTabLabel(5), keyeditor::pageTab(5)},
+                 {keyeditor::pageTabLabel(6), keyeditor::pageTab(6)},
+                 {keyeditor::pageTabLabel(7), keyeditor::pageTab(7)},
+                 {keyeditor::kCaptureLabel, keyeditor::kSingleCaptureButton},
+                 {keyeditor::kNewComboLabel, keyeditor::kNewComboButton},
+                 {keyeditor::kDeleteComboLabel, keyeditor::kDeleteComboButton},
+                 {keyeditor::kComboRecordLabel, keyeditor::kComboRecordButton},
+                 {keyeditor::kNewMacroLabel, keyeditor::kNewMacroButton},
+                 {keyeditor::kDeleteMacroLabel, keyeditor::kDeleteMacroButton},
+                 {keyeditor::kMacroRecordLabel, keyeditor::kMacroRecordButton},
+                 {keyeditor::kEmulationRecordLabel, keyeditor::kEmulationRecordButton},
+                 {keyeditor::kNewEmulationLabel, keyeditor::kNewEmulationButton},
+                 {keyeditor::kDeleteEmulationLabel, keyeditor::kDeleteEmulationButton},
+                 {keyeditor::mouseIconLabel(keyeditor::kMoveLeftIcon), keyeditor::kMoveLeftIcon},
+                 {keyeditor::mouseIconLabel(keyeditor::kFirstDelayIcon),
+                  keyeditor::kFirstDelayIcon},
+                 {keyeditor::kWakeUpLabel, keyeditor::kWakeUpIcon},
+                 {keyeditor::kSleepLabel, keyeditor::kSleepIcon},
+                 {keyeditor::kPowerLabel, keyeditor::kPowerIcon}});
 }
 
 // The keys of the backlight pictures: each once, and far enough apart that
@@ -306,8 +352,8 @@ TEST(BacklightTables, KeysAndTheirColourFramesStayApart) {
     for (const auto& table : {layout::backlightElements(), layout::multiSelectElements()}) {
         std::vector<const SkinElement*> keys;
         for (const SkinElement& e : table) {
-            if (e.id >= 100) {
-                EXPECT_EQ(e.id, 99 + e.keyIndex);
+            if (e.id >= layout::kFirstKeyElement) {
+                EXPECT_EQ(e.id, layout::keyElementId(e.keyIndex));
                 keys.push_back(&e);
             }
         }
@@ -326,11 +372,13 @@ TEST(BacklightTables, KeysAndTheirColourFramesStayApart) {
     }
     const auto table = layout::backlightElements();
     // A label carries its button's ID, so a click just past the button acts alike.
-    const SkinElement* readLabel = find(table, 89, true);
+    const SkinElement* readLabel = find(table, backlightwin::kReadButton, true);
     ASSERT_NE(readLabel, nullptr);
     EXPECT_TRUE(readLabel->rect.contains(602, 440));
-    EXPECT_EQ(text(*find(table, 88, true), "en-US"), L"BackLight Settings");
-    EXPECT_EQ(text(*find(layout::multiSelectElements(), 97, true), "zh-CN"), L"색상선택");
+    EXPECT_EQ(text(*find(table, backlightwin::kTitleLabel, true), "en-US"), L"BackLight Settings");
+    EXPECT_EQ(
+        text(*find(layout::multiSelectElements(), multiselectwin::kSetColourButton, true), "zh-CN"),
+        L"색상선택");
 }
 
 TEST(KeyEditorTable, PagesModelsAndPickerCodes) {
@@ -343,51 +391,57 @@ TEST(KeyEditorTable, PagesModelsAndPickerCodes) {
     for (const SkinElement& e : vanta) {
         if (e.id < 1)
             continue;
-        const int page = e.id < 100 ? 0 : e.id / 100;
+        const int page = keyeditor::pageOf(e.id);
         EXPECT_GE(page, lastPage) << e.id;
         lastPage = page;
     }
     EXPECT_EQ(lastPage, 7);
 
-    const SkinElement* i636 = find(vanta, 636, false);
-    ASSERT_NE(i636, nullptr);
-    EXPECT_EQ(i636->hwCode, 148);
-    EXPECT_EQ(find(corv, 636, false), nullptr);
-    const SkinElement* v632 = find(vanta, 632, false);
-    const SkinElement* c632 = find(corv, 632, false);
-    ASSERT_NE(v632, nullptr);
-    ASSERT_NE(c632, nullptr);
-    EXPECT_EQ(v632->hwCode, 136);
-    EXPECT_EQ(c632->hwCode, 136);
-    EXPECT_EQ(v632->tip.at("en-US"), L"Backlight Macro");
-    EXPECT_EQ(c632->tip.at("en-US"), L"100% all light");
-    EXPECT_EQ(find(vanta, 616, false)->tip.at("en-US"), L"FN key,Key's 2 layer must be set to FN");
-    EXPECT_EQ(find(vanta, 703, false)->hwCode, 77);
-    EXPECT_EQ(find(vanta, 511, false)->hwCode, 199);
+    const SkinElement* colourSwap = find(vanta, keyeditor::kBackColourSwapIcon, false);
+    ASSERT_NE(colourSwap, nullptr);
+    EXPECT_EQ(colourSwap->hwCode, 148);
+    EXPECT_EQ(find(corv, keyeditor::kBackColourSwapIcon, false), nullptr);
+    const SkinElement* vantaCustom = find(vanta, keyeditor::kLedCustomIcon, false);
+    const SkinElement* corvCustom = find(corv, keyeditor::kLedCustomIcon, false);
+    ASSERT_NE(vantaCustom, nullptr);
+    ASSERT_NE(corvCustom, nullptr);
+    EXPECT_EQ(vantaCustom->hwCode, 136);
+    EXPECT_EQ(corvCustom->hwCode, 136);
+    EXPECT_EQ(vantaCustom->tip.at("en-US"), L"Backlight Macro");
+    EXPECT_EQ(corvCustom->tip.at("en-US"), L"100% all light");
+    EXPECT_EQ(find(vanta, keyeditor::kFnKeyIcon, false)->tip.at("en-US"),
+              L"FN key,Key's 2 layer must be set to FN");
+    EXPECT_EQ(find(vanta, keyeditor::kPowerIcon, false)->hwCode, 77);
+    EXPECT_EQ(find(vanta, keyeditor::kLeftDoubleClickIcon, false)->hwCode, 199);
 
     // Page 1 starts in single mode; the stop labels start hidden and green.
-    EXPECT_EQ(find(vanta, 101, false)->selected, 1);
-    EXPECT_EQ(find(vanta, 102, false)->selected, 0);
-    for (int id : {155, 160, 268, 353}) {
+    EXPECT_EQ(find(vanta, keyeditor::kSingleModeButton, false)->selected, 1);
+    EXPECT_EQ(find(vanta, keyeditor::kComboModeButton, false)->selected, 0);
+    for (int id : {keyeditor::kCaptureStopLabel, keyeditor::kComboStopLabel,
+                   keyeditor::kMacroStopLabel, keyeditor::kEmulationStopLabel}) {
         const SkinElement* stop = find(vanta, id, true);
         ASSERT_NE(stop, nullptr) << id;
         EXPECT_EQ(stop->textVisible, 0) << id;
         EXPECT_EQ(stop->normalColor, 0x00FF00u) << id;
     }
     // List rows: 6 on page 1 every 16 pixels, 9 on pages 2 and 3 every 14.
-    const SkinElement* r126 = find(vanta, 126, false);
-    ASSERT_NE(r126, nullptr);
-    EXPECT_EQ(r126->rect.top, 136 + 80);
-    EXPECT_EQ(r126->rect.bottom, 151 + 80);
-    EXPECT_EQ(r126->fontIndex, 11);
-    EXPECT_EQ(r126->hasText, 1);
-    const SkinElement* r349 = find(vanta, 349, false);
-    ASSERT_NE(r349, nullptr);
-    EXPECT_EQ(r349->rect.top, 114 + 112);
-    EXPECT_EQ(r349->rect.bottom, 127 + 112);
-    // Page 2 has two labels with ID 262, page 3 two with ID 351.
-    EXPECT_EQ(std::count_if(vanta.begin(), vanta.end(), [](auto& e) { return e.id == 262; }), 2);
-    EXPECT_EQ(std::count_if(vanta.begin(), vanta.end(), [](auto& e) { return e.id == 351; }), 2);
+    const SkinElement* lastComboRow = find(vanta, keyeditor::comboRow(5), false);
+    ASSERT_NE(lastComboRow, nullptr);
+    EXPECT_EQ(lastComboRow->rect.top, 136 + 80);
+    EXPECT_EQ(lastComboRow->rect.bottom, 151 + 80);
+    EXPECT_EQ(lastComboRow->fontIndex, 11);
+    EXPECT_EQ(lastComboRow->hasText, 1);
+    const SkinElement* lastEmulationKeyRow = find(vanta, keyeditor::emulationKeyRow(8), false);
+    ASSERT_NE(lastEmulationKeyRow, nullptr);
+    EXPECT_EQ(lastEmulationKeyRow->rect.top, 114 + 112);
+    EXPECT_EQ(lastEmulationKeyRow->rect.bottom, 127 + 112);
+    // Page 2 has two labels with the automatic pause ID, page 3 two with the delay ID.
+    EXPECT_EQ(std::count_if(vanta.begin(), vanta.end(),
+                            [](auto& e) { return e.id == keyeditor::kAutoPauseLabel; }),
+              2);
+    EXPECT_EQ(std::count_if(vanta.begin(), vanta.end(),
+                            [](auto& e) { return e.id == keyeditor::kDelayLabel; }),
+              2);
 }
 
 TEST(KeyEditorTable, OnePageKeepsItsElementsInTheirSlots) {
@@ -405,26 +459,26 @@ TEST(KeyEditorTable, OnePageKeepsItsElementsInTheirSlots) {
 
 TEST(MainWindowTable, LabelTextsFormatsAndColours) {
     const auto table = layout::mainWindowElements(kVanta);
-    const SkinElement* lang = find(table, 65, true);
+    const SkinElement* lang = find(table, mainwin::kLanguageLabel, true);
     ASSERT_NE(lang, nullptr);
     EXPECT_EQ(text(*lang, "zh-CN"), L"English");
     EXPECT_EQ(text(*lang, "en-US"), L"한글");
-    const SkinElement* top = find(table, 77, true);
-    const SkinElement* fn = find(table, 78, true);
+    const SkinElement* top = find(table, mainwin::kTopLayerLabel, true);
+    const SkinElement* fn = find(table, mainwin::kFnLayerLabel, true);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(fn, nullptr);
     EXPECT_EQ(top->textFormat, layout::kTextRight);
     EXPECT_EQ(fn->textFormat, layout::kTextLeft);
     EXPECT_EQ(top->selectedColor, 0x00FF00u);
     EXPECT_EQ(text(*fn, "zh-CN"), L"FN 조합키 설정");
-    const SkinElement* write = find(table, 73, true);
+    const SkinElement* write = find(table, mainwin::kWriteKeysLabel, true);
     ASSERT_NE(write, nullptr);
     EXPECT_EQ(write->textFormat, layout::kTextCenter);
     EXPECT_EQ(write->normalColor, 0xC8C8C8u);
     EXPECT_EQ(write->fontIndex, 13);
     EXPECT_EQ(text(*write, "en-US"), L"WriteKeys");
     // Buttons carry no text of their own and no key index.
-    const SkinElement* help = find(table, 87, false);
+    const SkinElement* help = find(table, mainwin::kHelpButton, false);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->keyIndex, -1);
     EXPECT_EQ(text(*help, "en-US"), L"");
@@ -438,21 +492,123 @@ TEST(SmallWindowTables, ProgressAndFirmwareInTableOrder) {
                 out.push_back(e.id);
         return out;
     };
-    EXPECT_EQ(ids(layout::progressElements()), (std::vector<int>{89, 93, 187, 188, 193}));
+    EXPECT_EQ(ids(layout::progressElements()),
+              (std::vector<int>{progresswin::kCloseButton, progresswin::kCancelButton,
+                                progresswin::kWarningLabel, progresswin::kTitleLabel,
+                                progresswin::kCancelLabel}));
     EXPECT_EQ(ids(layout::firmwareElements()),
-              (std::vector<int>{89, 90, 91, 92, 93, 187, 188, 190, 191, 192, 193}));
+              (std::vector<int>{firmwarewin::kCloseButton, firmwarewin::kReadVersionButton,
+                                firmwarewin::kChooseFileButton, firmwarewin::kUpdateButton,
+                                firmwarewin::kCancelButton, firmwarewin::kFileLabel,
+                                firmwarewin::kTitleLabel, firmwarewin::kReadVersionLabel,
+                                firmwarewin::kChooseFileLabel, firmwarewin::kUpdateLabel,
+                                firmwarewin::kCancelLabel}));
     const auto fw = layout::firmwareElements();
-    const SkinElement* title = find(fw, 188, true);
+    const SkinElement* title = find(fw, firmwarewin::kTitleLabel, true);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(text(*title, "en-US"), L"Firmware Update");
     EXPECT_EQ(title->selectedColor, 0xBE0000u);
-    const SkinElement* file = find(fw, 187, true);
+    const SkinElement* file = find(fw, firmwarewin::kFileLabel, true);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(text(*file, "zh-CN"), L"펌웨어 파일：");
     const auto pr = layout::progressElements();
-    const SkinElement* warn = find(pr, 187, true);
+    const SkinElement* warn = find(pr, progresswin::kWarningLabel, true);
     ASSERT_NE(warn, nullptr);
     EXPECT_EQ(text(*warn, "en-US"), L"Keep the keyboard connected!");
+}
+
+// The tables, the code and the tests all name their IDs, so a renumbered
+// constant would pass them all; the numbers are shared with the skin library
+// and the element arrays, so they are pinned here.
+TEST(ElementIds, KeepTheirNumbers) {
+    const struct {
+        const char* name;
+        int id, number;
+    } pinned[] = {
+        // clang-format off
+        {"first key", layout::keyElementId(1), 100},
+        {"space bar", layout::keyElementId(70), 169},
+        {"last key", layout::kLastKeyElement, 203},
+        {"main language", mainwin::kLanguageButton, 85},
+        {"main read counters", mainwin::kReadCountersButton, 86},
+        {"main help", mainwin::kHelpButton, 87},
+        {"main hide", mainwin::kHideButton, 88},
+        {"main exit", mainwin::kExitButton, 89},
+        {"main save", mainwin::kSaveButton, 90},
+        {"main open", mainwin::kOpenButton, 91},
+        {"main clear", mainwin::kClearButton, 92},
+        {"main write keys", mainwin::kWriteKeysButton, 93},
+        {"main backlight", mainwin::kBacklightButton, 94},
+        {"main read all", mainwin::kReadAllButton, 95},
+        {"main firmware", mainwin::kFirmwareButton, 96},
+        {"main layer", mainwin::kLayerSwitch, 97},
+        {"main language label", mainwin::kLanguageLabel, 65},
+        {"main save label", mainwin::kSaveLabel, 70},
+        {"main firmware label", mainwin::kFirmwareLabel, 76},
+        {"main top layer label", mainwin::kTopLayerLabel, 77},
+        {"main Fn layer label", mainwin::kFnLayerLabel, 78},
+        {"main counters label", mainwin::kCountersLabel, 79},
+        {"progress close", progresswin::kCloseButton, 89},
+        {"progress cancel", progresswin::kCancelButton, 93},
+        {"progress warning", progresswin::kWarningLabel, 187},
+        {"progress title", progresswin::kTitleLabel, 188},
+        {"progress cancel label", progresswin::kCancelLabel, 193},
+        {"firmware close", firmwarewin::kCloseButton, 89},
+        {"firmware read version", firmwarewin::kReadVersionButton, 90},
+        {"firmware choose file", firmwarewin::kChooseFileButton, 91},
+        {"firmware update", firmwarewin::kUpdateButton, 92},
+        {"firmware cancel", firmwarewin::kCancelButton, 93},
+        {"firmware version label", firmwarewin::kReadVersionLabel, 190},
+        {"backlight close", backlightwin::kCloseButton, 88},
+        {"backlight read", backlightwin::kReadButton, 89},
+        {"backlight default", backlightwin::kDefaultButton, 90},
+        {"backlight write", backlightwin::kWriteButton, 91},
+        {"backlight cancel", backlightwin::kCancelButton, 92},
+        {"backlight OK", backlightwin::kOkButton, 94},
+        {"backlight set all", backlightwin::kSetAllButton, 95},
+        {"backlight multi key", backlightwin::kMultiKeyButton, 97},
+        {"multi-select close", multiselectwin::kCloseButton, 88},
+        {"multi-select set colour", multiselectwin::kSetColourButton, 97},
+        {"editor clear", keyeditor::kClearButton, 87},
+        {"editor OK", keyeditor::kOkButton, 88},
+        {"editor cancel", keyeditor::kCancelButton, 89},
+        {"editor tab 1", keyeditor::pageTab(1), 90},
+        {"editor tab 7", keyeditor::kLastPageTab, 96},
+        {"editor close", keyeditor::kCloseButton, 97},
+        {"editor tab 1 label", keyeditor::pageTabLabel(1), 30},
+        {"editor title", keyeditor::kTitleLabel, 40},
+        {"single mode", keyeditor::kSingleModeButton, 101},
+        {"single capture", keyeditor::kSingleCaptureButton, 104},
+        {"combination record", keyeditor::kComboRecordButton, 107},
+        {"combination rows", keyeditor::comboRow(0), 121},
+        {"combination key rows", keyeditor::comboKeyRow(0), 141},
+        {"captured key name", keyeditor::kCapturedKeyName, 158},
+        {"play cycles", keyeditor::kPlayCyclesButton, 201},
+        {"automatic pause", keyeditor::kAutoPauseButton, 203},
+        {"macro record", keyeditor::kMacroRecordButton, 207},
+        {"recorded pauses", keyeditor::kRecordedPausesButton, 210},
+        {"macro rows", keyeditor::macroRow(0), 221},
+        {"step rows", keyeditor::stepRow(0), 241},
+        {"macro record label", keyeditor::kMacroRecordLabel, 267},
+        {"emulation record", keyeditor::kEmulationRecordButton, 302},
+        {"emulation rows", keyeditor::emulationRow(0), 321},
+        {"emulation key rows", keyeditor::emulationKeyRow(0), 341},
+        {"emulation stop label", keyeditor::kEmulationStopLabel, 353},
+        {"media select", keyeditor::kMediaSelectIcon, 401},
+        {"calculator", keyeditor::kCalculatorIcon, 418},
+        {"move left", keyeditor::kMoveLeftIcon, 502},
+        {"left double click label", keyeditor::mouseIconLabel(keyeditor::kLeftDoubleClickIcon), 561},
+        {"first delay", keyeditor::kFirstDelayIcon, 514},
+        {"adjust trigger", keyeditor::kAdjustTriggerIcon, 605},
+        {"LED custom", keyeditor::kLedCustomIcon, 632},
+        {"colour swap", keyeditor::kBackColourSwapIcon, 636},
+        {"LED record 6", keyeditor::kLedRecord6Icon, 638},
+        {"wake up", keyeditor::kWakeUpIcon, 701},
+        {"power label", keyeditor::kPowerLabel, 753},
+        // clang-format on
+    };
+    for (const auto& p : pinned)
+        EXPECT_EQ(p.id, p.number) << p.name;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // operations behind the progress window.
 #include "gui_support.h"
 
+#include "ElementIds.h"
 #include "ProgressWorker.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
@@ -35,6 +36,8 @@ using shell::IDNO;
 using shell::IDOK;
 using shell::IDYES;
 using namespace shell_test;
+using namespace layout::mainwin;
+using layout::keyElementId;
 
 const QColor kBackground(60, 60, 60);
 const QColor kSelected(0, 0, 220);
@@ -181,13 +184,13 @@ TEST(MainWindowLayout, CorvMovesTheButtonsIntoTheBacklightPlace) {
         int id;
         layout::Rect vanta, corv;
     } rows[] = {
-        {94, {435, 92, 535, 128}, {}},
-        {74, {435, 101, 535, 130}, {}},
-        {95, {540, 92, 635, 128}, {435, 92, 535, 128}},
-        {96, {645, 92, 737, 128}, {540, 92, 635, 128}},
-        {85, {750, 92, 845, 128}, {645, 92, 737, 128}},
-        {75, {540, 101, 635, 130}, {435, 101, 535, 130}},
-        {65, {752, 101, 845, 130}, {650, 101, 735, 130}},
+        {kBacklightButton, {435, 92, 535, 128}, {}},
+        {kBacklightLabel, {435, 101, 535, 130}, {}},
+        {kReadAllButton, {540, 92, 635, 128}, {435, 92, 535, 128}},
+        {kFirmwareButton, {645, 92, 737, 128}, {540, 92, 635, 128}},
+        {kLanguageButton, {750, 92, 845, 128}, {645, 92, 737, 128}},
+        {kReadAllLabel, {540, 101, 635, 130}, {435, 101, 535, 130}},
+        {kLanguageLabel, {752, 101, 845, 130}, {650, 101, 735, 130}},
     };
     for (auto model : {sim::Model::Vanta, sim::Model::Corv}) {
         MainRun run;
@@ -233,14 +236,14 @@ TEST(MainWindowPanel, HoverShowsTheKeySummaryAndOutsideTheTitleAlone) {
             g_model.keyMode[70][0] = MODE_SINGLE;
             g_model.keyHWCode[70][0] = 4; // F3
             g_model.pressCount[70] = 17;
-            hover(dialog, centreOf(dialog, 169)); // key 70, the space bar
+            hover(dialog, centreOf(dialog, keyElementId(70))); // the space bar
             EXPECT_EQ(panel(dialog),
                       QString::fromUtf8(c.title) + "17" + QString::fromUtf8(c.summary));
             hover(dialog, QPoint(1000, 60));
             EXPECT_EQ(panel(dialog), QString::fromUtf8(c.title));
             // A count not read shows no number.
             g_model.pressCount[70] = -1;
-            hover(dialog, centreOf(dialog, 169));
+            hover(dialog, centreOf(dialog, keyElementId(70)));
             EXPECT_EQ(panel(dialog), QString::fromUtf8(c.title) + QString::fromUtf8(c.summary));
         });
     }
@@ -272,26 +275,27 @@ TEST(MainWindowKeys, TheLayerSwitchShowsTheOtherLayersHighlightsAndLabel) {
     run([&](TestDlg& dialog, sim::SimKeyboard&) {
         g_model.keyMode[1][0] = MODE_SINGLE; // Esc on the top layer
         g_model.keyMode[14][1] = MODE_MACRO; // ~ on the Fn layer
-        const QPoint esc = centreOf(dialog, 100), tilde = centreOf(dialog, 113);
+        const QPoint esc = centreOf(dialog, keyElementId(1)),
+                     tilde = centreOf(dialog, keyElementId(14));
         hover(dialog, QPoint(1000, 60));
         QImage shown = grabImage(dialog);
         EXPECT_EQ(shown.pixelColor(esc), kSelected);
         EXPECT_EQ(shown.pixelColor(tilde), kBackground);
-        EXPECT_TRUE(element(dialog, 77).selected);
-        EXPECT_FALSE(element(dialog, 78).selected);
+        EXPECT_TRUE(element(dialog, kTopLayerLabel).selected);
+        EXPECT_FALSE(element(dialog, kFnLayerLabel).selected);
 
-        clickElement(dialog, 97);
+        clickElement(dialog, kLayerSwitch);
         EXPECT_EQ(g_model.currentLayer, 1);
         hover(dialog, QPoint(1000, 60));
         shown = grabImage(dialog);
         EXPECT_EQ(shown.pixelColor(esc), kBackground);
         EXPECT_EQ(shown.pixelColor(tilde), kSelected);
-        EXPECT_FALSE(element(dialog, 77).selected);
-        EXPECT_TRUE(element(dialog, 78).selected);
+        EXPECT_FALSE(element(dialog, kTopLayerLabel).selected);
+        EXPECT_TRUE(element(dialog, kFnLayerLabel).selected);
 
-        clickElement(dialog, 97);
+        clickElement(dialog, kLayerSwitch);
         EXPECT_EQ(g_model.currentLayer, 0);
-        EXPECT_FALSE(element(dialog, 97).selected);
+        EXPECT_FALSE(element(dialog, kLayerSwitch).selected);
     });
 }
 
@@ -299,15 +303,15 @@ TEST(MainWindowCommands, TheLanguageButtonTwiceComesBackToKorean) {
     MainRun run;
     run([&](TestDlg& dialog, sim::SimKeyboard&) {
         ASSERT_EQ(g_model.language, "zh-CN");
-        clickElement(dialog, 85);
+        clickElement(dialog, kLanguageButton);
         EXPECT_EQ(g_model.language, "en-US");
-        EXPECT_TRUE(element(dialog, 85).selected);
+        EXPECT_TRUE(element(dialog, kLanguageButton).selected);
         grabImage(dialog);
         EXPECT_EQ(panel(dialog), "Vanta Programming Software [Ver 1.0.3]\n");
         // The label over the button passes the click on.
         click(dialog, QPoint(800, 120));
         EXPECT_EQ(g_model.language, "zh-CN");
-        EXPECT_FALSE(element(dialog, 85).selected);
+        EXPECT_FALSE(element(dialog, kLanguageButton).selected);
     });
 }
 
@@ -319,18 +323,18 @@ TEST(MainWindowProfiles, SaveOpenAndClear) {
     run([&](TestDlg& dialog, sim::SimKeyboard&) {
         g_model.keyMode[5][1] = MODE_SINGLE;
         g_model.keyHWCode[5][1] = 30;
-        clickElement(dialog, 90);
+        clickElement(dialog, kSaveButton);
         ASSERT_EQ(run.prompts.files.size(), 1u);
         EXPECT_TRUE(run.prompts.files[0].save);
         EXPECT_EQ(run.prompts.files[0].filter, L"pro(*.pro)|*.pro|All Files(*.*)|*.*||");
         EXPECT_EQ(run.prompts.files[0].defaultExtension, L"pro");
         EXPECT_TRUE(std::filesystem::exists(file));
 
-        clickElement(dialog, 92); // clear: no question asked
+        clickElement(dialog, kClearButton); // clear: no question asked
         EXPECT_EQ(g_model.keyMode[5][1], 0);
         EXPECT_TRUE(run.prompts.messages.empty());
 
-        clickElement(dialog, 91);
+        clickElement(dialog, kOpenButton);
         EXPECT_FALSE(run.prompts.files[1].save);
         EXPECT_EQ(g_model.keyMode[5][1], MODE_SINGLE);
         EXPECT_EQ(g_model.keyHWCode[5][1], 30);
@@ -347,14 +351,14 @@ TEST(MainWindowProfiles, AFileThatCannotBeReadOrWrittenIsNamedWithItsReason) {
     run.prompts.fileAnswers = {broken, nowhere};
     run([&](TestDlg& dialog, sim::SimKeyboard&) {
         g_model.keyMode[9][0] = MODE_POWER;
-        clickElement(dialog, 91);
+        clickElement(dialog, kOpenButton);
         ASSERT_EQ(run.prompts.messages.size(), 1u);
         EXPECT_NE(lastMessage(run.prompts).find(broken + L": not a profile"), std::wstring::npos)
             << QString::fromStdWString(lastMessage(run.prompts)).toStdString();
         EXPECT_EQ(g_model.keyMode[9][0], MODE_POWER); // the configuration stays
 
         QTest::qWait(CTavoDlg::kClickBlockMs + 200);
-        clickElement(dialog, 90);
+        clickElement(dialog, kSaveButton);
         ASSERT_EQ(run.prompts.messages.size(), 2u);
         EXPECT_NE(lastMessage(run.prompts).find(nowhere + L": No such file or directory"),
                   std::wstring::npos);
@@ -365,14 +369,14 @@ TEST(MainWindowProfiles, ClicksWithinHalfASecondAfterOpenDoNothing) {
     MainRun run;
     run([&](TestDlg& dialog, sim::SimKeyboard&) {
         dialog.editorResult = IDOK;
-        clickElement(dialog, 91); // the file dialog is cancelled
+        clickElement(dialog, kOpenButton); // the file dialog is cancelled
         EXPECT_EQ(g_model.ignoreClicks, 1);
-        clickElement(dialog, 100);
-        clickElement(dialog, 97);
+        clickElement(dialog, keyElementId(1));
+        clickElement(dialog, kLayerSwitch);
         EXPECT_TRUE(dialog.editedKeys.empty());
         EXPECT_EQ(g_model.currentLayer, 0);
         EXPECT_TRUE(QTest::qWaitFor([] { return g_model.ignoreClicks == 0; }, 5000));
-        clickElement(dialog, 100);
+        clickElement(dialog, keyElementId(1));
         EXPECT_EQ(dialog.editedKeys, std::vector<int>{1});
     });
 }
@@ -451,7 +455,7 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
         run([&](TestDlg& dialog, sim::SimKeyboard&) {
             g_model.language = c.language;
             g_model.keysNotWritten = c.keysNotWritten;
-            clickElement(dialog, 89);
+            clickElement(dialog, kExitButton);
             visibleAfter = dialog.isVisible();
         });
         EXPECT_EQ(visibleAfter, !c.ends) << c.name;
@@ -472,7 +476,7 @@ TEST(MainWindowTray, HidesOnlyWhereATrayExistsAndComesBack) {
     {
         MainRun run; // no notification area: minimised, never hidden
         run([&](TestDlg& dialog, sim::SimKeyboard&) {
-            clickElement(dialog, 88);
+            clickElement(dialog, kHideButton);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_FALSE(dialog.inTray());
         });
@@ -482,7 +486,7 @@ TEST(MainWindowTray, HidesOnlyWhereATrayExistsAndComesBack) {
     run.prompts.menuAnswers = {0, IDCANCEL};
     run([&](TestDlg& dialog, sim::SimKeyboard&) {
         g_model.keysNotWritten = 1;
-        clickElement(dialog, 88);
+        clickElement(dialog, kHideButton);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_TRUE(dialog.inTray());
         QTest::qWait(50); // hiding does not end the window
@@ -496,7 +500,7 @@ TEST(MainWindowTray, HidesOnlyWhereATrayExistsAndComesBack) {
 
         // The icon's menu: nothing chosen, then its one item, which ends
         // the program without the Exit questions.
-        clickElement(dialog, 88);
+        clickElement(dialog, kHideButton);
         dialog.OnTrayNotify(CTavoDlg::kTrayIconId, CTavoDlg::kTrayRightButtonUp);
         EXPECT_TRUE(dialog.inTray());
         g_model.language = "en-US";
@@ -519,7 +523,7 @@ TEST(MainWindowHelp, OpensTheCompiledHelpElseTheGuideElseNothing) {
     auto helpOpens = [&]() {
         MainRun run;
         run.folder = dir.path();
-        run([&](TestDlg& dialog, sim::SimKeyboard&) { clickElement(dialog, 87); });
+        run([&](TestDlg& dialog, sim::SimKeyboard&) { clickElement(dialog, kHelpButton); });
         EXPECT_TRUE(run.prompts.messages.empty());
         return run.prompts.documents;
     };
@@ -539,23 +543,23 @@ TEST(MainWindowDevice, WriteReadAndCountersGoThroughTheProgressWindow) {
         g_model.keyMode[20][0] = MODE_SINGLE;
         g_model.keyHWCode[20][0] = 7;
         g_model.keysNotWritten = 1;
-        clickElement(dialog, 93);
+        clickElement(dialog, kWriteKeysButton);
         EXPECT_EQ(lastMessage(run.prompts), L"OK!!");
         EXPECT_EQ(g_model.keysNotWritten, 0);
         EXPECT_FALSE(keyboard.slot(19).empty()); // key 20, top layer
 
         // Read back into a cleared configuration.
-        clickElement(dialog, 92);
-        clickElement(dialog, 95);
+        clickElement(dialog, kClearButton);
+        clickElement(dialog, kReadAllButton);
         EXPECT_EQ(lastMessage(run.prompts), L"OK!");
         EXPECT_EQ(g_model.keyMode[20][0], MODE_SINGLE);
         EXPECT_EQ(g_model.keyHWCode[20][0], 7);
 
-        clickElement(dialog, layout::kReadCountersCommand);
+        clickElement(dialog, kReadCountersButton);
         EXPECT_EQ(lastMessage(run.prompts), L"OK!");
         EXPECT_EQ(g_model.pressCount[5], 1234);
         g_model.language = "en-US";
-        hover(dialog, centreOf(dialog, 104)); // key 5
+        hover(dialog, centreOf(dialog, keyElementId(5)));
         EXPECT_TRUE(panel(dialog).startsWith("Vanta Programming Software [Ver 1.0.3]\n1234\n"));
     });
 }
@@ -567,7 +571,7 @@ TEST(MainWindowDevice, AWriteCutShortIsReportedAndTheKeysStayUnwritten) {
         g_model.keyMode[20][0] = MODE_SINGLE;
         g_model.keysNotWritten = 1;
         keyboard.setFaults({.disconnectAfter = keyboard.reportsTaken() + 40});
-        clickElement(dialog, 93);
+        clickElement(dialog, kWriteKeysButton);
         EXPECT_EQ(g_model.keysNotWritten, 1);
         EXPECT_FALSE(run.prompts.messages.empty());
         for (const auto& m : run.prompts.messages)
@@ -596,7 +600,7 @@ TEST(MainWindowDevice, LeavingWaitsForACancelledWriteBeforeTheKeyboardCloses) {
         });
         poll.start(20);
         g_model.keysNotWritten = 1;
-        clickElement(dialog, 93);
+        clickElement(dialog, kWriteKeysButton);
         stillRunning = g_model.DeviceOperationRunning();
         EXPECT_EQ(g_model.keysNotWritten, 1);
         QTest::keyClick(&dialog, Qt::Key_Escape);

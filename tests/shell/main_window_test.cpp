@@ -3,6 +3,7 @@
 // and Esc, and the end of the program when the keyboard goes away.
 #include "gui_support.h"
 
+#include "ElementIds.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
 #include "TavoDlg.h"
@@ -65,17 +66,18 @@ TEST(MainWindow, EachModelGetsItsTableSkinAndHover) {
             const auto info = layout::windowInfo(layout::Window::Main, type);
             EXPECT_EQ(dialog.size(), QSize(info.width, info.height));
             EXPECT_EQ(dialog.elements().size(), 128u);
-            EXPECT_EQ(find(dialog, 94) != nullptr, type != 2);  // no backlight on a Corv
+            EXPECT_EQ(find(dialog, layout::mainwin::kBacklightButton) != nullptr,
+                      type != 2);                               // no backlight on a Corv
             EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0))); // the colour key
 
             // Key 70 (the space bar) shows the hover look under the mouse.
-            const auto* space = find(dialog, 169);
+            const auto* space = find(dialog, layout::keyElementId(70));
             ASSERT_NE(space, nullptr);
             const QPoint centre((space->rect.left + space->rect.right) / 2,
                                 (space->rect.top + space->rect.bottom) / 2);
             EXPECT_EQ(grabImage(dialog).pixelColor(centre), kBackground);
             QTest::mouseMove(&dialog, centre);
-            EXPECT_EQ(find(dialog, 169)->hover, 1);
+            EXPECT_EQ(find(dialog, layout::keyElementId(70))->hover, 1);
             EXPECT_EQ(grabImage(dialog).pixelColor(centre), kHover);
             QTest::mouseMove(&dialog, QPoint(info.width / 2, 60));
             EXPECT_EQ(grabImage(dialog).pixelColor(centre), kBackground);

@@ -456,7 +456,8 @@ TEST_F(Runner, ATransferCutShortFailsAndSaysWhatFailed) {
 }
 
 TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
-    // The "Cancel" label over button 93 passes the click on; 89 closes.
+    // The "Cancel" label over the cancel button passes the click on; the
+    // close button closes.
     const QPoint points[] = {QPoint(250, 220), QPoint(343, 27)};
     withApp([&](CTavoApp& app) {
         for (QPoint point : points) {
