@@ -1,13 +1,17 @@
 // The windows' element tables: sizes, the keys of the keyboard pictures, the
 // labels over their buttons and the differences between the two models.
 #include "KeyTables.h"
+#include "SkinImages.h"
 #include "WindowLayouts.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -15,8 +19,9 @@ using layout::Rect;
 using layout::SkinElement;
 using layout::Window;
 
-constexpr int kVanta = 0;
-constexpr int kCorv = 2;
+// The device types the models' tables are drawn for: each model's own product.
+constexpr int kVanta = hwi::traitsOfModel(hwi::Model::Vanta).deviceType;
+constexpr int kCorv = hwi::traitsOfModel(hwi::Model::Corv).deviceType;
 
 bool overlap(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -160,27 +165,106 @@ TEST(WindowOutline, RoundsTheCornersAndHoldsTheEdges) {
         }
 }
 
-TEST(MainWindowTable, HoldsEveryKeyOnceInKeyIndexOrderOnBothModels) {
-    for (int device : {kVanta, kCorv}) {
-        SCOPED_TRACE(device);
-        const auto table = layout::mainWindowElements(device);
-        std::vector<int> keyOrder;
-        for (const SkinElement& e : table) {
-            if (e.id < 100)
-                continue;
-            EXPECT_EQ(e.id, 99 + e.keyIndex);
-            EXPECT_FALSE(e.isLabel);
-            const auto* cap = keytables::FindCatalogueKey(e.keyIndex);
-            ASSERT_NE(cap, nullptr);
-            EXPECT_EQ(text(e, "zh-CN"), cap->cap);
-            EXPECT_EQ(text(e, "en-US"), cap->cap);
-            EXPECT_EQ(e.tip.at("zh-CN"), cap->name);
-            keyOrder.push_back(e.keyIndex);
-        }
-        ASSERT_EQ(keyOrder.size(), 104u);
-        for (int k = 1; k <= 104; ++k)
-            EXPECT_EQ(keyOrder[static_cast<std::size_t>(k - 1)], k);
+// The tables of each product: those of the model it behaves as.
+class TablesOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, TablesOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+TEST_P(TablesOfProduct, MainWindowHoldsEveryKeyOnceInKeyIndexOrder) {
+    const auto table = layout::mainWindowElements(GetParam().deviceType);
+    std::vector<int> keyOrder;
+    for (const SkinElement& e : table) {
+        if (e.id < 100)
+            continue;
+        EXPECT_EQ(e.id, 99 + e.keyIndex);
+        EXPECT_FALSE(e.isLabel);
+        const auto* cap = keytables::FindCatalogueKey(e.keyIndex);
+        ASSERT_NE(cap, nullptr);
+        EXPECT_EQ(text(e, "zh-CN"), cap->cap);
+        EXPECT_EQ(text(e, "en-US"), cap->cap);
+        EXPECT_EQ(e.tip.at("zh-CN"), cap->name);
+        keyOrder.push_back(e.keyIndex);
     }
+    ASSERT_EQ(keyOrder.size(), 104u);
+    for (int k = 1; k <= 104; ++k)
+        EXPECT_EQ(keyOrder[static_cast<std::size_t>(k - 1)], k);
+}
+
+// The backlight settings button (94) and its label (74) are there exactly
+// when the product has the backlight.
+TEST_P(TablesOfProduct, MainWindowHasTheBacklightButtonOnlyWithTheBacklight) {
+    const auto table = layout::mainWindowElements(GetParam().deviceType);
+    EXPECT_EQ(find(table, 94, false) != nullptr, GetParam().backlight);
+    EXPECT_EQ(find(table, 74, true) != nullptr, GetParam().backlight);
+}
+
+// Each product's windows are drawn with its model's skin set.
+TEST_P(TablesOfProduct, SkinImagesAreThoseOfTheModelsSet) {
+    const hwi::DeviceTraits& product = GetParam();
+    const layout::SkinSet& set = layout::skinSetOf(product.model);
+    EXPECT_EQ(set.model, product.model);
+    for (int r = 0; r < layout::kSkinImageCount; ++r) {
+        const auto role = static_cast<layout::SkinImage>(r);
+        EXPECT_EQ(layout::skinImageId(role, product.deviceType), set.id(role)) << r;
+    }
+}
+
+// Without a keyboard (device type 0) and for a type the traits table does
+// not hold, the windows are those of the first row's model, the Vanta.
+TEST(WindowTables, WithoutAKeyboardTheFirstProductsModelIsDrawn) {
+    const int first = hwi::kDeviceTraits[0].deviceType;
+    const auto same = [](const std::vector<SkinElement>& a, const std::vector<SkinElement>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].id != b[i].id || a[i].isLabel != b[i].isLabel ||
+                std::tie(a[i].rect.left, a[i].rect.top, a[i].rect.right, a[i].rect.bottom) !=
+                    std::tie(b[i].rect.left, b[i].rect.top, b[i].rect.right, b[i].rect.bottom) ||
+                a[i].tip != b[i].tip)
+                return false;
+        return true;
+    };
+    for (int type : {0, static_cast<int>(hwi::kDeviceTraitsCount) + 1, -1}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(same(layout::mainWindowElements(type), layout::mainWindowElements(first)));
+        EXPECT_TRUE(same(layout::keyEditorElements(type), layout::keyEditorElements(first)));
+        for (int r = 0; r < layout::kSkinImageCount; ++r) {
+            const auto role = static_cast<layout::SkinImage>(r);
+            EXPECT_EQ(layout::skinImageId(role, type), layout::skinImageId(role, first)) << r;
+        }
+    }
+}
+
+// The two skin sets: the Corv has a main window and a key editor page 6 of
+// its own; every other image is shared. Within a set every ID is another.
+TEST(SkinSets, TheCorvsOwnImagesAndTheSharedOnes) {
+    using layout::SkinImage;
+    const layout::SkinSet& vanta = layout::skinSetOf(hwi::Model::Vanta);
+    const layout::SkinSet& corv = layout::skinSetOf(hwi::Model::Corv);
+    const std::map<SkinImage, std::pair<int, int>> own = {
+        {SkinImage::MainBackground, {101, 146}}, {SkinImage::MainHover, {102, 148}},
+        {SkinImage::MainSelected, {103, 147}},   {SkinImage::Page6Background, {122, 151}},
+        {SkinImage::Page6Hover, {123, 152}},     {SkinImage::Page6Selected, {124, 150}},
+    };
+    for (int r = 0; r < layout::kSkinImageCount; ++r) {
+        const auto role = static_cast<SkinImage>(r);
+        if (const auto it = own.find(role); it != own.end()) {
+            EXPECT_EQ(vanta.id(role), it->second.first) << r;
+            EXPECT_EQ(corv.id(role), it->second.second) << r;
+        } else {
+            EXPECT_EQ(vanta.id(role), corv.id(role)) << r;
+        }
+    }
+    EXPECT_EQ(vanta.id(SkinImage::Page1Background), 107);
+    EXPECT_EQ(vanta.id(SkinImage::ScrollBar), 138);
+    EXPECT_EQ(vanta.id(SkinImage::MultiSelectState), 143);
+    for (const layout::SkinSet& set : layout::kSkinSets) {
+        std::set<int> ids(set.ids.begin(), set.ids.end());
+        EXPECT_EQ(ids.size(), set.ids.size());
+    }
+    // A value that is no model reads as the first set.
+    EXPECT_EQ(&layout::skinSetOf(static_cast<hwi::Model>(hwi::kModelCount)), &layout::kSkinSets[0]);
 }
 
 TEST(MainWindowTable, KeysDoNotOverlapAndRightBottomEdgesAreExclusive) {
@@ -277,27 +361,27 @@ void expectLabelsOverButtons(const std::vector<SkinElement>& table,
     }
 }
 
-TEST(WindowTables, LabelsLieOverTheButtonsTheyName) {
-    for (int device : {kVanta, kCorv}) {
-        SCOPED_TRACE(device);
-        expectLabelsOverButtons(
-            layout::mainWindowElements(device),
-            {{65, 85}, {70, 90}, {71, 91}, {72, 92}, {73, 93}, {74, 94}, {75, 95}, {76, 96}});
-    }
+TEST_P(TablesOfProduct, LabelsLieOverTheButtonsTheyName) {
+    const int device = GetParam().deviceType;
+    expectLabelsOverButtons(
+        layout::mainWindowElements(device),
+        {{65, 85}, {70, 90}, {71, 91}, {72, 92}, {73, 93}, {74, 94}, {75, 95}, {76, 96}});
+    for (int page = 1; page <= layout::kKeyEditorPages; ++page)
+        expectLabelsOverButtons(layout::keyEditorElements(page, device),
+                                {{37, 87},   {38, 88},   {39, 89},   {30, 90},   {31, 91},
+                                 {32, 92},   {33, 93},   {34, 94},   {35, 95},   {36, 96},
+                                 {154, 104}, {156, 105}, {157, 106}, {159, 107}, {265, 205},
+                                 {266, 206}, {267, 207}, {352, 302}, {355, 305}, {356, 306},
+                                 {552, 502}, {564, 514}, {751, 701}, {752, 702}, {753, 703}});
+}
+
+TEST(WindowTables, DialogLabelsLieOverTheButtonsTheyName) {
     expectLabelsOverButtons(layout::progressElements(), {{193, 93}});
     expectLabelsOverButtons(layout::firmwareElements(),
                             {{190, 90}, {191, 91}, {192, 92}, {193, 93}});
     expectLabelsOverButtons(layout::backlightElements(),
                             {{89, 89}, {90, 90}, {91, 91}, {92, 92}, {94, 94}, {95, 95}, {97, 97}});
     expectLabelsOverButtons(layout::multiSelectElements(), {{97, 97}});
-    for (int device : {kVanta, kCorv})
-        for (int page = 1; page <= layout::kKeyEditorPages; ++page)
-            expectLabelsOverButtons(layout::keyEditorElements(page, device),
-                                    {{37, 87},   {38, 88},   {39, 89},   {30, 90},   {31, 91},
-                                     {32, 92},   {33, 93},   {34, 94},   {35, 95},   {36, 96},
-                                     {154, 104}, {156, 105}, {157, 106}, {159, 107}, {265, 205},
-                                     {266, 206}, {267, 207}, {352, 302}, {355, 305}, {356, 306},
-                                     {552, 502}, {564, 514}, {751, 701}, {752, 702}, {753, 703}});
 }
 
 // The keys of the backlight pictures: each once, and far enough apart that
