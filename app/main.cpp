@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
     if (!options.simulate.empty()) {
         // The simulated keyboard is the only one the program sees.
         platform::hidSetSystemDevicesEnabled(false);
-        keyboard = std::make_unique<sim::SimKeyboard>(
-            options.simulate == "corv" ? sim::Model::Corv : sim::Model::Vanta);
+        // The start options took a simulator model name of the traits table.
+        sim::Model model = sim::Model::Vanta;
+        sim::modelFromName(options.simulate, model);
+        keyboard = std::make_unique<sim::SimKeyboard>(model);
         attached = std::make_unique<sim::InProcessKeyboard>(*keyboard);
     }
 

@@ -26,8 +26,8 @@ int runSetAll(const Arguments& args, Output& io) {
     Keyboard keyboard;
     if (const int code = keyboard.select(inv.device, inv.language, io); code != kDone)
         return code;
-    if (keyboard.isCorv())
-        return refuseOnCorv("set-all", io);
+    if (!keyboard.takesColours())
+        return refuseColours("set-all", keyboard, io);
     if (const int code = keyboard.open(io); code != kDone)
         return code;
     CTavoModel& model = keyboard.model();
@@ -54,8 +54,8 @@ int runSet(const Arguments& args, Output& io) {
     Keyboard keyboard;
     if (const int code = keyboard.select(inv.device, inv.language, io); code != kDone)
         return code;
-    if (keyboard.isCorv())
-        return refuseOnCorv("set", io);
+    if (!keyboard.takesColours())
+        return refuseColours("set", keyboard, io);
     if (const int code = keyboard.open(io); code != kDone)
         return code;
     // The keyboard takes the whole light area at once: the other keys keep

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kNotConnected = "Keyboard is not connected!";
 constexpr const char* kOccupiedText = "Keyboard has be occupied!";
-constexpr int kCorvType = 2;
 
 struct Choice {
     bool found = false;
@@ -41,8 +40,8 @@ std::unique_ptr<CTavoModel> newModel(const std::string& language, int deviceType
     return model;
 }
 
-bool Keyboard::isCorv() const {
-    return model_ && model_->deviceType == kCorvType;
+const hwi::DeviceTraits& Keyboard::traits() const {
+    return hwi::traitsOrDefault(model_ ? model_->deviceType : 0);
 }
 
 int Keyboard::select(const std::string& devicePath, const std::string& language, Output& io) {
@@ -91,11 +90,11 @@ int Keyboard::selectAndOpen(const std::string& devicePath, const std::string& la
     return open(io);
 }
 
-int refuseOnCorv(const char* commandName, Output& io) {
+int refuseColours(const char* commandName, const Keyboard& keyboard, Output& io) {
     std::fprintf(io.err,
-                 "vantacorv-cli %s: the attached keyboard is a Corv, whose lighting is left "
+                 "vantacorv-cli %s: the attached keyboard is a %s, whose lighting is left "
                  "alone; only a Vanta takes colours\n",
-                 commandName);
+                 commandName, keyboard.modelName());
     return kUsage;
 }
 

@@ -5,6 +5,7 @@
 #include "DeviceGuard.h"
 #include "TavoModel.h"
 #include "commands.h"
+#include "hwi/DeviceTraits.h"
 
 #include <memory>
 #include <optional>
@@ -13,8 +14,8 @@
 namespace cli {
 
 // A model with its tables built, in the given language, its configuration
-// cleared as the main window clears it at start. deviceType names the model
-// (2 Corv) for the texts that depend on it.
+// cleared as the main window clears it at start. deviceType names the product
+// (hwi/DeviceTraits.h) for the texts that depend on its model.
 std::unique_ptr<CTavoModel> newModel(const std::string& language, int deviceType = 0);
 
 class Keyboard {
@@ -31,16 +32,22 @@ class Keyboard {
     int selectAndOpen(const std::string& devicePath, const std::string& language, Output& io);
 
     CTavoModel& model() { return *model_; }
-    bool isCorv() const;
-    const char* modelName() const { return isCorv() ? "Corv" : "Vanta"; }
+    // The traits of the selected keyboard's product (those of the default
+    // row, the Vanta, before a keyboard is selected).
+    const hwi::DeviceTraits& traits() const;
+    // Whether the keyboard has the backlight: colour commands are refused
+    // and colours left alone on one without it.
+    bool takesColours() const { return traits().backlight; }
+    const char* modelName() const { return traits().name; }
 
   private:
     std::unique_ptr<CTavoModel> model_;
     std::optional<DeviceOperationGuard> claim_;
 };
 
-// The refusal of a colour command on a Corv; returns kUsage.
-int refuseOnCorv(const char* commandName, Output& io);
+// The refusal of a colour command on a keyboard without the backlight (a
+// Corv); returns kUsage.
+int refuseColours(const char* commandName, const Keyboard& keyboard, Output& io);
 
 // Prints "The keyboard did not complete <step>." and returns kDeviceFailed.
 int deviceFailed(const char* step, Output& io);

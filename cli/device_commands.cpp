@@ -7,6 +7,7 @@
 #include "arguments.h"
 #include "command_keyboard.h"
 #include "exit_codes.h"
+#include "hwi/DeviceTraits.h"
 #include "pathmatch.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
@@ -69,14 +70,14 @@ int writeProfile(const char* name, const Arguments& args, bool keys, bool lights
     Keyboard keyboard;
     if (const int code = keyboard.select(inv.device, inv.language, io); code != kDone)
         return code;
-    if (!keys && keyboard.isCorv())
-        return refuseOnCorv(name, io);
+    if (!keys && !keyboard.takesColours())
+        return refuseColours(name, keyboard, io);
     if (const int code = loadProfile(keyboard.model(), path, io); code != kDone)
         return code;
     if (const int code = keyboard.open(io); code != kDone)
         return code;
     // A Corv's lighting is left alone, as the program does.
-    lights = lights && !keyboard.isCorv();
+    lights = lights && keyboard.takesColours();
     if (keys) {
         if (const int code = checkSlotsFit(keyboard, path, io); code != kDone)
             return code;
@@ -104,7 +105,7 @@ int runList(const Arguments& args, Output& io) {
         const int type = hwi::keyboardTypeOfPath(entries[i].path.c_str());
         if (type == 0)
             continue;
-        std::fprintf(io.out, "%zu %d %s %s\n", i, type, type == 2 ? "Corv" : "Vanta",
+        std::fprintf(io.out, "%zu %d %s %s\n", i, type, hwi::traitsOrDefault(type).name,
                      platform::wideToUtf8(entries[i].path).c_str());
         ++shown;
     }

@@ -41,13 +41,13 @@ int runFirmware(const Arguments& args, Output& io) {
     if (keyboard.model().deviceType == 0) // nothing to check the name against
         return keyboard.open(io);
 
-    const firmware::Family& family = firmware::familyOf(keyboard.model().deviceType);
+    const hwi::FirmwareNames& accepted = keyboard.traits().firmware;
     const std::string name = firmware::fileNameOf(path);
-    if (!firmware::nameMatches(name, family.choosePrefix)) {
-        std::fprintf(io.err, "%s: %s\n", keyboard.modelName(), family.mismatchText);
+    if (!firmware::nameMatches(name, accepted.choosePrefix)) {
+        std::fprintf(io.err, "%s: %s\n", keyboard.modelName(), accepted.mismatchText);
         return kBadInput;
     }
-    if (!firmware::nameMatches(name, family.downloadPrefix)) {
+    if (!firmware::nameMatches(name, accepted.downloadPrefix)) {
         std::fprintf(io.err, "%s: %s\n", keyboard.modelName(), firmware::kDoesNotMatch);
         return kBadInput;
     }

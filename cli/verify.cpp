@@ -112,7 +112,7 @@ int runVerify(const Arguments& args, Output& io) {
     if (!keyboardArrays(held, arrays))
         return deviceFailed("reading the keys", io);
     std::vector<std::string> lines = compareKeys(*profile, held, arrays);
-    if (!keyboard.isCorv()) {
+    if (keyboard.takesColours()) {
         if (!held.readLightFromDevice())
             return deviceFailed("reading the colours", io);
         const auto colours = compareColours(*profile, held);

@@ -77,9 +77,9 @@ void InProcessKeyboard::waitIfHeld() {
 }
 
 void InProcessKeyboard::attachLocked() {
-    auto device = std::make_shared<platform::MemoryHidDevice>(
-        hwi::protocol::kVendorId, modelInfo(keyboard_.model()).productId,
-        hwi::protocol::kConfigInterface);
+    auto device = std::make_shared<platform::MemoryHidDevice>(hwi::protocol::kVendorId,
+                                                              traitsOf(keyboard_.model()).productId,
+                                                              hwi::protocol::kConfigInterface);
     const std::uint64_t generation = ++generation_;
     device->setResponder(
         [this, generation](const platform::Report& out, std::vector<platform::Report>& replies) {

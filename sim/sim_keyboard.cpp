@@ -18,12 +18,6 @@ namespace {
 using namespace hwi::protocol;
 using Report = platform::Report;
 
-constexpr ModelInfo kModels[] = {
-    {Model::Vanta, "vanta", 0x502b, "XRGB V1.00"},
-    {Model::Corv, "corv", 0x512b, "XLED V1.00"},
-    {Model::Third, "522b", 0x522b, "XRGB V1.00"},
-};
-
 constexpr int kStateFormat = 2;
 constexpr std::size_t kCounterBytes = kCounterAreaSize;
 
@@ -152,20 +146,16 @@ bool validSlotBlocks(int s, const std::vector<std::uint8_t>& bytes, std::string&
 
 } // namespace
 
-const ModelInfo& modelInfo(Model model) {
-    for (const auto& info : kModels)
-        if (info.model == model)
-            return info;
-    return kModels[0];
+const hwi::DeviceTraits& traitsOf(Model model) {
+    return hwi::traitsOrDefault(static_cast<int>(model));
 }
 
 bool modelFromName(const std::string& name, Model& model) {
-    for (const auto& info : kModels)
-        if (name == info.name) {
-            model = info.model;
-            return true;
-        }
-    return false;
+    const hwi::DeviceTraits* traits = hwi::traitsOfSimName(name);
+    if (!traits)
+        return false;
+    model = modelOf(*traits);
+    return true;
 }
 
 const SimKeyboard::Command SimKeyboard::kCommands[] = {
@@ -182,7 +172,7 @@ const SimKeyboard::Command SimKeyboard::kCommands[] = {
     {CMD_FIRMWARE_LINE, &SimKeyboard::onFirmwareLine},
 };
 
-SimKeyboard::SimKeyboard(Model model) : model_(model), version_(modelInfo(model).defaultVersion) {}
+SimKeyboard::SimKeyboard(Model model) : model_(model), version_(traitsOf(model).simVersion) {}
 
 Model SimKeyboard::model() const {
     std::lock_guard lock(mutex_);
@@ -502,7 +492,7 @@ std::string SimKeyboard::saveState() const {
         slots.push_back(toHex(blocks.data(), blocks.size()));
     nlohmann::json state = {
         {"format", kStateFormat},
-        {"model", modelInfo(model_).name},
+        {"model", traitsOf(model_).simName},
         {"version", version_},
         {"slots", slots},
         {"light", toHex(light_.data(), light_.size())},
@@ -605,9 +595,9 @@ bool SimKeyboard::loadState(const std::string& json, std::string& error) {
     }
 
     std::lock_guard lock(mutex_);
-    if (modelName != modelInfo(model_).name) {
+    if (modelName != traitsOf(model_).simName) {
         error =
-            "the state belongs to a " + modelName + " keyboard, not a " + modelInfo(model_).name;
+            "the state belongs to a " + modelName + " keyboard, not a " + traitsOf(model_).simName;
         return false;
     }
     version_ = versionText;

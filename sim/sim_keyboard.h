@@ -3,6 +3,7 @@
 // area, press counters, version text, firmware download) as a JSON state.
 #pragma once
 
+#include "hwi/DeviceTraits.h"
 #include "platform/hid.h"
 
 #include <array>
@@ -14,16 +15,32 @@
 
 namespace sim {
 
-enum class Model { Vanta, Corv, Third };
+// The product a simulated keyboard is. Its value is the device type of its
+// row in hwi/DeviceTraits.h, which holds all the rest: the product ID, the
+// name on the command line and in state files (simName), the version text it
+// starts with (simVersion). A product added to that table is simulated
+// without a name here: modelOf(row) or modelFromName(row.simName).
+enum class Model { Vanta = 1, Corv = 2, Third = 3 };
 
-struct ModelInfo {
-    Model model;
-    const char* name;        // as given on the command line and in state files
-    std::uint16_t productId; // USB product ID of the configuration interface
-    const char* defaultVersion;
-};
+namespace detail {
+constexpr bool hasRow(Model simModel) {
+    return hwi::traitsOfDeviceType(static_cast<int>(simModel)) != nullptr;
+}
+constexpr bool behavesAs(Model simModel, hwi::Model model) {
+    return hasRow(simModel) && hwi::modelOf(static_cast<int>(simModel)) == model;
+}
+} // namespace detail
+static_assert(detail::behavesAs(Model::Vanta, hwi::Model::Vanta) &&
+                  detail::behavesAs(Model::Corv, hwi::Model::Corv) && detail::hasRow(Model::Third),
+              "sim::Model names rows of hwi::kDeviceTraits");
 
-const ModelInfo& modelInfo(Model model);
+constexpr Model modelOf(const hwi::DeviceTraits& traits) {
+    return static_cast<Model>(traits.deviceType);
+}
+// The model's row in the traits table; the first row for a value the table
+// does not hold.
+const hwi::DeviceTraits& traitsOf(Model model);
+// The model of a simulator name (the table's simName); false for any other.
 bool modelFromName(const std::string& name, Model& model);
 
 // Ways the simulated keyboard can misbehave on purpose. A count of 0 switches

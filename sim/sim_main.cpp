@@ -22,15 +22,19 @@ extern "C" void onSignal(int) {
         g_server->requestStop();
 }
 
-const char kUsage[] =
-    "usage: vantacorv-sim --model vanta|corv|522b --socket PATH --state FILE [options]\n"
+// The models come from the traits table (sim::modelChoices, modelDescription).
+const std::string kUsage =
+    "usage: vantacorv-sim --model " + sim::modelChoices() +
+    " --socket PATH --state FILE [options]\n"
     "\n"
     "Serves a simulated keyboard on the Unix socket PATH until SIGTERM or SIGINT.\n"
     "Loads its memory from FILE when FILE exists, saves it there after every\n"
     "finished transfer and on exit. Programs find it through VANTACORV_SIM=PATH\n"
     "(several paths separated by ':'). sim/README.md describes the state file.\n"
     "\n"
-    "  --model MODEL            vanta (product 502b), corv (512b) or 522b\n"
+    "  --model MODEL            " +
+    sim::modelDescription() +
+    "\n"
     "  --socket PATH            the socket to serve on\n"
     "  --state FILE             the state file (JSON)\n"
     "  --version TEXT           firmware version text, at most 62 bytes\n"
@@ -53,7 +57,7 @@ const char kUsage[] =
     "Options given after the state file is read win over what it holds.\n";
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "vantacorv-sim: %s\n\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "vantacorv-sim: %s\n\n%s", message.c_str(), kUsage.c_str());
     return 2;
 }
 
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(kUsage.c_str(), stdout);
             return 0;
         }
         if (i + 1 >= argc)

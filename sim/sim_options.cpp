@@ -5,6 +5,32 @@
 
 namespace sim {
 
+std::string modelChoices() {
+    std::string text;
+    for (const hwi::DeviceTraits& traits : hwi::kDeviceTraits)
+        text += (text.empty() ? "" : "|") + std::string(traits.simName);
+    return text;
+}
+
+std::string modelDescription() {
+    std::string text;
+    bool productNamed = false;
+    for (std::size_t i = 0; i < hwi::kDeviceTraitsCount; ++i) {
+        const hwi::DeviceTraits& traits = hwi::kDeviceTraits[i];
+        if (i > 0)
+            text += i + 1 == hwi::kDeviceTraitsCount ? " or " : ", ";
+        text += traits.simName;
+        std::string product;
+        for (const wchar_t* c = traits.productIdText; *c; ++c)
+            product += static_cast<char>(*c); // hex digits
+        if (product != traits.simName) {
+            text += (productNamed ? " (" : " (product ") + product + ")";
+            productNamed = true;
+        }
+    }
+    return text;
+}
+
 bool parseNumber(const std::string& text, std::uint64_t min, std::uint64_t max,
                  std::uint64_t& value) {
     const char* end = text.data() + text.size();

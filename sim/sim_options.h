@@ -22,6 +22,13 @@ bool parseCounterSetting(const std::string& text, int& key, std::uint32_t& value
 bool parseCounterList(const std::string& text,
                       std::array<std::uint32_t, SimKeyboard::kKeys>& counters, std::string& error);
 
+// The models --model takes, by the simulator names of hwi/DeviceTraits.h:
+// "vanta|corv|522b".
+std::string modelChoices();
+// The same with each product ID where the name is not the ID:
+// "vanta (product 502b), corv (512b) or 522b".
+std::string modelDescription();
+
 // A whole number from min to max, nothing else in the text.
 bool parseNumber(const std::string& text, std::uint64_t min, std::uint64_t max,
                  std::uint64_t& value);

@@ -179,9 +179,9 @@ void SimServer::acceptOne() {
         ::close(fd);
         return;
     }
-    const auto& info = modelInfo(keyboard_.model());
     const std::string identity = platform::simwire::identityLine(
-        {hwi::protocol::kVendorId, info.productId, hwi::protocol::kConfigInterface});
+        {hwi::protocol::kVendorId, traitsOf(keyboard_.model()).productId,
+         hwi::protocol::kConfigInterface});
     if (request == platform::simwire::kIdentify) {
         platform::simwire::sendAll(fd, identity.data(), identity.size());
         ::close(fd);

@@ -140,7 +140,7 @@ void CTavoDialogFirmwareUpdate::readVersion() {
 void CTavoDialogFirmwareUpdate::warn(const std::wstring& text) {
     MessageRequest request;
     request.text = text;
-    request.caption = widen(firmware::familyOf(g_model.deviceType).model);
+    request.caption = widen(g_model.traits().name);
     request.icon = Icon::Warning;
     app_.prompts().message(request);
 }
@@ -152,10 +152,10 @@ void CTavoDialogFirmwareUpdate::chooseFile() {
     const auto path = app_.prompts().file(request);
     if (!path)
         return;
-    const firmware::Family& family = firmware::familyOf(g_model.deviceType);
+    const hwi::FirmwareNames& accepted = g_model.traits().firmware;
     fileName_ = firmware::fileNameOf(*path);
-    if (!firmware::nameMatches(std::wstring_view(fileName_), family.choosePrefix)) {
-        warn(widen(family.mismatchText));
+    if (!firmware::nameMatches(std::wstring_view(fileName_), accepted.choosePrefix)) {
+        warn(widen(accepted.mismatchText));
         return;
     }
     filePath_ = *path;
@@ -164,8 +164,8 @@ void CTavoDialogFirmwareUpdate::chooseFile() {
 }
 
 void CTavoDialogFirmwareUpdate::startDownload() {
-    const firmware::Family& family = firmware::familyOf(g_model.deviceType);
-    if (!firmware::nameMatches(std::wstring_view(fileName_), family.downloadPrefix)) {
+    if (!firmware::nameMatches(std::wstring_view(fileName_),
+                               g_model.traits().firmware.downloadPrefix)) {
         warn(widen(firmware::kDoesNotMatch));
         return;
     }

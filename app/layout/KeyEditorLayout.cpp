@@ -307,7 +307,7 @@ std::vector<SkinElement> keyEditorElements(int deviceType) {
     appendPage3(t);
     appendPage4(t);
     appendPage5(t);
-    appendPage6(t, deviceType == kCorvDeviceType);
+    appendPage6(t, hwi::modelOf(deviceType) == hwi::Model::Corv);
     appendPage7(t);
     return detail::padded(std::move(t), windowInfo(Window::KeyEditor, deviceType).elementCount);
 }

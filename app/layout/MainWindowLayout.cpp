@@ -262,7 +262,7 @@ std::array<Rect, keytables::kKeyCount + 1> keyRects() {
 } // namespace
 
 std::vector<SkinElement> mainWindowElements(int deviceType) {
-    const bool corv = deviceType == kCorvDeviceType;
+    const bool corv = hwi::modelOf(deviceType) == hwi::Model::Corv;
     std::vector<SkinElement> table;
     table.reserve(128);
     for (const ModelRects& b : kButtons) {

@@ -1,9 +1,12 @@
-// The skin images of every window by role, and the numeric IDs they are
-// stored under in the skin library for each keyboard model. Three groups use
-// other IDs on a Corv (device type 2).
+// The skin images of every window by role, and the skin set of each keyboard
+// model: the numeric IDs its images are stored under in the skin library. The
+// Corv's main window and key editor page 6 have images of their own.
 #pragma once
 
+#include "hwi/DeviceTraits.h"
+
 #include <array>
+#include <cstddef>
 
 namespace layout {
 
@@ -28,37 +31,76 @@ enum class SkinImage {
 
 constexpr int kSkinImageCount = static_cast<int>(SkinImage::Count);
 
-struct SkinImageIds {
-    SkinImage role;
-    int vanta; // device types 0, 1, 3 and any other
-    int corv;  // device type 2
+// One model's skin set: the image ID of every role, in role order.
+struct SkinSet {
+    hwi::Model model;
+    std::array<int, kSkinImageCount> ids;
+    constexpr int id(SkinImage role) const { return ids[static_cast<std::size_t>(role)]; }
 };
 
-// In role order; the triples are background, hover, selected.
-inline constexpr std::array<SkinImageIds, kSkinImageCount> kSkinImageIds{{
-    {SkinImage::MainBackground, 101, 146},     {SkinImage::MainHover, 102, 148},
-    {SkinImage::MainSelected, 103, 147},       {SkinImage::Page1Background, 107, 107},
-    {SkinImage::Page1Hover, 108, 108},         {SkinImage::Page1Selected, 109, 109},
-    {SkinImage::Page2Background, 110, 110},    {SkinImage::Page2Hover, 111, 111},
-    {SkinImage::Page2Selected, 112, 112},      {SkinImage::Page3Background, 113, 113},
-    {SkinImage::Page3Hover, 114, 114},         {SkinImage::Page3Selected, 115, 115},
-    {SkinImage::Page4Background, 116, 116},    {SkinImage::Page4Hover, 117, 117},
-    {SkinImage::Page4Selected, 118, 118},      {SkinImage::Page5Background, 119, 119},
-    {SkinImage::Page5Hover, 120, 120},         {SkinImage::Page5Selected, 121, 121},
-    {SkinImage::Page6Background, 122, 151},    {SkinImage::Page6Hover, 123, 152},
-    {SkinImage::Page6Selected, 124, 150},      {SkinImage::Page7Background, 125, 125},
-    {SkinImage::Page7Hover, 126, 126},         {SkinImage::Page7Selected, 127, 127},
-    {SkinImage::FirmwareBackground, 128, 128}, {SkinImage::FirmwareHover, 129, 129},
-    {SkinImage::FirmwareSelected, 130, 130},   {SkinImage::BacklightBackground, 131, 131},
-    {SkinImage::BacklightState, 132, 132},     {SkinImage::ScrollBar, 138, 138},
-    {SkinImage::ProgressBackground, 139, 139}, {SkinImage::ProgressHover, 140, 140},
-    {SkinImage::ProgressSelected, 141, 141},   {SkinImage::MultiSelectBackground, 142, 142},
-    {SkinImage::MultiSelectState, 143, 143},
+// One row per model (hwi::Model, in its order); a new model is a new row.
+// clang-format off
+inline constexpr std::array<SkinSet, hwi::kModelCount> kSkinSets{{
+    {hwi::Model::Vanta, {
+        101, 102, 103, // main window: background, hover, selected
+        107, 108, 109, // key editor page 1: background, hover, selected
+        110, 111, 112, // page 2
+        113, 114, 115, // page 3
+        116, 117, 118, // page 4
+        119, 120, 121, // page 5
+        122, 123, 124, // page 6
+        125, 126, 127, // page 7
+        128, 129, 130, // firmware: background, hover, selected
+        131, 132,      // backlight: background, state
+        138,           // scroll bar
+        139, 140, 141, // progress: background, hover, selected
+        142, 143,      // multi-select: background, state
+    }},
+    {hwi::Model::Corv, {
+        146, 148, 147, // main window: background, hover, selected
+        107, 108, 109, // key editor page 1: background, hover, selected
+        110, 111, 112, // page 2
+        113, 114, 115, // page 3
+        116, 117, 118, // page 4
+        119, 120, 121, // page 5
+        151, 152, 150, // page 6
+        125, 126, 127, // page 7
+        128, 129, 130, // firmware: background, hover, selected
+        131, 132,      // backlight: background, state
+        138,           // scroll bar
+        139, 140, 141, // progress: background, hover, selected
+        142, 143,      // multi-select: background, state
+    }},
 }};
+// clang-format on
 
+static_assert(
+    [] {
+        for (std::size_t m = 0; m < kSkinSets.size(); ++m) {
+            if (kSkinSets[m].model != static_cast<hwi::Model>(m))
+                return false;
+            for (int id : kSkinSets[m].ids)
+                if (id <= 0) // a role left out of the row
+                    return false;
+        }
+        return true;
+    }(),
+    "kSkinSets: one row per model, in the order of hwi::Model, an ID for every role");
+
+// The skin set of a model; that of the first model for a value that is none.
+constexpr const SkinSet& skinSetOf(hwi::Model model) {
+    const auto m = static_cast<std::size_t>(model);
+    return m < kSkinSets.size() ? kSkinSets[m] : kSkinSets[0];
+}
+
+constexpr int skinImageId(SkinImage role, hwi::Model model) {
+    return skinSetOf(model).id(role);
+}
+
+// By the device type DetectDeviceType gave: the set of the model it behaves as
+// (the Vanta's for 0 and unknown types).
 constexpr int skinImageId(SkinImage role, int deviceType) {
-    const auto& ids = kSkinImageIds[static_cast<int>(role)];
-    return deviceType == 2 ? ids.corv : ids.vanta;
+    return skinImageId(role, hwi::modelOf(deviceType));
 }
 
 } // namespace layout

@@ -6,6 +6,7 @@
 
 #include "ElementIds.h"
 #include "SkinElement.h"
+#include "hwi/DeviceTraits.h"
 
 #include <vector>
 
@@ -20,7 +21,9 @@ struct WindowInfo {
     int height;
 };
 
-constexpr int kCorvDeviceType = 2;
+// The tables below take the device type DetectDeviceType gave and follow the
+// model it behaves as (hwi::modelOf in hwi/DeviceTraits.h: the Vanta for 0
+// and unknown types).
 
 // Size, colour key and element count of a window for a device type (only the
 // main window's table differs between the models; the sizes do not).

@@ -9,17 +9,6 @@ namespace firmware {
 
 namespace {
 
-constexpr int kCorvType = 2;
-
-// The Vanta's check at choosing time does not demand the underscore that
-// the check before the download demands.
-constexpr Family kFamilies[] = {
-    {"Corv", "731RV(XLED)WP_", "731RV(XLED)WP_",
-     "The firmware does not match,please select 731RV(XLED)WP"},
-    {"Vanta", "731RV(XRGB)WP", "731RV(XRGB)WP_",
-     "The firmware does not match,please select 731RV(XRGB)WP"},
-};
-
 template <typename Char> std::basic_string<Char> nameOf(const std::basic_string<Char>& path) {
     const auto slash = path.find_last_of(Char('/'));
     return slash == std::basic_string<Char>::npos ? path : path.substr(slash + 1);
@@ -58,10 +47,6 @@ const Text kDownloaded = {
     L"complete.\r\nKeyboard will be restarted."};
 const Text kDownloadFailed = {L"펌웨어 다운로드 실패!", L"Firmware download failed."};
 const Text kCannotOpen = {L"펌웨어 파일을 열지 못했습니다", L"Can't open firmware file"};
-
-const Family& familyOf(int deviceType) {
-    return deviceType == kCorvType ? kFamilies[0] : kFamilies[1];
-}
 
 std::string fileNameOf(const std::string& path) {
     return nameOf(path);

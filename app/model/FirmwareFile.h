@@ -1,6 +1,7 @@
-// Firmware files as the program and the command line take them: the firmware
-// family each keyboard model accepts, checked on the file's name, reading a
-// file whole, and the texts that report a download's result.
+// Firmware files as the program and the command line take them: the check of
+// a file's name against the prefixes its product accepts (the firmware column
+// of hwi/DeviceTraits.h), reading a file whole, and the texts that report a
+// download's result.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +11,8 @@
 
 namespace firmware {
 
-struct Family {
-    const char* model;          // "Corv" or "Vanta"
-    const char* choosePrefix;   // checked when a file is chosen
-    const char* downloadPrefix; // checked before the download
-    const char* mismatchText;   // shown when the chosen file does not match
-};
-
 // Shown when the name fails the check before the download.
 constexpr const char* kDoesNotMatch = "The firmware does not match";
-
-// The family of a device type: 2 is the Corv, any other a Vanta.
-const Family& familyOf(int deviceType);
 
 // The file name of a path, without its folder.
 std::string fileNameOf(const std::string& path);

@@ -28,9 +28,8 @@ constexpr std::size_t kKeyNameCount = 250;
 extern const std::array<KeyNameEntry, kKeyNameCount> kKeyNames;
 
 // Key code 392 carries this name instead of its table name when the keyboard
-// attached at start is the Corv model (device type 2).
+// attached at start behaves as the Corv (hwi::Model::Corv in hwi/DeviceTraits.h).
 constexpr int kCorvNamedCode = 392;
-constexpr int kCorvDeviceType = 2;
 extern const wchar_t* const kCorvName392;
 
 struct HWCodePair {

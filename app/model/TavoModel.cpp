@@ -42,7 +42,7 @@ bool CTavoModel::BuildKeyTables() {
     keyNames.clear();
     for (const auto& entry : keytables::kKeyNames)
         keyNames[entry.code] = entry.name;
-    if (deviceType == keytables::kCorvDeviceType)
+    if (traits().model == hwi::Model::Corv)
         keyNames[keytables::kCorvNamedCode] = keytables::kCorvName392;
 
     keyCodeToHW.fill(0);

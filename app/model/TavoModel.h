@@ -12,6 +12,7 @@
 #include "KeyTables.h"
 #include "XmlDocument.h"
 
+#include "hwi/DeviceTraits.h"
 #include "hwi/TavoHWI.h"
 #include "platform/window.h"
 
@@ -43,7 +44,8 @@ class CTavoModel {
 
     // "zh-CN" (label set 0) or "en-US" (label set 1).
     std::string language;
-    // DetectDeviceType at start: 0 none, 1..3 product; 2 is the Corv model.
+    // DetectDeviceType at start: 0 none, else the product's row in
+    // hwi/DeviceTraits.h (traits()).
     int deviceType = 0;
     // 1 after the key editor was confirmed, 0 after the keys were written.
     int keysNotWritten = 0;
@@ -101,6 +103,11 @@ class CTavoModel {
     CTavoModel();
     CTavoModel(const CTavoModel&) = delete;
     CTavoModel& operator=(const CTavoModel&) = delete;
+
+    // The traits of the attached product (its model, name, backlight,
+    // firmware names); those of the default row, the Vanta, while deviceType
+    // names none.
+    const hwi::DeviceTraits& traits() const { return hwi::traitsOrDefault(deviceType); }
 
     // --- Code and name tables -------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include "TavoModel.h"
 
+#include <cstring>
+
 namespace shell {
 
 namespace {
@@ -13,12 +15,12 @@ bool local(const CTavoModel& model) {
 } // namespace
 
 std::wstring infoPanelTitle(const CTavoModel& model) {
-    const bool corv = model.deviceType == 2;
-    if (local(model))
-        return corv ? L"Corv 설정 프로그램 [ver. 1.0.3]\r\n"
-                    : L"Vanta 설정 프로그램 [ver. 1.0.3]\r\n";
-    return corv ? L"Corv Programming Software [Ver 1.0.3]\r\n"
-                : L"Vanta Programming Software [Ver 1.0.3]\r\n";
+    // The model's name (ASCII), then the program's title.
+    const char* name = model.traits().name;
+    std::wstring title(name, name + std::strlen(name));
+    title += local(model) ? L" 설정 프로그램 [ver. 1.0.3]\r\n"
+                          : L" Programming Software [Ver 1.0.3]\r\n";
+    return title;
 }
 
 std::wstring infoPanelText(const CTavoModel& model, int keyIndex) {

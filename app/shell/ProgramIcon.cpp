@@ -1,5 +1,7 @@
 #include "ProgramIcon.h"
 
+#include "hwi/DeviceTraits.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,7 +9,8 @@
 namespace shell {
 
 QImage programIconImage(int size, int deviceType) {
-    const bool corv = deviceType == 2;
+    // The first letter of the model's name.
+    const QChar letter = QLatin1Char(hwi::traitsOrDefault(deviceType).name[0]);
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -25,7 +28,7 @@ QImage programIconImage(int size, int deviceType) {
     font.setPixelSize(size * 9 / 16);
     p.setFont(font);
     p.setPen(QColor(0xf2, 0xf4, 0xf8));
-    p.drawText(cap, Qt::AlignCenter, corv ? QStringLiteral("C") : QStringLiteral("V"));
+    p.drawText(cap, Qt::AlignCenter, QString(letter));
     p.end();
     return image;
 }

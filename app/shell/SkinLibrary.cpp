@@ -99,9 +99,10 @@ QByteArray SkinLibrary::find(int id) const {
 bool SkinImageSet::load(const SkinLibrary& library, int deviceType) {
     release();
     QStringList missing, unreadable;
-    for (const auto& entry : layout::kSkinImageIds) {
-        Slot& slot = slots_[index(entry.role)];
-        slot.id = layout::skinImageId(entry.role, deviceType);
+    const layout::SkinSet& set = layout::skinSetOf(hwi::modelOf(deviceType));
+    for (int role = 0; role < layout::kSkinImageCount; ++role) {
+        Slot& slot = slots_[role];
+        slot.id = set.id(static_cast<layout::SkinImage>(role));
         slot.bytes = library.find(slot.id);
         if (slot.bytes.isEmpty()) {
             missing << QString::number(slot.id);

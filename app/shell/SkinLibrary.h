@@ -40,8 +40,9 @@ class SkinLibrary {
 
 class SkinImageSet {
   public:
-    // Takes every image of the table with the IDs of deviceType. False with
-    // error() naming every missing or unreadable image.
+    // Takes every image of the skin set of the model deviceType behaves as
+    // (layout::kSkinSets). False with error() naming every missing or
+    // unreadable image.
     bool load(const SkinLibrary& library, int deviceType);
     void release();
 

@@ -1,5 +1,7 @@
 #include "StartOptions.h"
 
+#include "hwi/DeviceTraits.h"
+
 namespace shell {
 
 int screenshotKey(const std::string& window) {
@@ -64,7 +66,9 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
             continue;
         }
         if (hasValue) {
-            if (value != "vanta" && value != "corv") {
+            // A model, by the simulator name of its own product (hwi/DeviceTraits.h).
+            const hwi::DeviceTraits* product = hwi::traitsOfSimName(value);
+            if (!product || product != &hwi::traitsOfModel(product->model)) {
                 o.error = "unknown model for --simulate: " + value + " (vanta or corv)";
                 return o;
             }

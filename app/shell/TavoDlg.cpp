@@ -56,7 +56,7 @@ bool isKey(const layout::SkinElement& e) {
 CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     : SkinnedDialog(app.fonts(), mainStyle(g_model.deviceType), parent), app_(app),
       infoPanel_(new QPlainTextEdit(this)), clickBlock_(new QTimer(this)) {
-    setWindowTitle(g_model.deviceType == 2 ? QStringLiteral("Corv") : QStringLiteral("Vanta"));
+    setWindowTitle(QString::fromLatin1(g_model.traits().name));
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {
         return [&app, role] { return &app.image(role); };

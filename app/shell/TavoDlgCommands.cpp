@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cstring>
+
 namespace shell {
 
 namespace {
@@ -36,7 +38,8 @@ std::wstring fileMessage(const Bilingual& what, const std::wstring& path) {
 } // namespace
 
 std::wstring CTavoDlg::caption() const {
-    return g_model.deviceType == 2 ? L"Corv" : L"Vanta";
+    const char* name = g_model.traits().name;
+    return std::wstring(name, name + std::strlen(name));
 }
 
 void CTavoDlg::invalidateAll() {

@@ -1,5 +1,6 @@
 #include "pathmatch.h"
 
+#include "hwi/DeviceTraits.h"
 #include "hwi/protocol.h"
 
 #include <cwchar>
@@ -18,9 +19,9 @@ int keyboardTypeOfPath(const wchar_t* path) {
         return 0;
     if (std::wcsncmp(vid + 4, kVendorIdText, 4) != 0)
         return 0;
-    for (int type = 1; type <= 3; ++type)
-        if (std::wcsncmp(pid + 4, kProductIdTexts[type - 1], 4) == 0)
-            return type;
+    for (const DeviceTraits& traits : kDeviceTraits)
+        if (std::wcsncmp(pid + 4, traits.productIdText, 4) == 0)
+            return traits.deviceType;
     return 0;
 }
 

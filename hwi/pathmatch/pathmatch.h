@@ -3,9 +3,10 @@
 
 namespace hwi {
 
-// Device type of an interface path: 1, 2 or 3 for the products 502b, 512b and
-// 522b of vendor 0483 on interface mi_01, 0 for every other path. The test is
-// made on the path as given, without any change of case.
+// Device type of an interface path: that of the product's row in
+// hwi/DeviceTraits.h for a product of vendor 0483 on interface mi_01 (1 for
+// 502b, 2 for 512b, 3 for 522b), 0 for every other path. The test is made on
+// the path as given, without any change of case.
 int keyboardTypeOfPath(const wchar_t* path);
 
 } // namespace hwi

@@ -1,6 +1,7 @@
 // The keyboard's USB identity and the state the library keeps for an open one.
 #pragma once
 
+#include "hwi/DeviceTraits.h"
 #include "hwi/protocol.h"
 
 #include <array>
@@ -24,8 +25,9 @@ class CTavo final : public CKeyboardDefine {
     CTavo(const CTavo&) = delete;
     CTavo& operator=(const CTavo&) = delete;
 
-    const wchar_t* getProductId() override { return L"502b"; }
-    const wchar_t* getVendorId() override { return L"0483"; }
+    // The first product's, whichever product is open.
+    const wchar_t* getProductId() override { return hwi::kDeviceTraits[0].productIdText; }
+    const wchar_t* getVendorId() override { return hwi::protocol::kVendorIdText; }
 
     // Frees the record in a slot and stores the new one (null empties it).
     void setSlot(int index, CKeyDefine* record);

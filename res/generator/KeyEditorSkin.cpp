@@ -262,7 +262,7 @@ void drawPageChrome(QPainter& p, int page) {
 }
 
 ImageList pageSkins(int page, int deviceType) {
-    const bool corv = deviceType == layout::kCorvDeviceType;
+    const bool corv = hwi::modelOf(deviceType) == hwi::Model::Corv;
     const auto elements = layout::keyEditorElements(page, deviceType);
     const auto& icons = glyphs(corv);
     const auto element = [&](QPainter& p, const SkinElement& e, Look look) {

@@ -123,7 +123,7 @@ void drawElement(QPainter& p, const SkinElement& e, Look look) {
 } // namespace
 
 ImageList mainWindowSkins(int deviceType) {
-    const bool corv = deviceType == layout::kCorvDeviceType;
+    const bool corv = hwi::modelOf(deviceType) == hwi::Model::Corv;
     const auto elements = layout::mainWindowElements(deviceType);
     const int width = layout::windowInfo(Window::Main, deviceType).width;
     const auto chrome = [&](QPainter& p) {

@@ -2,6 +2,7 @@
 // compiles in, coded as runs, and as PNG files for people to look at.
 //
 //   vantacorv-skin-generator --fonts <dir> --out <file.cpp> [--png-dir <dir>]
+#include "SkinImages.h"
 #include "SkinRuns.h"
 #include "Skins.h"
 #include "WindowLayouts.h"
@@ -26,10 +27,11 @@ ImageList allSkins() {
             if (seen.insert(image.id).second)
                 all.push_back(std::move(image));
     };
-    add(mainWindowSkins(0));
-    add(mainWindowSkins(layout::kCorvDeviceType));
-    add(keyEditorSkins(0));
-    add(keyEditorSkins(layout::kCorvDeviceType));
+    // Each model's skin set, drawn for the model's own product.
+    for (const layout::SkinSet& set : layout::kSkinSets)
+        add(mainWindowSkins(hwi::traitsOfModel(set.model).deviceType));
+    for (const layout::SkinSet& set : layout::kSkinSets)
+        add(keyEditorSkins(hwi::traitsOfModel(set.model).deviceType));
     add(firmwareSkins());
     add(backlightSkins());
     add(scrollBarSkin());

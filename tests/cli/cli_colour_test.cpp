@@ -41,6 +41,39 @@ TEST_F(CliTest, SetAllAndSetChangeTheColoursOnTheKeyboard) {
     EXPECT_EQ(LightOf(state, 103), "102030");
 }
 
+using CliColoursOfProduct = CliPerProduct;
+
+// A keyboard with the backlight takes colours; one without refuses every
+// colour command by the model's name and keeps its light area untouched.
+TEST_P(CliColoursOfProduct, ColourCommandsFollowTheBacklight) {
+    const hwi::DeviceTraits& product = GetParam();
+    BackgroundProcess sim;
+    const std::string socket = startProduct(sim, "s");
+    const auto all = cli({"set-all", "102030"}, socket);
+    const auto one = cli({"set", "Esc", "ff0000"}, socket);
+    if (product.backlight) {
+        EXPECT_EQ(all.exitCode, 0) << all.err;
+        EXPECT_EQ(all.out, "Every key set to 102030.\n");
+        EXPECT_EQ(one.exitCode, 0) << one.err;
+    } else {
+        for (const auto& [result, command] : {std::pair{&all, "set-all"}, {&one, "set"}}) {
+            EXPECT_EQ(result->exitCode, 2) << command;
+            EXPECT_EQ(result->out, "") << command;
+            EXPECT_EQ(result->err, std::string("vantacorv-cli ") + command +
+                                       ": the attached keyboard is a " + product.name +
+                                       ", whose lighting is left alone; only a Vanta takes "
+                                       "colours\n");
+        }
+    }
+    ASSERT_EQ(sim.stop(), 0);
+    const auto state = readState("s");
+    EXPECT_EQ(LightOf(state, 1), product.backlight ? "ff0000" : "000000");
+    EXPECT_EQ(LightOf(state, 2), product.backlight ? "102030" : "000000");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, CliColoursOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
 TEST_F(CliTest, CountersNameTheMostAndLeastPressedKeys) {
     BackgroundProcess sim;
     const std::string socket = startSim(sim, "s",

@@ -11,17 +11,62 @@ namespace {
 
 using CliAgainstSim = CliTest;
 
-TEST_F(CliAgainstSim, ListsTheCorvAndReadsItsVersion) {
+// "<index> <device type> <model> <path>", the model by the name of the
+// product's row.
+TEST_P(CliPerProduct, ListsTheProductAndReadsItsVersion) {
+    const hwi::DeviceTraits& product = GetParam();
     BackgroundProcess sim;
-    const std::string socket = startSim(sim, "s", {"--model", "corv", "--version", "V1.0"});
+    const std::string socket = startProduct(sim, "s", {"--version", "V1.0"});
 
     const auto list = cli({"list"}, socket);
     EXPECT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, "0 2 Corv \\\\?\\hid#vid_0483&pid_512b&mi_01#sim:" + socket + "\n");
+    EXPECT_EQ(list.out, "0 " + std::to_string(product.deviceType) + " " + product.name + " " +
+                            listedPath(socket) + "\n");
 
     const auto version = cli({"version"}, socket);
     EXPECT_EQ(version.exitCode, 0) << version.err;
     EXPECT_EQ(version.out, "V1.0\n");
+}
+
+// Without --version the simulator answers with the product's own version text.
+TEST_P(CliPerProduct, TheSimulatorStartsWithTheProductsVersion) {
+    BackgroundProcess sim;
+    const std::string socket = startProduct(sim, "s");
+    const auto version = cli({"version"}, socket);
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, std::string(GetParam().simVersion) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, CliPerProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+// The help texts name what the traits table holds: the device types, the
+// models and each model's firmware family.
+TEST_F(CliAgainstSim, HelpNamesTheProductsOfTheTraitsTable) {
+    const auto list = runProcess({binPath("vantacorv-cli"), "list", "--help"});
+    EXPECT_NE(list.out.find("<device type 1.." + std::to_string(hwi::kDeviceTraitsCount) + ">"),
+              std::string::npos)
+        << list.out;
+    const auto firmware = runProcess({binPath("vantacorv-cli"), "firmware", "--help"});
+    for (const hwi::DeviceTraits& product : hwi::kDeviceTraits) {
+        EXPECT_NE(list.out.find(product.name), std::string::npos) << product.name;
+        EXPECT_NE(firmware.out.find(std::string(product.firmware.downloadPrefix) + " for a"),
+                  std::string::npos)
+            << product.name;
+        EXPECT_NE(firmware.out.find(product.name), std::string::npos) << product.name;
+    }
+    const auto sim = runProcess({binPath("vantacorv-sim"), "--help"});
+    EXPECT_EQ(sim.out.rfind("usage: vantacorv-sim --model vanta|corv|522b --socket PATH --state "
+                            "FILE [options]\n",
+                            0),
+              0u)
+        << sim.out;
+    EXPECT_NE(sim.out.find("\n  --model MODEL            vanta (product 502b), corv (512b) or "
+                           "522b\n  --socket PATH"),
+              std::string::npos)
+        << sim.out;
+    for (const hwi::DeviceTraits& product : hwi::kDeviceTraits)
+        EXPECT_NE(sim.out.find(product.simName), std::string::npos) << product.simName;
 }
 
 TEST_F(CliAgainstSim, ListsEveryKeyboardInDiscoveryOrder) {

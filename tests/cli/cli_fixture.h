@@ -5,6 +5,7 @@
 
 #include "TavoModel.h"
 #include "support/process.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -88,6 +89,22 @@ class CliTest : public ::testing::Test {
     }
 
     TempDir dir;
+};
+
+// A CliTest run once for every product of the traits table (GetParam()).
+class CliPerProduct : public CliTest, public testing::WithParamInterface<hwi::DeviceTraits> {
+  protected:
+    // Starts a simulator of the product on dir/<name>.
+    std::string startProduct(BackgroundProcess& process, const std::string& name,
+                             std::vector<std::string> options = {}) {
+        options.insert(options.begin(), {"--model", GetParam().simName});
+        return startSim(process, name, options);
+    }
+    // The interface path `list` prints for the product's simulator on socket.
+    std::string listedPath(const std::string& socket) const {
+        return "\\\\?\\hid#vid_0483&pid_" + testing_support::productIdText(GetParam()) +
+               "&mi_01#sim:" + socket;
+    }
 };
 
 } // namespace cli_test

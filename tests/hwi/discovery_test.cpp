@@ -3,6 +3,7 @@
 #include "hwi/TavoHWI.h"
 #include "hwi/protocol.h"
 #include "platform/hid_memory.h"
+#include "support/traits_param.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -62,13 +63,16 @@ TEST(Discovery, SkipsOtherInterfacesAndUsesTheLowestMatchingIndexInAllForms) {
     EXPECT_FALSE(other->isOpen());
 }
 
-TEST(Discovery, TypesFollowTheProduct) {
-    const std::pair<std::uint16_t, int> cases[] = {{0x502b, 1}, {0x512b, 2}, {0x522b, 3}};
-    for (const auto& [pid, type] : cases) {
-        MemoryHidAttachment attach(keyboard(pid));
-        EXPECT_EQ(CTavoHWI().DetectDeviceType(), type) << std::hex << pid;
-    }
+class DiscoveryOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+TEST_P(DiscoveryOfProduct, TypesFollowTheProduct) {
+    const hwi::DeviceTraits& product = GetParam();
+    MemoryHidAttachment attach(keyboard(product.productId));
+    EXPECT_EQ(CTavoHWI().DetectDeviceType(), product.deviceType) << std::hex << product.productId;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, DiscoveryOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
 
 TEST(Lifecycle, SecondCreateKeepsTheFirstTransportAndCloseIsHarmless) {
     auto device = keyboard(0x502b);

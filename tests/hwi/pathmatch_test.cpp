@@ -1,6 +1,10 @@
 #include "pathmatch.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
+
+#include <cwctype>
+#include <string>
 
 namespace {
 
@@ -31,5 +35,31 @@ TEST(KeyboardPath, MatchesVendorProductAndInterfaceExactly) {
         EXPECT_EQ(hwi::keyboardTypeOfPath(c.path), c.type) << std::wstring(c.path).size();
     EXPECT_EQ(hwi::keyboardTypeOfPath(nullptr), 0);
 }
+
+class KeyboardPathOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+TEST_P(KeyboardPathOfProduct, GivesTheProductsDeviceTypeOnTheConfigurationInterfaceOnly) {
+    const hwi::DeviceTraits& product = GetParam();
+    const std::wstring pid = product.productIdText;
+    EXPECT_EQ(hwi::keyboardTypeOfPath((L"\\\\?\\hid#vid_0483&pid_" + pid + L"&mi_01#7&1").c_str()),
+              product.deviceType);
+    EXPECT_EQ(hwi::keyboardTypeOfPath((L"xmi_01#vid_0483&pid_" + pid).c_str()), product.deviceType);
+    EXPECT_EQ(hwi::keyboardTypeOfPath((L"\\\\?\\hid#vid_0483&pid_" + pid + L"&mi_00#7&1").c_str()),
+              0);
+    EXPECT_EQ(hwi::keyboardTypeOfPath((L"\\\\?\\hid#vid_0484&pid_" + pid + L"&mi_01#7&1").c_str()),
+              0);
+    // No case folding: the product's text in upper case is another product.
+    std::wstring upper = pid;
+    for (wchar_t& c : upper)
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    if (upper != pid) {
+        EXPECT_EQ(
+            hwi::keyboardTypeOfPath((L"\\\\?\\hid#vid_0483&pid_" + upper + L"&mi_01#7&1").c_str()),
+            0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, KeyboardPathOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
 
 } // namespace

@@ -2,13 +2,17 @@
 // labels over their buttons and the differences between the two models.
 #include "ElementIds.h"
 #include "KeyTables.h"
+#include "SkinImages.h"
 #include "WindowLayouts.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -22,8 +26,9 @@ namespace multiselectwin = layout::multiselectwin;
 namespace progresswin = layout::progresswin;
 namespace firmwarewin = layout::firmwarewin;
 
-constexpr int kVanta = 0;
-constexpr int kCorv = 2;
+// The device types the models' tables are drawn for: each model's own product.
+constexpr int kVanta = hwi::traitsOfModel(hwi::Model::Vanta).deviceType;
+constexpr int kCorv = hwi::traitsOfModel(hwi::Model::Corv).deviceType;
 
 bool overlap(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -167,27 +172,106 @@ TEST(WindowOutline, RoundsTheCornersAndHoldsTheEdges) {
         }
 }
 
-TEST(MainWindowTable, HoldsEveryKeyOnceInKeyIndexOrderOnBothModels) {
-    for (int device : {kVanta, kCorv}) {
-        SCOPED_TRACE(device);
-        const auto table = layout::mainWindowElements(device);
-        std::vector<int> keyOrder;
-        for (const SkinElement& e : table) {
-            if (e.id < layout::kFirstKeyElement)
-                continue;
-            EXPECT_EQ(e.id, layout::keyElementId(e.keyIndex));
-            EXPECT_FALSE(e.isLabel);
-            const auto* cap = keytables::FindCatalogueKey(e.keyIndex);
-            ASSERT_NE(cap, nullptr);
-            EXPECT_EQ(text(e, "zh-CN"), cap->cap);
-            EXPECT_EQ(text(e, "en-US"), cap->cap);
-            EXPECT_EQ(e.tip.at("zh-CN"), cap->name);
-            keyOrder.push_back(e.keyIndex);
-        }
-        ASSERT_EQ(keyOrder.size(), 104u);
-        for (int k = 1; k <= 104; ++k)
-            EXPECT_EQ(keyOrder[static_cast<std::size_t>(k - 1)], k);
+// The tables of each product: those of the model it behaves as.
+class TablesOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, TablesOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+TEST_P(TablesOfProduct, MainWindowHoldsEveryKeyOnceInKeyIndexOrder) {
+    const auto table = layout::mainWindowElements(GetParam().deviceType);
+    std::vector<int> keyOrder;
+    for (const SkinElement& e : table) {
+        if (e.id < layout::kFirstKeyElement)
+            continue;
+        EXPECT_EQ(e.id, layout::keyElementId(e.keyIndex));
+        EXPECT_FALSE(e.isLabel);
+        const auto* cap = keytables::FindCatalogueKey(e.keyIndex);
+        ASSERT_NE(cap, nullptr);
+        EXPECT_EQ(text(e, "zh-CN"), cap->cap);
+        EXPECT_EQ(text(e, "en-US"), cap->cap);
+        EXPECT_EQ(e.tip.at("zh-CN"), cap->name);
+        keyOrder.push_back(e.keyIndex);
     }
+    ASSERT_EQ(keyOrder.size(), 104u);
+    for (int k = 1; k <= 104; ++k)
+        EXPECT_EQ(keyOrder[static_cast<std::size_t>(k - 1)], k);
+}
+
+// The backlight settings button and its label are there exactly when the
+// product has the backlight.
+TEST_P(TablesOfProduct, MainWindowHasTheBacklightButtonOnlyWithTheBacklight) {
+    const auto table = layout::mainWindowElements(GetParam().deviceType);
+    EXPECT_EQ(find(table, mainwin::kBacklightButton, false) != nullptr, GetParam().backlight);
+    EXPECT_EQ(find(table, mainwin::kBacklightLabel, true) != nullptr, GetParam().backlight);
+}
+
+// Each product's windows are drawn with its model's skin set.
+TEST_P(TablesOfProduct, SkinImagesAreThoseOfTheModelsSet) {
+    const hwi::DeviceTraits& product = GetParam();
+    const layout::SkinSet& set = layout::skinSetOf(product.model);
+    EXPECT_EQ(set.model, product.model);
+    for (int r = 0; r < layout::kSkinImageCount; ++r) {
+        const auto role = static_cast<layout::SkinImage>(r);
+        EXPECT_EQ(layout::skinImageId(role, product.deviceType), set.id(role)) << r;
+    }
+}
+
+// Without a keyboard (device type 0) and for a type the traits table does
+// not hold, the windows are those of the first row's model, the Vanta.
+TEST(WindowTables, WithoutAKeyboardTheFirstProductsModelIsDrawn) {
+    const int first = hwi::kDeviceTraits[0].deviceType;
+    const auto same = [](const std::vector<SkinElement>& a, const std::vector<SkinElement>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].id != b[i].id || a[i].isLabel != b[i].isLabel ||
+                std::tie(a[i].rect.left, a[i].rect.top, a[i].rect.right, a[i].rect.bottom) !=
+                    std::tie(b[i].rect.left, b[i].rect.top, b[i].rect.right, b[i].rect.bottom) ||
+                a[i].tip != b[i].tip)
+                return false;
+        return true;
+    };
+    for (int type : {0, static_cast<int>(hwi::kDeviceTraitsCount) + 1, -1}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(same(layout::mainWindowElements(type), layout::mainWindowElements(first)));
+        EXPECT_TRUE(same(layout::keyEditorElements(type), layout::keyEditorElements(first)));
+        for (int r = 0; r < layout::kSkinImageCount; ++r) {
+            const auto role = static_cast<layout::SkinImage>(r);
+            EXPECT_EQ(layout::skinImageId(role, type), layout::skinImageId(role, first)) << r;
+        }
+    }
+}
+
+// The two skin sets: the Corv has a main window and a key editor page 6 of
+// its own; every other image is shared. Within a set every ID is another.
+TEST(SkinSets, TheCorvsOwnImagesAndTheSharedOnes) {
+    using layout::SkinImage;
+    const layout::SkinSet& vanta = layout::skinSetOf(hwi::Model::Vanta);
+    const layout::SkinSet& corv = layout::skinSetOf(hwi::Model::Corv);
+    const std::map<SkinImage, std::pair<int, int>> own = {
+        {SkinImage::MainBackground, {101, 146}}, {SkinImage::MainHover, {102, 148}},
+        {SkinImage::MainSelected, {103, 147}},   {SkinImage::Page6Background, {122, 151}},
+        {SkinImage::Page6Hover, {123, 152}},     {SkinImage::Page6Selected, {124, 150}},
+    };
+    for (int r = 0; r < layout::kSkinImageCount; ++r) {
+        const auto role = static_cast<SkinImage>(r);
+        if (const auto it = own.find(role); it != own.end()) {
+            EXPECT_EQ(vanta.id(role), it->second.first) << r;
+            EXPECT_EQ(corv.id(role), it->second.second) << r;
+        } else {
+            EXPECT_EQ(vanta.id(role), corv.id(role)) << r;
+        }
+    }
+    EXPECT_EQ(vanta.id(SkinImage::Page1Background), 107);
+    EXPECT_EQ(vanta.id(SkinImage::ScrollBar), 138);
+    EXPECT_EQ(vanta.id(SkinImage::MultiSelectState), 143);
+    for (const layout::SkinSet& set : layout::kSkinSets) {
+        std::set<int> ids(set.ids.begin(), set.ids.end());
+        EXPECT_EQ(ids.size(), set.ids.size());
+    }
+    // A value that is no model reads as the first set.
+    EXPECT_EQ(&layout::skinSetOf(static_cast<hwi::Model>(hwi::kModelCount)), &layout::kSkinSets[0]);
 }
 
 TEST(MainWindowTable, KeysDoNotOverlapAndRightBottomEdgesAreExclusive) {
@@ -284,19 +368,48 @@ void expectLabelsOverButtons(const std::vector<SkinElement>& table,
     }
 }
 
-TEST(WindowTables, LabelsLieOverTheButtonsTheyName) {
-    for (int device : {kVanta, kCorv}) {
-        SCOPED_TRACE(device);
-        expectLabelsOverButtons(layout::mainWindowElements(device),
-                                {{mainwin::kLanguageLabel, mainwin::kLanguageButton},
-                                 {mainwin::kSaveLabel, mainwin::kSaveButton},
-                                 {mainwin::kOpenLabel, mainwin::kOpenButton},
-                                 {mainwin::kClearLabel, mainwin::kClearButton},
-                                 {mainwin::kWriteKeysLabel, mainwin::kWriteKeysButton},
-                                 {mainwin::kBacklightLabel, mainwin::kBacklightButton},
-                                 {mainwin::kReadAllLabel, mainwin::kReadAllButton},
-                                 {mainwin::kFirmwareLabel, mainwin::kFirmwareButton}});
-    }
+TEST_P(TablesOfProduct, LabelsLieOverTheButtonsTheyName) {
+    const int device = GetParam().deviceType;
+    expectLabelsOverButtons(layout::mainWindowElements(device),
+                            {{mainwin::kLanguageLabel, mainwin::kLanguageButton},
+                             {mainwin::kSaveLabel, mainwin::kSaveButton},
+                             {mainwin::kOpenLabel, mainwin::kOpenButton},
+                             {mainwin::kClearLabel, mainwin::kClearButton},
+                             {mainwin::kWriteKeysLabel, mainwin::kWriteKeysButton},
+                             {mainwin::kBacklightLabel, mainwin::kBacklightButton},
+                             {mainwin::kReadAllLabel, mainwin::kReadAllButton},
+                             {mainwin::kFirmwareLabel, mainwin::kFirmwareButton}});
+    for (int page = 1; page <= layout::kKeyEditorPages; ++page)
+        expectLabelsOverButtons(
+            layout::keyEditorElements(page, device),
+            {{keyeditor::kClearLabel, keyeditor::kClearButton},
+             {keyeditor::kOkLabel, keyeditor::kOkButton},
+             {keyeditor::kCancelLabel, keyeditor::kCancelButton},
+             {keyeditor::pageTabLabel(1), keyeditor::pageTab(1)},
+             {keyeditor::pageTabLabel(2), keyeditor::pageTab(2)},
+             {keyeditor::pageTabLabel(3), keyeditor::pageTab(3)},
+             {keyeditor::pageTabLabel(4), keyeditor::pageTab(4)},
+             {keyeditor::pageTabLabel(5), keyeditor::pageTab(5)},
+             {keyeditor::pageTabLabel(6), keyeditor::pageTab(6)},
+             {keyeditor::pageTabLabel(7), keyeditor::pageTab(7)},
+             {keyeditor::kCaptureLabel, keyeditor::kSingleCaptureButton},
+             {keyeditor::kNewComboLabel, keyeditor::kNewComboButton},
+             {keyeditor::kDeleteComboLabel, keyeditor::kDeleteComboButton},
+             {keyeditor::kComboRecordLabel, keyeditor::kComboRecordButton},
+             {keyeditor::kNewMacroLabel, keyeditor::kNewMacroButton},
+             {keyeditor::kDeleteMacroLabel, keyeditor::kDeleteMacroButton},
+             {keyeditor::kMacroRecordLabel, keyeditor::kMacroRecordButton},
+             {keyeditor::kEmulationRecordLabel, keyeditor::kEmulationRecordButton},
+             {keyeditor::kNewEmulationLabel, keyeditor::kNewEmulationButton},
+             {keyeditor::kDeleteEmulationLabel, keyeditor::kDeleteEmulationButton},
+             {keyeditor::mouseIconLabel(keyeditor::kMoveLeftIcon), keyeditor::kMoveLeftIcon},
+             {keyeditor::mouseIconLabel(keyeditor::kFirstDelayIcon), keyeditor::kFirstDelayIcon},
+             {keyeditor::kWakeUpLabel, keyeditor::kWakeUpIcon},
+             {keyeditor::kSleepLabel, keyeditor::kSleepIcon},
+             {keyeditor::kPowerLabel, keyeditor::kPowerIcon}});
+}
+
+TEST(WindowTables, DialogLabelsLieOverTheButtonsTheyName) {
     expectLabelsOverButtons(layout::progressElements(),
                             {{progresswin::kCancelLabel, progresswin::kCancelButton}});
     expectLabelsOverButtons(layout::firmwareElements(),
@@ -314,36 +427,6 @@ TEST(WindowTables, LabelsLieOverTheButtonsTheyName) {
                              {backlightwin::kMultiKeyButton, backlightwin::kMultiKeyButton}});
     expectLabelsOverButtons(layout::multiSelectElements(),
                             {{multiselectwin::kSetColourButton, multiselectwin::kSetColourButton}});
-    for (int device : {kVanta, kCorv})
-        for (int page = 1; page <= layout::kKeyEditorPages; ++page)
-            expectLabelsOverButtons(
-                layout::keyEditorElements(page, device),
-                {{keyeditor::kClearLabel, keyeditor::kClearButton},
-                 {keyeditor::kOkLabel, keyeditor::kOkButton},
-                 {keyeditor::kCancelLabel, keyeditor::kCancelButton},
-                 {keyeditor::pageTabLabel(1), keyeditor::pageTab(1)},
-                 {keyeditor::pageTabLabel(2), keyeditor::pageTab(2)},
-                 {keyeditor::pageTabLabel(3), keyeditor::pageTab(3)},
-                 {keyeditor::pageTabLabel(4), keyeditor::pageTab(4)},
-                 {keyeditor::pageTabLabel(5), keyeditor::pageTab(5)},
-                 {keyeditor::pageTabLabel(6), keyeditor::pageTab(6)},
-                 {keyeditor::pageTabLabel(7), keyeditor::pageTab(7)},
-                 {keyeditor::kCaptureLabel, keyeditor::kSingleCaptureButton},
-                 {keyeditor::kNewComboLabel, keyeditor::kNewComboButton},
-                 {keyeditor::kDeleteComboLabel, keyeditor::kDeleteComboButton},
-                 {keyeditor::kComboRecordLabel, keyeditor::kComboRecordButton},
-                 {keyeditor::kNewMacroLabel, keyeditor::kNewMacroButton},
-                 {keyeditor::kDeleteMacroLabel, keyeditor::kDeleteMacroButton},
-                 {keyeditor::kMacroRecordLabel, keyeditor::kMacroRecordButton},
-                 {keyeditor::kEmulationRecordLabel, keyeditor::kEmulationRecordButton},
-                 {keyeditor::kNewEmulationLabel, keyeditor::kNewEmulationButton},
-                 {keyeditor::kDeleteEmulationLabel, keyeditor::kDeleteEmulationButton},
-                 {keyeditor::mouseIconLabel(keyeditor::kMoveLeftIcon), keyeditor::kMoveLeftIcon},
-                 {keyeditor::mouseIconLabel(keyeditor::kFirstDelayIcon),
-                  keyeditor::kFirstDelayIcon},
-                 {keyeditor::kWakeUpLabel, keyeditor::kWakeUpIcon},
-                 {keyeditor::kSleepLabel, keyeditor::kSleepIcon},
-                 {keyeditor::kPowerLabel, keyeditor::kPowerIcon}});
 }
 
 // The keys of the backlight pictures: each once, and far enough apart that

@@ -2,45 +2,70 @@
 // which never waits on something that is not a regular file.
 #include "FirmwareFile.h"
 #include "support/process.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 using testing_support::TempDir;
 
-TEST(FirmwareFile, NamesAreCheckedAgainstTheModelsPrefixes) {
-    struct Case {
-        int deviceType;
-        const wchar_t* name;
-        bool atChoosing;
-        bool atDownload;
+struct NameCase {
+    const wchar_t* name;
+    bool atChoosing;
+    bool atDownload;
+};
+
+// The names each model's check takes, at choosing time and before the download.
+std::vector<NameCase> NameCasesOf(hwi::Model model) {
+    if (model == hwi::Model::Corv)
+        return {
+            {L"731RV(XLED)WP_2.bin", true, true},
+            {L"new_731RV(XLED)WP_.bin", false, false},
+            {L"731RV(XLED)WP2.bin", false, false},
+            {L"731RV(XLED)WP", false, false}, // shorter than the prefix
+            {L"731RV(XRGB)WP_2.bin", false, false},
+            {L"", false, false},
+        };
+    return {
+        {L"731RV(XRGB)WP_1.0.bin", true, true},
+        {L"731RV(XRGB)WP1.0.bin", true, false}, // no underscore: only at choosing time
+        {L"731RV(XRGB)WP", true, false},
+        {L"731rv(xrgb)wp_1.0.bin", false, false},
+        {L"731RV(XLED)WP_1.0.bin", false, false},
+        {L"", false, false},
     };
-    const Case cases[] = {
-        {1, L"731RV(XRGB)WP_1.0.bin", true, true},
-        {3, L"731RV(XRGB)WP1.0.bin", true, false}, // no underscore: only at choosing time
-        {0, L"731RV(XRGB)WP", true, false},
-        {1, L"731rv(xrgb)wp_1.0.bin", false, false},
-        {1, L"731RV(XLED)WP_1.0.bin", false, false},
-        {2, L"731RV(XLED)WP_2.bin", true, true},
-        {2, L"new_731RV(XLED)WP_.bin", false, false},
-        {2, L"731RV(XLED)WP2.bin", false, false},
-        {2, L"731RV(XLED)WP", false, false}, // shorter than the prefix
-        {2, L"", false, false},
-    };
-    for (const auto& c : cases) {
-        const firmware::Family& family = firmware::familyOf(c.deviceType);
-        EXPECT_EQ(firmware::nameMatches(std::wstring_view(c.name), family.choosePrefix),
+}
+
+void ExpectNamesChecked(const hwi::FirmwareNames& accepted, hwi::Model model) {
+    for (const NameCase& c : NameCasesOf(model)) {
+        EXPECT_EQ(firmware::nameMatches(std::wstring_view(c.name), accepted.choosePrefix),
                   c.atChoosing)
-            << c.deviceType << " " << c.name;
-        EXPECT_EQ(firmware::nameMatches(std::wstring_view(c.name), family.downloadPrefix),
+            << c.name;
+        EXPECT_EQ(firmware::nameMatches(std::wstring_view(c.name), accepted.downloadPrefix),
                   c.atDownload)
-            << c.deviceType << " " << c.name;
+            << c.name;
     }
-    EXPECT_STREQ(firmware::familyOf(2).model, "Corv");
-    EXPECT_STREQ(firmware::familyOf(1).model, "Vanta");
+}
+
+class FirmwareFileOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+TEST_P(FirmwareFileOfProduct, NamesAreCheckedAgainstTheModelsPrefixes) {
+    const hwi::DeviceTraits& product = GetParam();
+    ExpectNamesChecked(product.firmware, product.model);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, FirmwareFileOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+TEST(FirmwareFile, WithoutAKeyboardTheVantasNamesAreChecked) {
+    ExpectNamesChecked(hwi::traitsOrDefault(0).firmware, hwi::Model::Vanta);
+}
+
+TEST(FirmwareFile, FileNameOfDropsTheFolder) {
     EXPECT_EQ(firmware::fileNameOf(std::wstring(L"/a/b/731RV(XRGB)WP_1.bin")),
               L"731RV(XRGB)WP_1.bin");
     EXPECT_EQ(firmware::fileNameOf(std::string("name.bin")), "name.bin");

@@ -1,5 +1,6 @@
 #include "KeyTables.h"
 #include "TavoModel.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
 
@@ -197,16 +198,35 @@ TEST(KeyTables, HWCodeNameAndKeyCodeStayInsideTheTable) {
     }
 }
 
-TEST(KeyTables, NameOf392FollowsTheDeviceTypeAtBuildTime) {
-    for (int type : {0, 1, 2, 3}) {
-        auto model = BuiltModel(type);
-        const std::wstring expected = type == 2 ? L"100% all light" : L"Backlight Macro";
-        EXPECT_EQ(model->HWCodeName(136), expected) << type;
-        EXPECT_EQ(model->codeFromStepText(expected), 136);
-        // A keyboard attached later changes nothing.
-        model->deviceType = type == 2 ? 1 : 2;
-        EXPECT_EQ(model->HWCodeName(136), expected);
-    }
+// The name of key code 392 (HW code 136) on each model.
+const wchar_t* NameOf392(hwi::Model model) {
+    return model == hwi::Model::Corv ? L"100% all light" : L"Backlight Macro";
+}
+
+class KeyTablesOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+TEST_P(KeyTablesOfProduct, NameOf392FollowsTheDeviceTypeAtBuildTime) {
+    const hwi::DeviceTraits& product = GetParam();
+    auto model = BuiltModel(product.deviceType);
+    const std::wstring expected = NameOf392(product.model);
+    EXPECT_EQ(model->HWCodeName(136), expected);
+    EXPECT_EQ(model->codeFromStepText(expected), 136);
+    // A keyboard of the other model attached later changes nothing.
+    const hwi::Model other =
+        product.model == hwi::Model::Corv ? hwi::Model::Vanta : hwi::Model::Corv;
+    model->deviceType = hwi::traitsOfModel(other).deviceType;
+    EXPECT_EQ(model->HWCodeName(136), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, KeyTablesOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+TEST(KeyTables, NameOf392WithoutAKeyboardIsTheVantas) {
+    auto model = BuiltModel(0);
+    EXPECT_EQ(model->HWCodeName(136), L"Backlight Macro");
+    EXPECT_EQ(model->codeFromStepText(L"Backlight Macro"), 136);
+    model->deviceType = hwi::traitsOfModel(hwi::Model::Corv).deviceType;
+    EXPECT_EQ(model->HWCodeName(136), L"Backlight Macro");
 }
 
 TEST(KeyTables, CodeFromStepText) {

@@ -1,4 +1,5 @@
 #include "TavoModel.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,24 @@ CItemList ListOf(int sizeOfView, std::initializer_list<const wchar_t*> texts) {
     for (const auto* text : texts)
         list.SetItem(20000, text);
     return list;
+}
+
+class ModelOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+TEST_P(ModelOfProduct, TraitsFollowTheDeviceType) {
+    const auto model = std::make_unique<CTavoModel>();
+    model->deviceType = GetParam().deviceType;
+    EXPECT_TRUE(testing_support::isRow(&model->traits(), GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, ModelOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+TEST(Model, WithoutAKeyboardTheTraitsAreTheFirstRows) {
+    const auto model = std::make_unique<CTavoModel>();
+    EXPECT_EQ(&model->traits(), &hwi::kDeviceTraits[0]);
+    model->deviceType = static_cast<int>(hwi::kDeviceTraitsCount) + 1;
+    EXPECT_EQ(&model->traits(), &hwi::kDeviceTraits[0]);
 }
 
 TEST(Model, InitialValues) {

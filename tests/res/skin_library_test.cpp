@@ -24,8 +24,9 @@ using layout::SkinElement;
 using layout::SkinImage;
 using layout::Window;
 
-constexpr int kVanta = 0;
-constexpr int kCorv = 2;
+// The device types the models' skins are drawn for: each model's own product.
+constexpr int kVanta = hwi::traitsOfModel(hwi::Model::Vanta).deviceType;
+constexpr int kCorv = hwi::traitsOfModel(hwi::Model::Corv).deviceType;
 
 using FindImage = const unsigned char* (*)(int, unsigned long*);
 
@@ -120,10 +121,9 @@ int distinctColours(const QImage& img) {
 }
 
 TEST_F(SkinLibrary, HoldsEveryImageOfBothModelsAndNothingElse) {
-    for (int device : {kVanta, kCorv})
-        for (const auto& ids : layout::kSkinImageIds) {
+    for (const layout::SkinSet& set : layout::kSkinSets)
+        for (const int id : set.ids) {
             unsigned long size = 0;
-            const int id = layout::skinImageId(ids.role, device);
             const unsigned char* data = find_(id, &size);
             ASSERT_NE(data, nullptr) << id;
             EXPECT_GT(size, skinruns::kHeaderSize) << id;

@@ -33,16 +33,12 @@ struct Found {
 };
 
 bool roleOf(int id, Found& found) {
-    for (const auto& ids : layout::kSkinImageIds) {
-        if (ids.vanta == id) {
-            found = {ids.role, 0};
-            return true;
-        }
-        if (ids.corv == id) {
-            found = {ids.role, 2};
-            return true;
-        }
-    }
+    for (int role = 0; role < layout::kSkinImageCount; ++role)
+        for (const layout::SkinSet& set : layout::kSkinSets)
+            if (set.ids[static_cast<std::size_t>(role)] == id) {
+                found = {static_cast<SkinImage>(role), hwi::traitsOfModel(set.model).deviceType};
+                return true;
+            }
     return false;
 }
 

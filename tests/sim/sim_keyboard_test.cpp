@@ -1,9 +1,12 @@
 #include "sim_keyboard.h"
 
 #include "hwi/protocol.h"
+#include "sim_options.h"
 #include "support/process.h"
+#include "support/traits_param.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using sim::Model;
 using sim::SimKeyboard;
@@ -23,18 +26,63 @@ std::string versionOf(const platform::Report& reply) {
     return text;
 }
 
-TEST(SimKeyboard, AnswersTheVersionRequestPerModel) {
-    const std::pair<Model, const char*> cases[] = {
-        {Model::Vanta, "XRGB V1.00"}, {Model::Corv, "XLED V1.00"}, {Model::Third, "XRGB V1.00"}};
-    for (const auto& [model, text] : cases) {
-        SimKeyboard keyboard(model);
-        std::vector<platform::Report> replies;
-        keyboard.handleReport(request(hwi::protocol::CMD_VERSION_READ), replies);
-        ASSERT_EQ(replies.size(), 1u);
-        EXPECT_EQ(replies[0][0], 0);                               // report ID
-        EXPECT_EQ(replies[0][2], hwi::protocol::CMD_VERSION_READ); // r[1]
-        EXPECT_EQ(versionOf(replies[0]), text);
+class SimKeyboardOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+TEST_P(SimKeyboardOfProduct, AnswersTheVersionRequestWithTheProductsVersion) {
+    const hwi::DeviceTraits& product = GetParam();
+    SimKeyboard keyboard(sim::modelOf(product));
+    std::vector<platform::Report> replies;
+    keyboard.handleReport(request(hwi::protocol::CMD_VERSION_READ), replies);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0][0], 0);                               // report ID
+    EXPECT_EQ(replies[0][2], hwi::protocol::CMD_VERSION_READ); // r[1]
+    EXPECT_EQ(versionOf(replies[0]), product.simVersion);
+}
+
+TEST_P(SimKeyboardOfProduct, IsNamedByTheTablesSimulatorName) {
+    const hwi::DeviceTraits& product = GetParam();
+    Model model{};
+    ASSERT_TRUE(sim::modelFromName(product.simName, model));
+    EXPECT_EQ(model, sim::modelOf(product));
+    EXPECT_TRUE(testing_support::isRow(&sim::traitsOf(model), product));
+    EXPECT_EQ(SimKeyboard(model).model(), model);
+}
+
+// The state file names the product; a state of any other product is refused.
+TEST_P(SimKeyboardOfProduct, StateNamesTheProductAndRefusesAnothers) {
+    const hwi::DeviceTraits& product = GetParam();
+    SimKeyboard keyboard(sim::modelOf(product));
+    const auto state = nlohmann::json::parse(keyboard.saveState());
+    EXPECT_EQ(state.at("model"), product.simName);
+    std::string error;
+    EXPECT_TRUE(SimKeyboard(sim::modelOf(product)).loadState(keyboard.saveState(), error)) << error;
+    for (const hwi::DeviceTraits& other : hwi::kDeviceTraits) {
+        if (testing_support::isRow(&other, product))
+            continue;
+        SimKeyboard another(sim::modelOf(other));
+        EXPECT_FALSE(another.loadState(keyboard.saveState(), error)) << other.simName;
+        EXPECT_EQ(error, std::string("the state belongs to a ") + product.simName +
+                             " keyboard, not a " + other.simName);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, SimKeyboardOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+TEST(SimKeyboard, UnknownModelNamesAreRefused) {
+    Model model = Model::Corv;
+    for (const char* name : {"", "Vanta", "CORV", "502b", "512b", "third"}) {
+        EXPECT_FALSE(sim::modelFromName(name, model)) << name;
+        EXPECT_EQ(model, Model::Corv) << name;
+    }
+    // A value the table does not hold reads as the first row.
+    EXPECT_EQ(&sim::traitsOf(static_cast<Model>(0)), &hwi::kDeviceTraits[0]);
+    EXPECT_EQ(&sim::traitsOf(static_cast<Model>(99)), &hwi::kDeviceTraits[0]);
+}
+
+TEST(SimOptions, TheModelsOfTheUsageComeFromTheTable) {
+    EXPECT_EQ(sim::modelChoices(), "vanta|corv|522b");
+    EXPECT_EQ(sim::modelDescription(), "vanta (product 502b), corv (512b) or 522b");
 }
 
 TEST(SimKeyboard, VersionFitsTheReplyOrIsRefused) {
@@ -125,5 +173,18 @@ TEST(InProcess, ListedAndAnsweredLikeAKeyboardAndActsBusyOnRequest) {
     EXPECT_FALSE(hwi.ReadKeyboardVersion(text));
     EXPECT_EQ(platform::hidLastOpenError(), platform::OpenError::Busy);
 }
+
+class InProcessOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+TEST_P(InProcessOfProduct, ListedAsTheProduct) {
+    const hwi::DeviceTraits& product = GetParam();
+    sim::SimKeyboard keyboard(sim::modelOf(product));
+    sim::InProcessKeyboard attached(keyboard);
+    EXPECT_EQ(attached.device().entry().productId, product.productId);
+    EXPECT_EQ(CTavoHWI().DetectDeviceType(), product.deviceType);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, InProcessOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/hid.h"
 #include "sim_server.h"
 #include "support/process.h"
+#include "support/traits_param.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -48,23 +49,31 @@ class SimSocket : public ::testing::Test {
     TempDir dir;
 };
 
-TEST_F(SimSocket, ListedInWindowsFormAndAnswersThroughTheLibrary) {
+class SimSocketOfProduct : public SimSocket,
+                           public testing::WithParamInterface<hwi::DeviceTraits> {};
+
+TEST_P(SimSocketOfProduct, ListedInWindowsFormAndAnswersThroughTheLibrary) {
+    const hwi::DeviceTraits& product = GetParam();
     const std::string socket = dir.file("s");
-    ServedKeyboard served(sim::Model::Corv, socket);
+    ServedKeyboard served(sim::modelOf(product), socket);
     served.keyboard.setVersion("V1.0");
     useSockets(socket);
 
     const auto entries = platform::hidEnumerate();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].path, platform::hidWindowsPath(0x0483, 0x512b, 1, "sim:" + socket));
+    EXPECT_EQ(entries[0].path,
+              platform::hidWindowsPath(0x0483, product.productId, 1, "sim:" + socket));
 
     CTavoHWI hwi;
-    EXPECT_EQ(hwi.DetectDeviceType(), 2);
+    EXPECT_EQ(hwi.DetectDeviceType(), product.deviceType);
     ASSERT_TRUE(hwi.__createDev());
     wchar_t text[64];
     ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
     EXPECT_EQ(std::wstring(text), L"V1.0");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, SimSocketOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
 
 TEST_F(SimSocket, OneHolderAtATimeAndFreeAgainAfterClose) {
     const std::string socket = dir.file("s");

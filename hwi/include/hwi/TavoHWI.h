@@ -25,7 +25,8 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     bool __closeDev();
     // True when a matching interface is present. Opens nothing.
     bool DetectDevice();
-    // 0 no keyboard, 1 product 502b, 2 product 512b, 3 product 522b.
+    // 0 no keyboard, else the device type of the product's row in
+    // hwi/DeviceTraits.h: 1 product 502b, 2 product 512b, 3 product 522b.
     int DetectDeviceType();
     // Reads the firmware version into text (at least 64 wide characters).
     bool ReadKeyboardVersion(wchar_t* text);

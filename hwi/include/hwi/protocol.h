@@ -2,8 +2,8 @@
 // device library and the simulated keyboard, which speak it from both ends.
 //
 // Framing. Every exchange is one HID report on the configuration interface
-// (vendor 0483, products 502b / 512b / 522b, interface mi_01), synchronous, one
-// report at a time.
+// (vendor 0483, the products of hwi/DeviceTraits.h, interface mi_01),
+// synchronous, one report at a time.
 //  - Output report, 65 bytes: [0] report ID = 0, [1] = 0, [2] command code,
 //    [3..64] parameters, zero where unused. The two end-of-transfer reports are
 //    the exceptions noted below.
@@ -88,10 +88,8 @@ constexpr std::uint8_t CMD_FIRMWARE_LINE = 0x3A; // out: one line of a firmware 
 // USB identity of the keyboard's configuration interface, as path texts.
 constexpr const wchar_t* kVendorIdText = L"0483";
 constexpr const wchar_t* kInterfaceText = L"mi_01";
-// Product ID texts in the order of the device types 1, 2, 3.
-constexpr const wchar_t* kProductIdTexts[] = {L"502b", L"512b", L"522b"};
+// The product IDs, as numbers and as path texts, are in hwi/DeviceTraits.h.
 constexpr std::uint16_t kVendorId = 0x0483;
-constexpr std::uint16_t kProductIds[] = {0x502b, 0x512b, 0x522b};
 constexpr int kConfigInterface = 1;
 
 // Slot table and byte areas the library keeps for an open keyboard.

@@ -335,12 +335,12 @@ TEST(HostileProfile, WhatTheSoundlyLoadedOnesGive) {
     // A profile is the same for both models: one saved with the Corv model
     // loads into the Vanta model unchanged.
     auto corv = configuredModel();
-    corv->deviceType = 2;
+    corv->deviceType = hwi::traitsOfModel(hwi::Model::Corv).deviceType;
     corv->BuildKeyTables();
     const fs::path file = dir.folder() / "corv.pro";
     ASSERT_TRUE(corv->SaveProfile(file.wstring()));
     auto vanta = std::make_unique<CTavoModel>();
-    vanta->deviceType = 1;
+    vanta->deviceType = hwi::traitsOfModel(hwi::Model::Vanta).deviceType;
     vanta->BuildKeyTables();
     ASSERT_TRUE(vanta->LoadProfile(file.wstring()));
     EXPECT_EQ(fingerprint(*vanta), fingerprint(*corv));
