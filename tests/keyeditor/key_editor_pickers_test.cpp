@@ -9,6 +9,7 @@
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
 #include "platform/hook.h"
+#include "support/traits_param.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -634,48 +635,51 @@ std::wstring lastMessage(const shell::ScriptedPrompts& prompts) {
     return prompts.messages.empty() ? std::wstring() : prompts.messages.back().text;
 }
 
-TEST(KeyEditorRoundTrip, AnEmulationAndAFnLayerMultimediaKeyAreWrittenAndReadBack) {
+class KeyEditorRoundTrip : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, KeyEditorRoundTrip, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
+
+TEST_P(KeyEditorRoundTrip, AnEmulationAndAFnLayerMultimediaKeyAreWrittenAndReadBack) {
     const auto previousSleep = shell::setProgressSleep([](int) {});
-    for (sim::Model model : {sim::Model::Vanta, sim::Model::Corv}) {
-        const char* what = model == sim::Model::Vanta ? "Vanta" : "Corv";
-        ProgramRun run;
-        run.model = model;
-        run([&](MainDlg& main) {
-            g_model.predefinedEmulations = libraryWith(L"Emu", emulationOf({}, 30));
-            editKey(main, 31, [&](Editor& editor) {
-                clickElement(editor, kEmulationTab);
-                clickElement(editor, kEmulationRecordButton);
-                tap(editor, Qt::Key_A, 38);
-                tap(editor, Qt::Key_B, 56);
-                clickElement(editor, kDelayButton);
-                typeDelay(editor, "120");
-                clickElement(editor, kOkButton);
-            });
-            switchLayer(main);
-            editKey(main, 32, [&](Editor& editor) {
-                clickElement(editor, pageTab(4));
-                clickElement(editor, kPlayPauseIcon); // Play/Pause
-                clickElement(editor, kOkButton);
-            });
-            ASSERT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
-            ASSERT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
-
-            clickMain(main, layout::mainwin::kWriteKeysButton);
-            EXPECT_EQ(lastMessage(run.prompts), L"OK!!") << what;
-            clickMain(main, layout::mainwin::kClearButton);
-            ASSERT_EQ(g_model.keyMode[31][0], MODE_NOT_SET) << what;
-            ASSERT_EQ(g_model.keyMode[32][1], MODE_NOT_SET) << what;
-            clickMain(main, layout::mainwin::kReadAllButton);
-            EXPECT_EQ(lastMessage(run.prompts), L"OK!") << what;
-
-            EXPECT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
-            EXPECT_EQ(g_model.keyList[31][0].items, (Names{L"A", L"B"})) << what;
-            EXPECT_EQ(g_model.keyList[31][0].Delay, 120) << what;
-            EXPECT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
-            EXPECT_EQ(g_model.keyHWCode[32][1], 111) << what;
-            EXPECT_EQ(g_model.keyMode[32][0], MODE_NOT_SET) << what;
+    const char* what = GetParam().name;
+    ProgramRun run;
+    run.model = sim::modelOf(GetParam());
+    run([&](MainDlg& main) {
+        g_model.predefinedEmulations = libraryWith(L"Emu", emulationOf({}, 30));
+        editKey(main, 31, [&](Editor& editor) {
+            clickElement(editor, kEmulationTab);
+            clickElement(editor, kEmulationRecordButton);
+            tap(editor, Qt::Key_A, 38);
+            tap(editor, Qt::Key_B, 56);
+            clickElement(editor, kDelayButton);
+            typeDelay(editor, "120");
+            clickElement(editor, kOkButton);
         });
-    }
+        switchLayer(main);
+        editKey(main, 32, [&](Editor& editor) {
+            clickElement(editor, pageTab(4));
+            clickElement(editor, kPlayPauseIcon); // Play/Pause
+            clickElement(editor, kOkButton);
+        });
+        ASSERT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
+        ASSERT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
+
+        clickMain(main, layout::mainwin::kWriteKeysButton);
+        EXPECT_EQ(lastMessage(run.prompts), L"OK!!") << what;
+        clickMain(main, layout::mainwin::kClearButton);
+        ASSERT_EQ(g_model.keyMode[31][0], MODE_NOT_SET) << what;
+        ASSERT_EQ(g_model.keyMode[32][1], MODE_NOT_SET) << what;
+        clickMain(main, layout::mainwin::kReadAllButton);
+        EXPECT_EQ(lastMessage(run.prompts), L"OK!") << what;
+
+        EXPECT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
+        EXPECT_EQ(g_model.keyList[31][0].items, (Names{L"A", L"B"})) << what;
+        EXPECT_EQ(g_model.keyList[31][0].Delay, 120) << what;
+        EXPECT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
+        EXPECT_EQ(g_model.keyHWCode[32][1], 111) << what;
+        EXPECT_EQ(g_model.keyMode[32][0], MODE_NOT_SET) << what;
+    });
     shell::setProgressSleep(previousSleep);
 }
 

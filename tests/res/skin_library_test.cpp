@@ -4,6 +4,7 @@
 #include "SkinImages.h"
 #include "SkinRuns.h"
 #include "WindowLayouts.h"
+#include "support/traits_param.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -66,6 +67,15 @@ class SkinLibrary : public ::testing::Test {
     static inline void* handle_ = nullptr;
     static inline FindImage find_ = nullptr;
 };
+
+// The skins of each model, drawn for the model's own product.
+class SkinsOfModel : public SkinLibrary, public testing::WithParamInterface<hwi::Model> {
+  protected:
+    static int device() { return testing_support::deviceTypeOf(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, SkinsOfModel, testing::ValuesIn(testing_support::everyModel()),
+                         testing_support::modelName);
 
 QRgb rgbOf(layout::ColorRef c) {
     return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -140,67 +150,66 @@ TEST_F(SkinLibrary, HoldsEveryImageOfBothModelsAndNothingElse) {
 
 // Every image of a window has the window's size and the colour key exactly
 // outside its outline, never inside it, and is a picture rather than a fill.
-TEST_F(SkinLibrary, WindowImagesHaveTheWindowSizeAndItsShapeInTheColourKey) {
-    for (int device : {kVanta, kCorv})
-        for (const Triple& w : windows(device)) {
-            const auto info = layout::windowInfo(w.window, device);
-            const QRgb key = rgbOf(info.colourKey);
-            for (SkinImage role : rolesOf(w)) {
-                const int id = layout::skinImageId(role, device);
-                SCOPED_TRACE(std::string(w.name) + " image " + std::to_string(id));
-                const QImage img = image(id);
-                ASSERT_EQ(img.width(), info.width);
-                ASSERT_EQ(img.height(), info.height);
-                int badOutside = 0, keyInside = 0;
-                for (int y = 0; y < img.height(); ++y)
-                    for (int x = 0; x < img.width(); ++x) {
-                        const bool inside = layout::insideOutline(w.window, x, y);
-                        const QRgb px = img.pixel(x, y);
-                        if (!inside && px != key)
-                            ++badOutside;
-                        if (inside && px == key)
-                            ++keyInside;
-                    }
-                EXPECT_EQ(badOutside, 0);
-                EXPECT_EQ(keyInside, 0);
-                EXPECT_GE(distinctColours(img), 40);
-            }
+TEST_P(SkinsOfModel, WindowImagesHaveTheWindowSizeAndItsShapeInTheColourKey) {
+    const int device = SkinsOfModel::device();
+    for (const Triple& w : windows(device)) {
+        const auto info = layout::windowInfo(w.window, device);
+        const QRgb key = rgbOf(info.colourKey);
+        for (SkinImage role : rolesOf(w)) {
+            const int id = layout::skinImageId(role, device);
+            SCOPED_TRACE(std::string(w.name) + " image " + std::to_string(id));
+            const QImage img = image(id);
+            ASSERT_EQ(img.width(), info.width);
+            ASSERT_EQ(img.height(), info.height);
+            int badOutside = 0, keyInside = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const bool inside = layout::insideOutline(w.window, x, y);
+                    const QRgb px = img.pixel(x, y);
+                    if (!inside && px != key)
+                        ++badOutside;
+                    if (inside && px == key)
+                        ++keyInside;
+                }
+            EXPECT_EQ(badOutside, 0);
+            EXPECT_EQ(keyInside, 0);
+            EXPECT_GE(distinctColours(img), 40);
         }
+    }
 }
 
 // Hover and selected images match the background pixel for pixel outside the
 // elements' rectangles (and the progress bar), so a dialog can copy any
 // element's rectangle from them.
-TEST_F(SkinLibrary, StateImagesAreAlignedWithTheirBackground) {
-    for (int device : {kVanta, kCorv})
-        for (const Triple& w : windows(device)) {
-            const auto roles = rolesOf(w);
-            const QImage background = image(roles[0], device);
-            QImage mask(background.size(), QImage::Format_Grayscale8);
-            mask.fill(0);
-            {
-                QPainter p(&mask);
-                for (const SkinElement& e : w.elements)
-                    if (e.id > 0 && !e.isLabel)
-                        p.fillRect(toQRect(e.rect), Qt::white);
-                if (w.window == Window::Progress || w.window == Window::Firmware)
-                    p.fillRect(QRect(40, 150, 290, 22), Qt::white);
-            }
-            for (std::size_t i = 1; i < roles.size(); ++i) {
-                const QImage state = image(roles[i], device);
-                SCOPED_TRACE(std::string(w.name) + " image " +
-                             std::to_string(layout::skinImageId(roles[i], device)));
-                ASSERT_EQ(state.size(), background.size());
-                int differ = 0;
-                for (int y = 0; y < state.height(); ++y)
-                    for (int x = 0; x < state.width(); ++x)
-                        if (qGray(mask.pixel(x, y)) == 0 &&
-                            state.pixel(x, y) != background.pixel(x, y))
-                            ++differ;
-                EXPECT_EQ(differ, 0);
-                EXPECT_NE(state, background);
-            }
+TEST_P(SkinsOfModel, StateImagesAreAlignedWithTheirBackground) {
+    const int device = SkinsOfModel::device();
+    for (const Triple& w : windows(device)) {
+        const auto roles = rolesOf(w);
+        const QImage background = image(roles[0], device);
+        QImage mask(background.size(), QImage::Format_Grayscale8);
+        mask.fill(0);
+        {
+            QPainter p(&mask);
+            for (const SkinElement& e : w.elements)
+                if (e.id > 0 && !e.isLabel)
+                    p.fillRect(toQRect(e.rect), Qt::white);
+            if (w.window == Window::Progress || w.window == Window::Firmware)
+                p.fillRect(QRect(40, 150, 290, 22), Qt::white);
         }
+        for (std::size_t i = 1; i < roles.size(); ++i) {
+            const QImage state = image(roles[i], device);
+            SCOPED_TRACE(std::string(w.name) + " image " +
+                         std::to_string(layout::skinImageId(roles[i], device)));
+            ASSERT_EQ(state.size(), background.size());
+            int differ = 0;
+            for (int y = 0; y < state.height(); ++y)
+                for (int x = 0; x < state.width(); ++x)
+                    if (qGray(mask.pixel(x, y)) == 0 && state.pixel(x, y) != background.pixel(x, y))
+                        ++differ;
+            EXPECT_EQ(differ, 0);
+            EXPECT_NE(state, background);
+        }
+    }
 }
 
 int changedPixels(const QImage& a, const QImage& b, const QRect& r) {
@@ -222,28 +231,29 @@ int legendPixels(const QImage& img, const QRect& r) {
     return n;
 }
 
-TEST_F(SkinLibrary, KeysShowTheirLegendAndAVisibleHoverAndAssignedLook) {
-    for (int device : {kVanta, kCorv}) {
-        SCOPED_TRACE(device);
-        const QImage bg = image(SkinImage::MainBackground, device);
-        const QImage hover = image(SkinImage::MainHover, device);
-        const QImage selected = image(SkinImage::MainSelected, device);
-        for (const SkinElement& e : layout::mainWindowElements(device)) {
-            if (e.id < 1 || e.isLabel)
-                continue;
-            SCOPED_TRACE(e.id);
-            const QRect r = toQRect(e.rect);
-            const int area = r.width() * r.height();
-            if (e.keyIndex > 0) {
-                // Legends sit inside the key: the middle of the key holds
-                // bright ink, the key's border ring none.
-                EXPECT_GE(legendPixels(bg, r.adjusted(4, 3, -4, -5)), 4);
-                EXPECT_EQ(legendPixels(bg, r) - legendPixels(bg, r.adjusted(4, 3, -4, -5)), 0);
-            }
-            EXPECT_GE(changedPixels(bg, hover, r) * 4, area) << "hover look";
-            EXPECT_GE(changedPixels(bg, selected, r) * 4, area) << "selected look";
+TEST_P(SkinsOfModel, KeysShowTheirLegendAndAVisibleHoverAndAssignedLook) {
+    const int device = SkinsOfModel::device();
+    const QImage bg = image(SkinImage::MainBackground, device);
+    const QImage hover = image(SkinImage::MainHover, device);
+    const QImage selected = image(SkinImage::MainSelected, device);
+    for (const SkinElement& e : layout::mainWindowElements(device)) {
+        if (e.id < 1 || e.isLabel)
+            continue;
+        SCOPED_TRACE(e.id);
+        const QRect r = toQRect(e.rect);
+        const int area = r.width() * r.height();
+        if (e.keyIndex > 0) {
+            // Legends sit inside the key: the middle of the key holds
+            // bright ink, the key's border ring none.
+            EXPECT_GE(legendPixels(bg, r.adjusted(4, 3, -4, -5)), 4);
+            EXPECT_EQ(legendPixels(bg, r) - legendPixels(bg, r.adjusted(4, 3, -4, -5)), 0);
         }
+        EXPECT_GE(changedPixels(bg, hover, r) * 4, area) << "hover look";
+        EXPECT_GE(changedPixels(bg, selected, r) * 4, area) << "selected look";
     }
+}
+
+TEST_F(SkinLibrary, BacklightKeysShowTheirLegendAndMarkedLook) {
     // The backlight pictures carry legends too.
     const QImage backlight = image(SkinImage::BacklightBackground, kVanta);
     for (const SkinElement& e : layout::backlightElements()) {

@@ -15,6 +15,7 @@
 #include "TavoModel.h"
 #include "WindowLayouts.h"
 #include "inprocess.h"
+#include "support/traits_param.h"
 
 #include <QApplication>
 #include <QDir>
@@ -178,7 +179,12 @@ TEST(MainWindowStart, RefusesAKeyboardItCannotUse) {
     }
 }
 
-TEST(MainWindowLayout, CorvMovesTheButtonsIntoTheBacklightPlace) {
+class MainWindowLayoutOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryProduct, MainWindowLayoutOfProduct,
+                         testing::ValuesIn(hwi::kDeviceTraits), testing_support::productName);
+
+TEST_P(MainWindowLayoutOfProduct, ACorvMovesTheButtonsIntoTheBacklightPlace) {
     // id -> rect on each model; {-1} for an element the model does not have.
     const struct {
         int id;
@@ -192,28 +198,27 @@ TEST(MainWindowLayout, CorvMovesTheButtonsIntoTheBacklightPlace) {
         {kReadAllLabel, {540, 101, 635, 130}, {435, 101, 535, 130}},
         {kLanguageLabel, {752, 101, 845, 130}, {650, 101, 735, 130}},
     };
-    for (auto model : {sim::Model::Vanta, sim::Model::Corv}) {
-        MainRun run;
-        run.model = model;
-        run([&](TestDlg& dialog, sim::SimKeyboard&) {
-            const bool corv = model == sim::Model::Corv;
-            for (const auto& row : rows) {
-                const layout::Rect want = corv ? row.corv : row.vanta;
-                const layout::SkinElement* found = nullptr;
-                for (const auto& e : dialog.elements())
-                    if (e.id == row.id)
-                        found = &e;
-                if (want.left < 0) {
-                    EXPECT_EQ(found, nullptr) << row.id;
-                    continue;
-                }
-                ASSERT_NE(found, nullptr) << row.id;
-                EXPECT_EQ(found->rect.left, want.left) << row.id;
-                EXPECT_EQ(found->rect.right, want.right) << row.id;
+    const hwi::DeviceTraits& product = GetParam();
+    MainRun run;
+    run.model = sim::modelOf(product);
+    run([&](TestDlg& dialog, sim::SimKeyboard&) {
+        const bool corv = product.model == hwi::Model::Corv;
+        for (const auto& row : rows) {
+            const layout::Rect want = corv ? row.corv : row.vanta;
+            const layout::SkinElement* found = nullptr;
+            for (const auto& e : dialog.elements())
+                if (e.id == row.id)
+                    found = &e;
+            if (want.left < 0) {
+                EXPECT_EQ(found, nullptr) << row.id;
+                continue;
             }
-            EXPECT_EQ(dialog.windowTitle(), corv ? "Corv" : "Vanta");
-        });
-    }
+            ASSERT_NE(found, nullptr) << row.id;
+            EXPECT_EQ(found->rect.left, want.left) << row.id;
+            EXPECT_EQ(found->rect.right, want.right) << row.id;
+        }
+        EXPECT_EQ(dialog.windowTitle(), product.name);
+    });
 }
 
 TEST(MainWindowPanel, HoverShowsTheKeySummaryAndOutsideTheTitleAlone) {

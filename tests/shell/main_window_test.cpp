@@ -10,6 +10,7 @@
 #include "TavoModel.h"
 #include "WindowLayouts.h"
 #include "inprocess.h"
+#include "support/traits_param.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -58,36 +59,39 @@ const layout::SkinElement* find(const CTavoDlg& dialog, int id) {
     return nullptr;
 }
 
-TEST(MainWindow, EachModelGetsItsTableSkinAndHover) {
-    for (auto model : {sim::Model::Vanta, sim::Model::Corv}) {
-        runMainWindow(model, [model](CTavoDlg& dialog) {
-            const int type = model == sim::Model::Corv ? 2 : 1;
-            EXPECT_EQ(g_model.deviceType, type);
-            const auto info = layout::windowInfo(layout::Window::Main, type);
-            EXPECT_EQ(dialog.size(), QSize(info.width, info.height));
-            EXPECT_EQ(dialog.elements().size(), 128u);
-            EXPECT_EQ(find(dialog, layout::mainwin::kBacklightButton) != nullptr,
-                      type != 2);                               // no backlight on a Corv
-            EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0))); // the colour key
+class MainWindowOfProduct : public testing::TestWithParam<hwi::DeviceTraits> {};
 
-            // Key 70 (the space bar) shows the hover look under the mouse.
-            const auto* space = find(dialog, layout::keyElementId(70));
-            ASSERT_NE(space, nullptr);
-            const QPoint centre((space->rect.left + space->rect.right) / 2,
-                                (space->rect.top + space->rect.bottom) / 2);
-            EXPECT_EQ(grabImage(dialog).pixelColor(centre), kBackground);
-            QTest::mouseMove(&dialog, centre);
-            EXPECT_EQ(find(dialog, layout::keyElementId(70))->hover, 1);
-            EXPECT_EQ(grabImage(dialog).pixelColor(centre), kHover);
-            QTest::mouseMove(&dialog, QPoint(info.width / 2, 60));
-            EXPECT_EQ(grabImage(dialog).pixelColor(centre), kBackground);
+INSTANTIATE_TEST_SUITE_P(EveryProduct, MainWindowOfProduct, testing::ValuesIn(hwi::kDeviceTraits),
+                         testing_support::productName);
 
-            auto* panel = dialog.infoPanel();
-            EXPECT_EQ(panel->geometry(), QRect(27, 506, 933, 144));
-            EXPECT_TRUE(panel->isReadOnly());
-            EXPECT_EQ(panel->palette().color(QPalette::Base), QColor(0x14, 0x14, 0x14));
-        });
-    }
+TEST_P(MainWindowOfProduct, GetsItsTableSkinAndHover) {
+    const hwi::DeviceTraits product = GetParam();
+    runMainWindow(sim::modelOf(product), [product](CTavoDlg& dialog) {
+        const int type = product.deviceType;
+        EXPECT_EQ(g_model.deviceType, type);
+        const auto info = layout::windowInfo(layout::Window::Main, type);
+        EXPECT_EQ(dialog.size(), QSize(info.width, info.height));
+        EXPECT_EQ(dialog.elements().size(), 128u);
+        EXPECT_EQ(find(dialog, layout::mainwin::kBacklightButton) != nullptr, product.backlight);
+        EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0))); // the colour key
+
+        // Key 70 (the space bar) shows the hover look under the mouse.
+        const auto* space = find(dialog, layout::keyElementId(70));
+        ASSERT_NE(space, nullptr);
+        const QPoint centre((space->rect.left + space->rect.right) / 2,
+                            (space->rect.top + space->rect.bottom) / 2);
+        EXPECT_EQ(grabImage(dialog).pixelColor(centre), kBackground);
+        QTest::mouseMove(&dialog, centre);
+        EXPECT_EQ(find(dialog, layout::keyElementId(70))->hover, 1);
+        EXPECT_EQ(grabImage(dialog).pixelColor(centre), kHover);
+        QTest::mouseMove(&dialog, QPoint(info.width / 2, 60));
+        EXPECT_EQ(grabImage(dialog).pixelColor(centre), kBackground);
+
+        auto* panel = dialog.infoPanel();
+        EXPECT_EQ(panel->geometry(), QRect(27, 506, 933, 144));
+        EXPECT_TRUE(panel->isReadOnly());
+        EXPECT_EQ(panel->palette().color(QPalette::Base), QColor(0x14, 0x14, 0x14));
+    });
 }
 
 TEST(MainWindow, EnterAndEscEndIt) {

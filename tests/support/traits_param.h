@@ -5,6 +5,11 @@
 //   TEST_P(Suite, Case) { const hwi::DeviceTraits& product = GetParam(); ... }
 //   INSTANTIATE_TEST_SUITE_P(EveryProduct, Suite, testing::ValuesIn(hwi::kDeviceTraits),
 //                            testing_support::productName);
+//
+// or, where only the model matters (its skins, its windows), by model:
+//
+//   INSTANTIATE_TEST_SUITE_P(EveryModel, Suite, testing::ValuesIn(testing_support::everyModel()),
+//                            testing_support::modelName);
 #pragma once
 
 #include "hwi/DeviceTraits.h"
@@ -13,6 +18,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace hwi {
 
@@ -22,6 +28,10 @@ inline void PrintTo(const DeviceTraits& traits, std::ostream* out) {
     for (const wchar_t* c = traits.productIdText; *c; ++c)
         *out << static_cast<char>(*c);
     *out << " (device type " << traits.deviceType << ')';
+}
+
+inline void PrintTo(Model model, std::ostream* out) {
+    *out << traitsOfModel(model).name;
 }
 
 } // namespace hwi
@@ -47,6 +57,23 @@ inline std::string productIdText(const hwi::DeviceTraits& traits) {
 // product: "Vanta_502b".
 inline std::string productName(const testing::TestParamInfo<hwi::DeviceTraits>& info) {
     return std::string(info.param.name) + "_" + productIdText(info.param);
+}
+
+// Every model, in the order of its value.
+inline std::vector<hwi::Model> everyModel() {
+    std::vector<hwi::Model> models;
+    for (std::size_t m = 0; m < hwi::kModelCount; ++m)
+        models.push_back(static_cast<hwi::Model>(m));
+    return models;
+}
+
+// The device type a model's skins and tables are drawn for: its own product.
+inline int deviceTypeOf(hwi::Model model) {
+    return hwi::traitsOfModel(model).deviceType;
+}
+
+inline std::string modelName(const testing::TestParamInfo<hwi::Model>& info) {
+    return hwi::traitsOfModel(info.param).name;
 }
 
 } // namespace testing_support
