@@ -24,7 +24,7 @@ enum class Model { Vanta = 1, Corv = 2, Third = 3 };
 
 namespace detail {
 constexpr bool hasRow(Model simModel) {
-    return hwi::traitsOfDeviceType(static_cast<int>(simModel)) != nullptr;
+    return hwi::hasDeviceType(static_cast<int>(simModel));
 }
 constexpr bool behavesAs(Model simModel, hwi::Model model) {
     return hasRow(simModel) && hwi::modelOf(static_cast<int>(simModel)) == model;

@@ -104,12 +104,18 @@ TEST(DeviceTraits, UnknownTypesProductsAndNamesFindNoRow) {
     EXPECT_EQ(&hwi::traitsOfModel(static_cast<Model>(0xFF)), &hwi::kDeviceTraits[0]);
 }
 
+// The lookups by device type and model serve in constant expressions (the
+// simulator's static checks), in every build, sanitizers included.
 TEST(DeviceTraits, LookupsAreConstantExpressions) {
-    static_assert(hwi::traitsOfDeviceType(0) == nullptr);
-    static_assert(hwi::traitsOfProductId(0x512b)->model == Model::Corv);
+    static_assert(!hwi::hasDeviceType(0));
+    static_assert(hwi::hasDeviceType(3));
+    static_assert(hwi::indexOfDeviceType(2) == 1);
     static_assert(hwi::modelOf(2) == Model::Corv);
     static_assert(hwi::traitsOrDefault(0).deviceType == 1);
-    SUCCEED();
+    static_assert(hwi::traitsOfModel(Model::Corv).productId == 0x512b);
+    EXPECT_EQ(hwi::traitsOfDeviceType(0), nullptr);
+    ASSERT_NE(hwi::traitsOfProductId(0x512b), nullptr);
+    EXPECT_EQ(hwi::traitsOfProductId(0x512b)->model, Model::Corv);
 }
 
 class EveryProduct : public testing::TestWithParam<DeviceTraits> {};

@@ -61,13 +61,26 @@ inline constexpr DeviceTraits kDeviceTraits[] = {
 
 inline constexpr std::size_t kDeviceTraitsCount = std::size(kDeviceTraits);
 
+// The index of a device type's row, or kDeviceTraitsCount for 0 (no keyboard)
+// and any type the table does not hold. Constant evaluation goes through
+// indices rather than null pointers: GCC does not take a pointer's comparison
+// with null as constant when UndefinedBehaviorSanitizer checks null.
+constexpr std::size_t indexOfDeviceType(int deviceType) noexcept {
+    std::size_t i = 0;
+    while (i < kDeviceTraitsCount && kDeviceTraits[i].deviceType != deviceType)
+        ++i;
+    return i;
+}
+
+constexpr bool hasDeviceType(int deviceType) noexcept {
+    return indexOfDeviceType(deviceType) < kDeviceTraitsCount;
+}
+
 // The row of a device type; nullptr for 0 (no keyboard) and any type the table
 // does not hold.
 constexpr const DeviceTraits* traitsOfDeviceType(int deviceType) noexcept {
-    for (const DeviceTraits& t : kDeviceTraits)
-        if (t.deviceType == deviceType)
-            return &t;
-    return nullptr;
+    const std::size_t i = indexOfDeviceType(deviceType);
+    return i < kDeviceTraitsCount ? &kDeviceTraits[i] : nullptr;
 }
 
 // The row of a USB product ID; nullptr for any other product.
@@ -90,8 +103,8 @@ constexpr const DeviceTraits* traitsOfSimName(std::string_view simName) noexcept
 // The row a device type behaves by: its own, or the first row (the Vanta,
 // 502b) for 0 and any type the table does not hold.
 constexpr const DeviceTraits& traitsOrDefault(int deviceType) noexcept {
-    const DeviceTraits* t = traitsOfDeviceType(deviceType);
-    return t ? *t : kDeviceTraits[0];
+    const std::size_t i = indexOfDeviceType(deviceType);
+    return kDeviceTraits[i < kDeviceTraitsCount ? i : 0];
 }
 
 // The model a device type behaves as (the Vanta for 0 and unknown types).
