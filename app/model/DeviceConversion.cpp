@@ -82,13 +82,7 @@ long long ItemsThatFit(long long wanted, long long first, long long stride) {
     return wanted < room ? wanted : (room > 0 ? room : 0);
 }
 
-struct SlotRead {
-    int mode = MODE_NOT_SET;
-    bool setsHWCode = false;
-    int hwCode = 0;
-    bool setsList = false;
-    CItemList list;
-};
+using SlotRead = CTavoModel::DeviceRead::Slot;
 
 // What a key definition array read back makes of its slot.
 SlotRead ReadSlot(const CTavoModel& model, std::span<const int> v) {
@@ -197,39 +191,81 @@ bool CTavoModel::confirmWritesTaken() {
     return device.ReadKeyboardVersion(version);
 }
 
-bool CTavoModel::readLightFromDevice() {
+bool CTavoModel::fetchLightFromDevice(DeviceRead& into) {
     int light[kLightValues] = {};
     if (!device.readKeyLightFromDev() || !device.getKeyboardLightArea(light))
         return false;
+    auto& colours = into.colours.emplace();
+    colours[0] = {};
     for (int k = kFirstKey; k <= kLastKey; ++k)
         for (int c = 0; c < 3; ++c)
-            keyColour[k][c] = light[3 * (k - 1) + c];
+            colours[k][c] = light[3 * (k - 1) + c];
+    return true;
+}
+
+bool CTavoModel::readLightFromDevice() {
+    DeviceRead read;
+    if (!fetchLightFromDevice(read))
+        return false;
+    applyDeviceRead(std::move(read));
+    return true;
+}
+
+bool CTavoModel::fetchPressCounters(DeviceRead& into) {
+    int counters[kLastKey] = {};
+    if (!device.getPressCounterFromDev(counters))
+        return false;
+    auto& counts = into.counters.emplace();
+    counts[0] = 0;
+    for (int k = kFirstKey; k <= kLastKey; ++k)
+        counts[k] = counters[k - 1];
     return true;
 }
 
 bool CTavoModel::readPressCounters() {
-    int counters[kLastKey] = {};
-    if (!device.getPressCounterFromDev(counters))
+    DeviceRead read;
+    if (!fetchPressCounters(read))
         return false;
-    for (int k = kFirstKey; k <= kLastKey; ++k)
-        pressCount[k] = counters[k - 1];
-
-    // Ties go to the lower key index; a count of 0 or less is never the least.
-    int most = kFirstKey;
-    int least = kFirstKey;
-    for (int k = kFirstKey + 1; k <= kLastKey; ++k) {
-        const int c = pressCount[k];
-        if (c > pressCount[most])
-            most = k;
-        if (c > 0 && (c < pressCount[least] || pressCount[least] <= 0))
-            least = k;
-    }
-    mostPressedKey = pressCount[most] > 0 ? most : -1;
-    leastPressedKey = pressCount[least] > 0 ? least : -1;
+    applyDeviceRead(std::move(read));
     return true;
 }
 
-bool CTavoModel::readKeysFromDevice(HWND progress) {
+void CTavoModel::applyDeviceRead(DeviceRead&& read) {
+    if (!read.slots.empty()) {
+        auto slot = read.slots.begin();
+        for (int l = 0; l < kLayers; ++l) {
+            for (int k = kFirstKey; k <= kLastKey && slot != read.slots.end(); ++k, ++slot) {
+                keyMode[k][l] = slot->mode;
+                if (slot->setsHWCode)
+                    keyHWCode[k][l] = slot->hwCode;
+                if (slot->setsList)
+                    keyList[k][l] = std::move(slot->list);
+            }
+        }
+    }
+    if (read.colours)
+        for (int k = kFirstKey; k <= kLastKey; ++k)
+            keyColour[k] = (*read.colours)[k];
+    if (read.counters) {
+        for (int k = kFirstKey; k <= kLastKey; ++k)
+            pressCount[k] = (*read.counters)[k];
+        // Ties go to the lower key index; a count of 0 or less is never the
+        // least.
+        int most = kFirstKey;
+        int least = kFirstKey;
+        for (int k = kFirstKey + 1; k <= kLastKey; ++k) {
+            const int c = pressCount[k];
+            if (c > pressCount[most])
+                most = k;
+            if (c > 0 && (c < pressCount[least] || pressCount[least] <= 0))
+                least = k;
+        }
+        mostPressedKey = pressCount[most] > 0 ? most : -1;
+        leastPressedKey = pressCount[least] > 0 ? least : -1;
+    }
+}
+
+bool CTavoModel::fetchKeysFromDevice(HWND progress, DeviceRead& into) {
     if (!device.readKeyDefinationFromDev(progress))
         return false;
 
@@ -260,15 +296,14 @@ bool CTavoModel::readKeysFromDevice(HWND progress) {
         }
     }
 
-    auto slot = slots.begin();
-    for (int l = 0; l < kLayers; ++l) {
-        for (int k = kFirstKey; k <= kLastKey; ++k, ++slot) {
-            keyMode[k][l] = slot->mode;
-            if (slot->setsHWCode)
-                keyHWCode[k][l] = slot->hwCode;
-            if (slot->setsList)
-                keyList[k][l] = std::move(slot->list);
-        }
-    }
+    into.slots = std::move(slots);
+    return true;
+}
+
+bool CTavoModel::readKeysFromDevice(HWND progress) {
+    DeviceRead read;
+    if (!fetchKeysFromDevice(progress, read))
+        return false;
+    applyDeviceRead(std::move(read));
     return true;
 }

@@ -19,7 +19,9 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The kind of a key's assignment, as stored per slot and in profile files.
 enum KeyMode : int {
@@ -163,6 +165,32 @@ class CTavoModel {
     // Reads the press counters into pressCount and works out mostPressedKey
     // and leastPressedKey. On failure nothing in the model changes.
     bool readPressCounters();
+
+    // What reads from the keyboard brought, held apart from the model: an
+    // operation of several reads (keys, then colours) fills one of these and
+    // the model takes it in one step once every read succeeded, so that a
+    // read that failed part-way or was cancelled changes nothing.
+    struct DeviceRead {
+        struct Slot {
+            int mode = MODE_NOT_SET;
+            bool setsHWCode = false;
+            int hwCode = 0;
+            bool setsList = false;
+            CItemList list;
+        };
+        // Every slot, layer by layer and key by key; empty when keys were not
+        // read.
+        std::vector<Slot> slots;
+        std::optional<std::array<std::array<int, 3>, kKeyRows>> colours;
+        std::optional<std::array<int, kKeyRows>> counters;
+    };
+    // The reads alone: each fills its part of into and touches nothing of the
+    // model; false (and into's part left unset) when the read failed.
+    bool fetchKeysFromDevice(HWND progress, DeviceRead& into);
+    bool fetchLightFromDevice(DeviceRead& into);
+    bool fetchPressCounters(DeviceRead& into);
+    // Takes every part the read holds into the model.
+    void applyDeviceRead(DeviceRead&& read);
     // Reads every key definition the keyboard holds into keyMode, keyHWCode
     // and keyList, posting progress to progress. A slot read back as a
     // one-code assignment or as not set keeps its keyList, one read back as

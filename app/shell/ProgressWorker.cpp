@@ -43,7 +43,7 @@ DeviceStep singleStep(HWND window, bool ok, DeviceStep failed) {
     return DeviceStep::None;
 }
 
-DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window) {
+DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window, CTavoModel::DeviceRead& read) {
     switch (op) {
     case OP_WRITE_KEYS:
         if (!model.writeKeysToDevice(window) || !model.confirmWritesTaken())
@@ -53,17 +53,17 @@ DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window) {
     case OP_READ_ALL:
         // A colour read after a failed key read would only wait out its
         // time-outs.
-        if (!model.readKeysFromDevice(window))
+        if (!model.fetchKeysFromDevice(window, read))
             return DeviceStep::ReadKeys;
         pause(kBetweenReadsMs);
-        return model.readLightFromDevice() ? DeviceStep::None : DeviceStep::ReadLight;
+        return model.fetchLightFromDevice(read) ? DeviceStep::None : DeviceStep::ReadLight;
     case OP_WRITE_LIGHT:
         return singleStep(window, model.writeLightToDevice() && model.confirmWritesTaken(),
                           DeviceStep::WriteLight);
     case OP_READ_COUNTERS:
-        return singleStep(window, model.readPressCounters(), DeviceStep::ReadCounters);
+        return singleStep(window, model.fetchPressCounters(read), DeviceStep::ReadCounters);
     case OP_READ_LIGHT:
-        return singleStep(window, model.readLightFromDevice(), DeviceStep::ReadLight);
+        return singleStep(window, model.fetchLightFromDevice(read), DeviceStep::ReadLight);
     }
     return DeviceStep::Unknown;
 }
@@ -160,16 +160,28 @@ ProgressSleep setProgressSleep(ProgressSleep sleep) {
     return g_sleep.exchange(sleep);
 }
 
-DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim) {
-    const DeviceStep result = steps(model, op, window);
+DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
+                         CTavoModel::DeviceRead* delivered) {
+    CTavoModel::DeviceRead read;
+    const DeviceStep result = steps(model, op, window, read);
+    // Only a read that succeeded whole is kept, and only in one step: by the
+    // window that waits for it, or here when nobody does.
+    if (result == DeviceStep::None) {
+        if (delivered)
+            *delivered = std::move(read);
+        else
+            model.applyDeviceRead(std::move(read));
+    }
     claim.release();
     post(window, platform::UM_DEVICE_DONE, static_cast<std::uintptr_t>(result));
     return result;
 }
 
-std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim) {
-    return startDeviceThread(std::move(claim), [op, window](DeviceOperationGuard& held) {
-        runDeviceWork(g_model, op, window, held);
+std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim,
+                                std::shared_ptr<CTavoModel::DeviceRead> delivered) {
+    return startDeviceThread(std::move(claim), [op, window, delivered = std::move(delivered)](
+                                                   DeviceOperationGuard& held) {
+        runDeviceWork(g_model, op, window, held, delivered.get());
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace shell {
 
@@ -37,11 +38,19 @@ ProgressSleep setProgressSleep(ProgressSleep sleep);
 // request sent after it: a link that buffers reports would otherwise let a
 // transfer cut short look complete. The first step that fails ends the
 // operation.
-DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim);
+//
+// What the reads bring reaches the model only when every step succeeded: into
+// delivered, for the window to take in once it hears of the completion (so
+// that a read the user cancelled never touches the model), or, without
+// delivered, into the model at the end of the work.
+DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
+                         CTavoModel::DeviceRead* delivered = nullptr);
 
-// Starts runDeviceWork on g_model on a thread of its own, holding the claim.
-// Returns the worker's number for joinDeviceWorker.
-std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim);
+// Starts runDeviceWork on g_model on a thread of its own, holding the claim
+// and delivering what it reads into delivered. Returns the worker's number
+// for joinDeviceWorker.
+std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim,
+                                std::shared_ptr<CTavoModel::DeviceRead> delivered);
 // Work of another device operation for a thread of its own: it is handed the
 // claim it runs under, and gives it up when the keyboard is free again.
 using DeviceWork = std::function<void(DeviceOperationGuard& claim)>;

@@ -72,7 +72,8 @@ void CTavoDialogProgress::OnInitDialog() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
-    worker_ = startDeviceWorker(m_mode, window, std::move(*claim_));
+    read_ = std::make_shared<CTavoModel::DeviceRead>();
+    worker_ = startDeviceWorker(m_mode, window, std::move(*claim_), read_);
     claim_.reset();
 }
 
@@ -91,6 +92,10 @@ void CTavoDialogProgress::OnDeviceProgress(std::uintptr_t step) {
 void CTavoDialogProgress::OnDeviceDone(std::uintptr_t result) {
     finished_ = true;
     failedStep_ = result;
+    // The worker filled read_ before it posted this and does not touch it again.
+    if (result == 0 && read_)
+        g_model.applyDeviceRead(std::move(*read_));
+    read_.reset();
     accept();
 }
 

@@ -7,8 +7,10 @@
 
 #include "DeviceGuard.h"
 #include "SkinnedDialog.h"
+#include "TavoModel.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace shell {
@@ -95,6 +97,9 @@ class CTavoDialogProgress : public SkinnedDialog {
     std::uintptr_t failedStep_ = 0;
     int timerId_ = 0;
     std::optional<std::uint64_t> worker_;
+    // What the worker reads; taken into the model only when the worker
+    // reports success to this window, never after a cancel.
+    std::shared_ptr<CTavoModel::DeviceRead> read_;
 };
 
 // Runs op behind a modal progress window owned by owner. Failed and Busy

@@ -455,6 +455,68 @@ TEST_F(Runner, ATransferCutShortFailsAndSaysWhatFailed) {
     });
 }
 
+// What a read brings into the model: compared whole, so that a read that
+// stopped half-way would show.
+struct ModelState {
+    std::array<std::array<int, 3>, CTavoModel::kKeyRows> colours;
+    std::array<std::array<int, CTavoModel::kLayers>, CTavoModel::kKeyRows> modes, codes;
+    std::array<int, CTavoModel::kKeyRows> counts;
+
+    static ModelState of(const CTavoModel& m) {
+        return {m.keyColour, m.keyMode, m.keyHWCode, m.pressCount};
+    }
+    void restore(CTavoModel& m) const {
+        m.keyColour = colours;
+        m.keyMode = modes;
+        m.keyHWCode = codes;
+        m.pressCount = counts;
+    }
+    bool operator==(const ModelState&) const = default;
+};
+
+// A ReadAll whose key read succeeded and whose colour read then failed is
+// reported as failed and leaves the configuration as the user had it: the
+// keys it read are not taken either.
+TEST_F(Runner, AReadAllThatFailsAtTheColoursKeepsTheKeysTheUserHad) {
+    withApp([&](CTavoApp& app) {
+        freshKeyboard(true);
+        Pauses::reset(false);
+        g_model.language = "en-US";
+        // The keyboard holds one configuration, the model another.
+        g_model.keyMode[12][0] = MODE_SINGLE;
+        g_model.keyHWCode[12][0] = 4;
+        g_model.keyColour[12] = {10, 20, 30};
+        ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr),
+                  DeviceOpOutcome::Done);
+        ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_LIGHT, nullptr),
+                  DeviceOpOutcome::Done);
+        // How many reports the colour read alone takes, and the whole read.
+        std::uint64_t start = keyboard->reportsTaken();
+        ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_READ_LIGHT, nullptr),
+                  DeviceOpOutcome::Done);
+        const std::uint64_t lightReports = keyboard->reportsTaken() - start;
+        start = keyboard->reportsTaken();
+        ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_READ_ALL, nullptr),
+                  DeviceOpOutcome::Done);
+        const std::uint64_t keyReports = keyboard->reportsTaken() - start - lightReports;
+        ASSERT_GT(keyReports, 0u);
+
+        g_model.ResetKeySettings();
+        g_model.keyMode[50][1] = MODE_POWER;
+        g_model.keyHWCode[50][1] = 76;
+        g_model.keyColour[12] = {1, 1, 1};
+        const ModelState edits = ModelState::of(g_model);
+        prompts.messages.clear();
+        // The cable goes as the colour read's first request arrives.
+        keyboard->setFaults(
+            sim::Faults{.disconnectAfter = keyboard->reportsTaken() + keyReports + 1});
+        EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_READ_ALL, nullptr),
+                  DeviceOpOutcome::Failed);
+        EXPECT_EQ(messageTexts().size(), 1u);
+        EXPECT_TRUE(ModelState::of(g_model) == edits);
+    });
+}
+
 TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
     // The "Cancel" label over the cancel button passes the click on; the
     // close button closes.
@@ -517,30 +579,11 @@ TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
     });
 }
 
-// What a read brings into the model: compared whole, so that a read that
-// stopped half-way would show.
-struct ModelState {
-    std::array<std::array<int, 3>, CTavoModel::kKeyRows> colours;
-    std::array<std::array<int, CTavoModel::kLayers>, CTavoModel::kKeyRows> modes, codes;
-    std::array<int, CTavoModel::kKeyRows> counts;
-
-    static ModelState of(const CTavoModel& m) {
-        return {m.keyColour, m.keyMode, m.keyHWCode, m.pressCount};
-    }
-    void restore(CTavoModel& m) const {
-        m.keyColour = colours;
-        m.keyMode = modes;
-        m.keyHWCode = codes;
-        m.pressCount = counts;
-    }
-    bool operator==(const ModelState&) const = default;
-};
-
 // Closing the progress window at any report of any operation (a read's
 // points are its requests; its replies come as one stream): the worker
 // keeps the keyboard until it has run to its end, nothing else gets the
-// keyboard meanwhile, the model holds either what it held or what the
-// keyboard holds (never a part of a read), and the next operation runs.
+// keyboard meanwhile, what the user edits after closing it stays (a read
+// that was cancelled never reaches the model), and the next operation runs.
 TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr int kStride = 5;
@@ -578,6 +621,10 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
             ASSERT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
             const std::uint64_t reports = keyboard->reportsTaken() - start;
             const ModelState whole = ModelState::of(g_model);
+            const bool reads = op == shell::OP_READ_ALL || op == shell::OP_READ_LIGHT ||
+                               op == shell::OP_READ_COUNTERS;
+            // A read, run whole, does change the model.
+            ASSERT_EQ(whole == before, !reads);
             const auto light = keyboard->light();
             std::vector<std::vector<std::uint8_t>> slots;
             for (int slot = 0; slot < 208; ++slot)
@@ -601,12 +648,17 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 EXPECT_TRUE(g_model.DeviceOperationRunning());
                 EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_READ_COUNTERS, nullptr),
                           DeviceOpOutcome::Busy);
+                // The user edits while the cancelled worker still runs.
+                g_model.keyMode[40][1] = MODE_SINGLE;
+                g_model.keyHWCode[40][1] = 9;
+                g_model.keyColour[40] = {1, 2, 3};
+                g_model.pressCount[40] = 77;
+                const ModelState edited = ModelState::of(g_model);
                 attached->releaseHold();
                 shell::waitForDeviceOperations();
                 EXPECT_FALSE(g_model.DeviceOperationRunning());
 
-                const ModelState after = ModelState::of(g_model);
-                EXPECT_TRUE(after == whole || after == before);
+                EXPECT_TRUE(ModelState::of(g_model) == edited);
                 EXPECT_EQ(keyboard->light(), light);
                 for (int slot = 0; slot < 208; ++slot)
                     EXPECT_EQ(keyboard->slot(slot), slots[slot]) << "slot " << slot;
