@@ -122,7 +122,7 @@ Run measureInThisProcess(int argc, char** argv) {
             return;
         run.cold = openOnce(dialog);
         run.warm = openOnce(dialog);
-        dialog.reject();
+        dialog.done(QDialog::Rejected);
     };
     shell::CTavoApp app(services);
     app.InitInstance();

@@ -110,7 +110,7 @@ bool measure(sim::Model model, int runs, Figures& out) {
         }
         out = figuresOf(std::move(ms));
         shown = true;
-        dialog.reject();
+        dialog.done(QDialog::Rejected);
     };
     shell::CTavoApp app(services);
     app.InitInstance();

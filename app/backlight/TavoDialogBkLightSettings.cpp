@@ -87,9 +87,14 @@ void CTavoDialogBkLightSettings::read() {
 }
 
 void CTavoDialogBkLightSettings::storeColours() {
-    // A read the user closed the progress window on may still be filling
-    // keyColour: the colours confirmed here must come after it.
+    // A read the user closed the progress window on may still be running;
+    // what it reads is thrown away, and the colours confirmed here are the
+    // ones that count.
     waitForDeviceOperations();
+    // Colours the keyboard was not given make the configuration differ from
+    // it, as key edits do.
+    if (g_model.keyColour != colours_)
+        g_model.keysNotWritten = 1;
     g_model.keyColour = colours_;
 }
 

@@ -185,8 +185,9 @@ int CTavoDlg::OnTrayNotify(int iconId, int mouseMessage) {
         showTrayIcon(false);
     } else if (mouseMessage == kTrayRightButtonUp) {
         const std::wstring text = g_model.language == "zh-CN" ? L"关闭" : L"Exit";
+        // Exit asks what the Exit button asks.
         if (app_.prompts().menu({{IDCANCEL, text}}) == IDCANCEL)
-            endProgram(QDialog::Rejected);
+            exitProgram();
     }
     return 0;
 }

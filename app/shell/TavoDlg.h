@@ -52,6 +52,11 @@ class CTavoDlg : public SkinnedDialog {
 
     QPlainTextEdit* infoPanel() const { return infoPanel_; }
 
+    // Esc and the window manager's close go through the Exit button's
+    // questions (Enter does nothing here); the program ends only as they
+    // decide.
+    void reject() override;
+
   protected:
     // A device of the system came or went: the program ends when the
     // keyboard is gone.
@@ -66,6 +71,7 @@ class CTavoDlg : public SkinnedDialog {
     virtual int openFirmwareUpdate();
 
     void onCommand(int id) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void prepareElements() override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

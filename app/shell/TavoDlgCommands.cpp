@@ -9,6 +9,7 @@
 #include "WindowLayouts.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <cstring>
@@ -74,6 +75,7 @@ void CTavoDlg::onCommand(int id) {
         break;
     case kClearButton:
         g_model.ResetKeySettings();
+        g_model.keysNotWritten = 1;
         invalidateAll();
         break;
     case kWriteKeysButton:
@@ -148,7 +150,7 @@ bool CTavoDlg::askAndSave() {
     request.filter = kProfileFilter;
     request.defaultExtension = L"pro";
     const auto path = app_.prompts().file(request);
-    bool saved = true;
+    bool saved = path.has_value();
     if (path && !g_model.SaveProfile(*path)) {
         app_.prompts().message(fileMessage(kSaveFailed, *path), Buttons::Ok, Icon::Error);
         saved = false;
@@ -173,8 +175,11 @@ void CTavoDlg::openProfile() {
 }
 
 void CTavoDlg::openProfileFile(const std::wstring& path) {
-    // A refused file leaves the configuration on screen as it was.
-    if (!g_model.LoadProfile(path))
+    // A refused file leaves the configuration on screen as it was; an opened
+    // one is not on the keyboard yet.
+    if (g_model.LoadProfile(path))
+        g_model.keysNotWritten = 1;
+    else
         app_.prompts().message(fileMessage(kOpenFailed, path), Buttons::Ok, Icon::Warning);
 }
 
@@ -189,24 +194,47 @@ void CTavoDlg::exitProgram() {
             return;
     }
     question.text = kSaveQuestion.in(g_model.language);
-    // A save that failed keeps the program open, so that the configuration
-    // is not lost with it; a cancelled file dialog does not stop the exit.
+    // A save that failed or whose file dialog was cancelled keeps the
+    // program open, so that the configuration is not lost with it.
     if (app_.prompts().message(question) == IDYES && !askAndSave())
         return;
     endProgram(QDialog::Accepted);
 }
 
+void CTavoDlg::reject() {
+    exitProgram();
+}
+
+void CTavoDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    SkinnedDialog::keyPressEvent(event);
+}
+
 void CTavoDlg::runWriteKeys() {
-    if (runDeviceOperation(app_, OP_WRITE_KEYS, this) == DeviceOpOutcome::Done) {
+    switch (runDeviceOperation(app_, OP_WRITE_KEYS, this)) {
+    case DeviceOpOutcome::Done:
         g_model.keysNotWritten = 0;
         app_.prompts().message(L"OK!!");
+        break;
+    case DeviceOpOutcome::Failed:
+        // The keyboard may hold part of the write: it holds no known state.
+        g_model.keysNotWritten = 1;
+        break;
+    default:
+        break;
     }
     invalidateAll();
 }
 
 void CTavoDlg::runReadAll() {
-    if (runDeviceOperation(app_, OP_READ_ALL, this) == DeviceOpOutcome::Done)
+    if (runDeviceOperation(app_, OP_READ_ALL, this) == DeviceOpOutcome::Done) {
+        // The configuration is now what the keyboard holds.
+        g_model.keysNotWritten = 0;
         app_.prompts().message(L"OK!");
+    }
     invalidateAll();
 }
 

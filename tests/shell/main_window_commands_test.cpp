@@ -347,6 +347,48 @@ TEST(MainWindowProfiles, SaveOpenAndClear) {
     });
 }
 
+// The question about changes the keyboard does not hold follows what it
+// holds: an opened profile, a cleared configuration and a failed write are
+// not on it; a write or a read that succeeded makes them one again.
+TEST(MainWindowProfiles, TheNotWrittenMarkFollowsWhatTheKeyboardHolds) {
+    FastProgress fast;
+    QTemporaryDir dir;
+    const std::wstring file = QDir(dir.path()).filePath("mine.pro").toStdWString();
+    MainRun run;
+    run.prompts.fileAnswers = {file, file};
+    run([&](TestDlg& dialog, sim::SimKeyboard& keyboard) {
+        g_model.keyMode[5][1] = MODE_SINGLE;
+        g_model.keyHWCode[5][1] = 30;
+        clickElement(dialog, kSaveButton);
+        ASSERT_TRUE(std::filesystem::exists(file));
+
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            int mark;
+        } steps[] = {
+            {"written", [&] { clickElement(dialog, kWriteKeysButton); }, 0},
+            {"opened", [&] { clickElement(dialog, kOpenButton); }, 1},
+            {"read back", [&] { clickElement(dialog, kReadAllButton); }, 0},
+            {"cleared", [&] { clickElement(dialog, kClearButton); }, 1},
+            {"written again", [&] { clickElement(dialog, kWriteKeysButton); }, 0},
+            {"a write that failed",
+             [&] {
+                 keyboard.setFaults({.silent = true});
+                 clickElement(dialog, kWriteKeysButton);
+                 keyboard.setFaults({});
+             },
+             1},
+        };
+        for (const auto& step : steps) {
+            // The click block after Open would swallow the next click.
+            g_model.ignoreClicks = 0;
+            step.act();
+            EXPECT_EQ(g_model.keysNotWritten, step.mark) << step.what;
+        }
+    });
+}
+
 TEST(MainWindowProfiles, AFileThatCannotBeReadOrWrittenIsNamedWithItsReason) {
     QTemporaryDir dir;
     const std::wstring broken = QDir(dir.path()).filePath("broken.pro").toStdWString();
@@ -429,14 +471,14 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
           L"Save configuration file of key??"},
          true,
          true},
-        {"save dialog cancelled still exits",
+        {"save dialog cancelled returns to the program",
          sim::Model::Vanta,
          "zh-CN",
          0,
          {IDYES},
          {std::nullopt},
          {L"설정한 키를 저장하시겠습니까?"},
-         true,
+         false,
          false},
         {"a failed save keeps the program",
          sim::Model::Vanta,
@@ -503,8 +545,10 @@ TEST(MainWindowTray, HidesOnlyWhereATrayExistsAndComesBack) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.inTray());
 
-        // The icon's menu: nothing chosen, then its one item, which ends
-        // the program without the Exit questions.
+        // The icon's menu: nothing chosen, then its one item, which asks
+        // the Exit button's questions: the keys are not written (go on),
+        // no profile.
+        run.prompts.messageAnswers = {IDYES, IDNO};
         clickElement(dialog, kHideButton);
         dialog.OnTrayNotify(CTavoDlg::kTrayIconId, CTavoDlg::kTrayRightButtonUp);
         EXPECT_TRUE(dialog.inTray());
@@ -516,8 +560,10 @@ TEST(MainWindowTray, HidesOnlyWhereATrayExistsAndComesBack) {
         EXPECT_EQ(run.prompts.menus[1][0].text, L"Exit");
         EXPECT_FALSE(dialog.inTray());
     });
-    EXPECT_EQ(run.result, QDialog::Rejected);
-    EXPECT_TRUE(run.prompts.messages.empty());
+    EXPECT_EQ(run.result, QDialog::Accepted);
+    ASSERT_EQ(run.prompts.messages.size(), 2u);
+    EXPECT_EQ(run.prompts.messages[0].text, L"Configuration don't be writted,continue to exit??");
+    EXPECT_EQ(run.prompts.messages[1].text, L"Save configuration file of key??");
 }
 
 TEST(MainWindowHelp, OpensTheCompiledHelpElseTheGuideElseNothing) {
@@ -608,13 +654,15 @@ TEST(MainWindowDevice, LeavingWaitsForACancelledWriteBeforeTheKeyboardCloses) {
         clickElement(dialog, kWriteKeysButton);
         stillRunning = g_model.DeviceOperationRunning();
         EXPECT_EQ(g_model.keysNotWritten, 1);
+        // Esc asks the Exit questions: leave without writing, no profile.
+        run.prompts.messageAnswers = {IDYES, IDNO};
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     ASSERT_TRUE(cancelled);
     EXPECT_TRUE(stillRunning);
     // Start-up has given the keyboard back only after the worker ended.
     EXPECT_FALSE(g_model.DeviceOperationRunning());
-    EXPECT_EQ(run.result, QDialog::Rejected);
+    EXPECT_EQ(run.result, QDialog::Accepted);
 }
 
 } // namespace

@@ -94,14 +94,64 @@ TEST_P(MainWindowOfProduct, GetsItsTableSkinAndHover) {
     });
 }
 
-TEST(MainWindow, EnterAndEscEndIt) {
-    for (auto key : {Qt::Key_Return, Qt::Key_Escape}) {
-        runMainWindow(sim::Model::Vanta, [key](CTavoDlg& dialog) {
-            QTest::keyClick(&dialog, key);
-            EXPECT_FALSE(dialog.isVisible());
-            EXPECT_EQ(dialog.result(),
-                      key == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected);
-        });
+// Enter never ends the program; Esc and the window's close ask what the Exit
+// button asks, and end it only as the answers say.
+TEST(MainWindow, EnterStaysAndEscOrCloseAskAsExitDoes) {
+    using shell::IDNO;
+    using shell::IDYES;
+    const struct {
+        const char* name;
+        int key; // 0: the window manager's close
+        int keysNotWritten;
+        std::vector<int> answers;
+        std::vector<std::wstring> questions;
+        bool ends;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, 1, {}, {}, false},
+        {"keypad Enter", Qt::Key_Enter, 0, {}, {}, false},
+        {"Esc, nothing unwritten, no profile",
+         Qt::Key_Escape,
+         0,
+         {IDNO},
+         {L"Save configuration file of key??"},
+         true},
+        {"Esc, keys unwritten, No stays",
+         Qt::Key_Escape,
+         1,
+         {IDNO},
+         {L"Configuration don't be writted,continue to exit??"},
+         false},
+        {"close, keys unwritten, leave without a profile",
+         0,
+         1,
+         {IDYES, IDNO},
+         {L"Configuration don't be writted,continue to exit??",
+          L"Save configuration file of key??"},
+         true},
+    };
+    for (const auto& c : cases) {
+        shell::ScriptedPrompts prompts;
+        prompts.messageAnswers.assign(c.answers.begin(), c.answers.end());
+        runMainWindow(
+            sim::Model::Vanta,
+            [&](CTavoDlg& dialog) {
+                g_model.language = "en-US";
+                g_model.keysNotWritten = c.keysNotWritten;
+                if (c.key)
+                    QTest::keyClick(&dialog, static_cast<Qt::Key>(c.key));
+                else
+                    dialog.close();
+                EXPECT_EQ(dialog.isVisible(), !c.ends) << c.name;
+                if (c.ends) {
+                    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
+                }
+                dialog.done(QDialog::Rejected);
+            },
+            &prompts);
+        std::vector<std::wstring> asked;
+        for (const auto& m : prompts.messages)
+            asked.push_back(m.text);
+        EXPECT_EQ(asked, c.questions) << c.name;
     }
 }
 
