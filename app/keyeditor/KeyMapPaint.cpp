@@ -71,12 +71,16 @@ void CTavoDialogKeyMapSettings::updateToolTip() {
     if (tip == tipText_)
         return;
     tipText_ = tip;
-    // Shown once the paint or event that found it is over.
-    QTimer::singleShot(0, this, [this, p, area] {
-        if (tipText_.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(mapToGlobal(p), tipText_, this, area, 100);
+    if (tip.isEmpty()) {
+        QTimer::singleShot(0, this, [] { QToolTip::hideText(); });
+        return;
+    }
+    // The tip shows after a short rest of the mouse on the icon and then
+    // stays for as long as the toolkit keeps a tip of its length; a mouse
+    // that moved on meanwhile shows the next icon's tip instead.
+    QTimer::singleShot(kTipDelayMs, this, [this, tip, p, area] {
+        if (tipText_ == tip)
+            QToolTip::showText(mapToGlobal(p), tip, this, area);
     });
 }
 

@@ -177,6 +177,8 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     // Everything that listens to the keyboard stops; the editor is ending.
     void stopListening();
     void updateToolTip();
+    // How long the mouse rests on a picker icon before its tip shows.
+    static constexpr int kTipDelayMs = 100;
 
     Resources resources_;
     std::vector<int> ids_; // each element's own ID; hidden pages' show -1

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QToolTip>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -404,6 +405,10 @@ TEST(KeyEditorPages, PickerIconsShowTheirTipsUnlessChosen) {
             EXPECT_EQ(editor.toolTipText(), "") << "the chosen icon";
             hover(editor, editor.centreOf(kPreviousTrackIcon));
             EXPECT_EQ(editor.toolTipText(), "Previous Track");
+            // Shown after its short delay, the tip stays long enough to read.
+            QTest::qWait(1000);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), "Previous Track");
             hover(editor, editor.centreOf(kOkButton));
             EXPECT_EQ(editor.toolTipText(), "");
         });
