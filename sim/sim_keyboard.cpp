@@ -284,6 +284,8 @@ LinkEvent SimKeyboard::handleReport(const Report& out, std::vector<Report>& repl
     dispatch(out, answer, event);
     if (faults_.disconnectAfter > 0 && reportsTaken_ == faults_.disconnectAfter)
         return LinkEvent::Disconnect; // the cable goes as the report arrives: its answer is lost
+    if (faults_.leaveAfter > 0 && reportsTaken_ == faults_.leaveAfter)
+        return LinkEvent::Restart; // gone for the restart time, memory kept
     for (auto& reply : answer) {
         const std::uint64_t serial = repliesSent_ + 1;
         if (faults_.disconnectAtReply > 0 && serial == faults_.disconnectAtReply)

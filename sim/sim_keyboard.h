@@ -51,7 +51,11 @@ struct Faults {
     bool silent = false;               // takes every report and never answers
     std::uint64_t silentAfter = 0;     // answers the first N reports, then acts silent
     std::uint64_t disconnectAfter = 0; // unplugs as it takes report N (its answer is lost), once
-    std::uint64_t garbageEvery = 0;    // every Nth reply sent is replaced by bytes of no meaning
+    // Leaves as it takes report N (its answer is lost), is gone from the list
+    // for LinkTiming::restartMs and then comes back with its memory, once: a
+    // cable pulled and plugged back, a hub that resets.
+    std::uint64_t leaveAfter = 0;
+    std::uint64_t garbageEvery = 0; // every Nth reply sent is replaced by bytes of no meaning
     // The same, counted in replies sent since start, so that a fault can hit
     // reply k of one read: reply N is bytes of no meaning (once); replies
     // after the Nth are never sent; the cable goes as reply N would be sent.

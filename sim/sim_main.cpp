@@ -53,6 +53,8 @@ const std::string kUsage =
     "  --fault disconnect-after=N\n"
     "                           unplug as report N arrives (its answer is lost),\n"
     "                           then be present again\n"
+    "  --fault leave-after=N    leave as report N arrives (its answer is lost), stay\n"
+    "                           away for the restart time, then come back\n"
     "  --fault garbage-every=N  send bytes of no meaning in place of every Nth reply\n"
     "Options given after the state file is read win over what it holds.\n";
 

@@ -54,6 +54,7 @@ bool parseFault(const std::string& text, Faults& faults, std::string& error) {
     const std::pair<const char*, std::uint64_t Faults::*> counted[] = {
         {"silent-after=", &Faults::silentAfter},
         {"disconnect-after=", &Faults::disconnectAfter},
+        {"leave-after=", &Faults::leaveAfter},
         {"garbage-every=", &Faults::garbageEvery},
     };
     for (const auto& [prefix, member] : counted) {

@@ -202,6 +202,36 @@ TEST_F(SimDaemon, RestartsAfterFirmwareAndComesBackWithTheNextVersion) {
     EXPECT_EQ(saved["firmware"]["complete"], true);
 }
 
+// A keyboard that leaves part-way through a read (a pulled cable, a hub that
+// resets) fails that read, is gone from the list for the restart time, and
+// comes back with its memory: a new connection reads what it held.
+TEST_F(SimDaemon, LeavesPartWayAndComesBackWithItsMemory) {
+    start({"--restart-ms", "600", "--counter", "5=77", "--fault", "leave-after=3"});
+    CTavoHWI hwi;
+    ASSERT_TRUE(hwi.__createDev());
+    wchar_t text[64];
+    ASSERT_TRUE(hwi.ReadKeyboardVersion(text)); // reports 1 and 2 are answered
+    ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
+    const auto begin = Clock::now();
+    EXPECT_FALSE(hwi.ReadKeyboardVersion(text)); // it leaves as report 3 arrives
+    hwi.__closeDev();
+    CTavoHWI probe;
+    EXPECT_FALSE(probe.DetectDevice()) << "gone from the list";
+    while (!probe.DetectDevice() && msSince(begin) < 6000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(probe.DetectDevice());
+    EXPECT_GE(msSince(begin), 400);
+    // A new connection finds what it held; the fault was spent.
+    ASSERT_TRUE(hwi.__createDev());
+    ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
+    EXPECT_EQ(std::wstring(text), L"XRGB V1.00");
+    int counters[104] = {};
+    ASSERT_TRUE(hwi.getPressCounterFromDev(counters));
+    EXPECT_EQ(counters[4], 77);
+    hwi.__closeDev();
+    EXPECT_EQ(sim.stop(), 0) << sim.errText();
+}
+
 TEST_F(SimDaemon, LatencyPacesEveryReport) {
     // 10 ms frames: the light write's 8 reports and the version request go
     // out one a frame, the answer comes a frame later. The first report may

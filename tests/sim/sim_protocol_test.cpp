@@ -334,6 +334,7 @@ TEST(SimFaults, EachFaultActsFromItsReport) {
     const Case cases[] = {
         {"silent-after=2", {1, 1, 0, 0, 0}, {N, N, N, N, N}},
         {"disconnect-after=3", {1, 1, 0, 1, 1}, {N, N, LinkEvent::Disconnect, N, N}},
+        {"leave-after=2", {1, 0, 1, 1, 1}, {N, LinkEvent::Restart, N, N, N}},
         {"garbage-every=2", {1, 1, 1, 1, 1}, {N, N, N, N, N}},
         {"silent", {0, 0, 0, 0, 0}, {N, N, N, N, N}},
     };
@@ -374,6 +375,8 @@ TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
         {"silent", true},
         {"silent-after=1", true},
         {"disconnect-after=10", true},
+        {"leave-after=4", true},
+        {"leave-after=0", false},
         {"garbage-every=3", true},
         {"silent-after=0", false},
         {"silent-after=", false},
