@@ -41,7 +41,7 @@ std::unique_ptr<CTavoModel> newModel(const std::string& language, int deviceType
 }
 
 const hwi::DeviceTraits& Keyboard::traits() const {
-    return hwi::traitsOrDefault(model_ ? model_->deviceType : 0);
+    return model_ ? model_->traits() : hwi::traitsOrDefault(0);
 }
 
 int Keyboard::select(const std::string& devicePath, const std::string& language, Output& io) {

@@ -196,7 +196,6 @@ bool CTavoModel::fetchLightFromDevice(DeviceRead& into) {
     if (!device.readKeyLightFromDev() || !device.getKeyboardLightArea(light))
         return false;
     auto& colours = into.colours.emplace();
-    colours[0] = {};
     for (int k = kFirstKey; k <= kLastKey; ++k)
         for (int c = 0; c < 3; ++c)
             colours[k][c] = light[3 * (k - 1) + c];
@@ -216,7 +215,6 @@ bool CTavoModel::fetchPressCounters(DeviceRead& into) {
     if (!device.getPressCounterFromDev(counters))
         return false;
     auto& counts = into.counters.emplace();
-    counts[0] = 0;
     for (int k = kFirstKey; k <= kLastKey; ++k)
         counts[k] = counters[k - 1];
     return true;

@@ -1,8 +1,7 @@
 #include "InfoPanelText.h"
 
 #include "TavoModel.h"
-
-#include <cstring>
+#include "platform/codepage.h"
 
 namespace shell {
 
@@ -15,9 +14,8 @@ bool local(const CTavoModel& model) {
 } // namespace
 
 std::wstring infoPanelTitle(const CTavoModel& model) {
-    // The model's name (ASCII), then the program's title.
-    const char* name = model.traits().name;
-    std::wstring title(name, name + std::strlen(name));
+    // The model's name, then the program's title.
+    std::wstring title = platform::utf8ToWide(model.traits().name);
     title += local(model) ? L" 설정 프로그램 [ver. 1.0.3]\r\n"
                           : L" Programming Software [Ver 1.0.3]\r\n";
     return title;

@@ -7,12 +7,11 @@
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
+#include "platform/codepage.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
-
-#include <cstring>
 
 namespace shell {
 
@@ -39,8 +38,7 @@ std::wstring fileMessage(const Bilingual& what, const std::wstring& path) {
 } // namespace
 
 std::wstring CTavoDlg::caption() const {
-    const char* name = g_model.traits().name;
-    return std::wstring(name, name + std::strlen(name));
+    return platform::utf8ToWide(g_model.traits().name);
 }
 
 void CTavoDlg::invalidateAll() {
