@@ -41,7 +41,19 @@ const std::array<Failure, 6> kFailures{{
      {L"알 수 없는 키보드 작업입니다.", L"The keyboard operation is not known."}},
 }};
 
+const Bilingual kKeyWriteRanOn{
+    L"취소한 키 설정 기록이 끝까지 진행되었습니다. 키보드에 새 키 설정이 모두 기록되었습니다.",
+    L"The key write you cancelled ran to its end: the keyboard now holds the new key settings."};
+const Bilingual kLightWriteRanOn{
+    L"취소한 백라이트 색상 기록이 끝까지 진행되었습니다. 키보드에 새 색상이 모두 기록되었습니다.",
+    L"The colour write you cancelled ran to its end: the keyboard now holds the new backlight "
+    L"colours."};
+
 } // namespace
+
+std::wstring cancelledWriteDoneText(DeviceOp op, const std::string& language) {
+    return (op == OP_WRITE_LIGHT ? kLightWriteRanOn : kKeyWriteRanOn).in(language);
+}
 
 std::wstring deviceBusyText(const std::string& language) {
     return kBusy.in(language);

@@ -12,5 +12,7 @@ std::wstring deviceBusyText(const std::string& language);
 // What failed; empty for DeviceStep::None, the unknown operation's text for
 // a value that names no step.
 std::wstring deviceFailedText(DeviceStep step, const std::string& language);
+// A write whose window the user closed has run to its end and succeeded.
+std::wstring cancelledWriteDoneText(DeviceOp op, const std::string& language);
 
 } // namespace shell

@@ -27,9 +27,13 @@ void pause(int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void post(HWND window, unsigned message, std::uintptr_t wParam) {
+void post(HWND window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam = 0) {
     if (window)
-        platform::postMessage(window, message, wParam, 0);
+        platform::postMessage(window, message, wParam, lParam);
+}
+
+void postDone(HWND window, DeviceStep step, DeviceOp op) {
+    post(window, platform::UM_DEVICE_DONE, static_cast<std::uintptr_t>(step), op);
 }
 
 // Modes 4 to 6: one step, the worker's own progress, a pause when someone
@@ -154,13 +158,8 @@ Workers& workers() {
     return all;
 }
 
-} // namespace
-
-ProgressSleep setProgressSleep(ProgressSleep sleep) {
-    return g_sleep.exchange(sleep);
-}
-
-DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
+// runDeviceWork up to its completion.
+DeviceStep workUntilDone(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
                          CTavoModel::DeviceRead* delivered) {
     CTavoModel::DeviceRead read;
     const DeviceStep result = steps(model, op, window, read);
@@ -173,16 +172,45 @@ DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOper
             model.applyDeviceRead(std::move(read));
     }
     claim.release();
-    post(window, platform::UM_DEVICE_DONE, static_cast<std::uintptr_t>(result));
+    return result;
+}
+
+} // namespace
+
+ProgressSleep setProgressSleep(ProgressSleep sleep) {
+    return g_sleep.exchange(sleep);
+}
+
+void CompletionRoute::complete(DeviceStep step, DeviceOp op) {
+    std::lock_guard lock(mutex_);
+    completed_ = true;
+    step_ = step;
+    op_ = op;
+    postDone(window_, step, op);
+}
+
+void CompletionRoute::redirect(HWND window) {
+    std::lock_guard lock(mutex_);
+    window_ = window;
+    if (completed_)
+        postDone(window_, step_, op_);
+}
+
+DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
+                         CTavoModel::DeviceRead* delivered) {
+    const DeviceStep result = workUntilDone(model, op, window, claim, delivered);
+    postDone(window, result, op);
     return result;
 }
 
 std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim,
-                                std::shared_ptr<CTavoModel::DeviceRead> delivered) {
-    return startDeviceThread(std::move(claim), [op, window, delivered = std::move(delivered)](
-                                                   DeviceOperationGuard& held) {
-        runDeviceWork(g_model, op, window, held, delivered.get());
-    });
+                                std::shared_ptr<CTavoModel::DeviceRead> delivered,
+                                std::shared_ptr<CompletionRoute> route) {
+    return startDeviceThread(
+        std::move(claim), [op, window, delivered = std::move(delivered),
+                           route = std::move(route)](DeviceOperationGuard& held) {
+            route->complete(workUntilDone(g_model, op, window, held, delivered.get()), op);
+        });
 }
 
 std::uint64_t startDeviceThread(DeviceOperationGuard claim, DeviceWork work) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace shell {
 
@@ -46,11 +47,35 @@ ProgressSleep setProgressSleep(ProgressSleep sleep);
 DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
                          CTavoModel::DeviceRead* delivered = nullptr);
 
-// Starts runDeviceWork on g_model on a thread of its own, holding the claim
-// and delivering what it reads into delivered. Returns the worker's number
-// for joinDeviceWorker.
+// Where a worker's completion goes (UM_DEVICE_DONE, wParam the DeviceStep,
+// lParam the DeviceOp): the progress window that started it, or, once the
+// user has closed that window on a write that runs on, whoever is to tell
+// the user how the write ended.
+class CompletionRoute {
+  public:
+    explicit CompletionRoute(HWND window) : window_(window) {}
+
+    // The worker's side, once, at its end.
+    void complete(DeviceStep step, DeviceOp op);
+    // Later completions go to window. One already posted to the old window
+    // is posted again here: the old window will never read it.
+    void redirect(HWND window);
+
+  private:
+    std::mutex mutex_;
+    HWND window_;
+    bool completed_ = false;
+    DeviceStep step_ = DeviceStep::None;
+    DeviceOp op_ = OP_WRITE_KEYS;
+};
+
+// Starts runDeviceWork on g_model on a thread of its own, holding the claim,
+// delivering what it reads into delivered and its completion through route
+// (progress still goes to window). Returns the worker's number for
+// joinDeviceWorker.
 std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim,
-                                std::shared_ptr<CTavoModel::DeviceRead> delivered);
+                                std::shared_ptr<CTavoModel::DeviceRead> delivered,
+                                std::shared_ptr<CompletionRoute> route);
 // Work of another device operation for a thread of its own: it is handed the
 // claim it runs under, and gives it up when the keyboard is free again.
 using DeviceWork = std::function<void(DeviceOperationGuard& claim)>;

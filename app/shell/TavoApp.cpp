@@ -1,5 +1,6 @@
 #include "TavoApp.h"
 
+#include "CancelledWriteReport.h"
 #include "ColorRef.h"
 #include "QtPrompts.h"
 #include "TavoDialogProgress.h"
@@ -30,6 +31,12 @@ CTavoApp::~CTavoApp() {
     library_.close();
     if (g_app == this)
         g_app = nullptr;
+}
+
+HWND CTavoApp::cancelledWriteReport() {
+    if (!cancelledWrites_)
+        cancelledWrites_ = std::make_unique<CancelledWriteReport>(*prompts_);
+    return cancelledWrites_->handle();
 }
 
 CTavoApp* CTavoApp::current() {

@@ -8,6 +8,7 @@
 #include "Prompts.h"
 #include "SkinLibrary.h"
 #include "WindowFamilies.h"
+#include "platform/window.h"
 
 #include <QBrush>
 #include <QString>
@@ -16,6 +17,8 @@
 #include <string_view>
 
 namespace shell {
+
+class CancelledWriteReport;
 
 class CTavoApp {
   public:
@@ -61,6 +64,8 @@ class CTavoApp {
     const WindowFamilies& windows() const { return services_.windows; }
     // The folder the program and its libraries were started from.
     QString programFolder() const;
+    // Where a write whose progress window was closed reports its end.
+    HWND cancelledWriteReport();
 
     // Print the time to the main window's first paint and quit (benchmarks).
     bool firstPaintExit = false;
@@ -87,6 +92,7 @@ class CTavoApp {
     std::unique_ptr<FontTable> fonts_;
     // Hands the program's key events to an installed keyboard hook.
     std::unique_ptr<QObject> hookFeed_;
+    std::unique_ptr<CancelledWriteReport> cancelledWrites_;
     int exitCode_ = 0;
 };
 

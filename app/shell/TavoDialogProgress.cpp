@@ -34,7 +34,7 @@ SkinnedDialog::Style progressStyle() {
 } // namespace
 
 CTavoDialogProgress::CTavoDialogProgress(CTavoApp& app, QWidget* owner)
-    : SkinnedDialog(app.fonts(), progressStyle(), owner) {
+    : SkinnedDialog(app.fonts(), progressStyle(), owner), app_(app) {
     auto image = [&app](SkinImage role) -> SkinImageSource {
         return [&app, role] { return &app.image(role); };
     };
@@ -73,7 +73,8 @@ void CTavoDialogProgress::OnInitDialog() {
         return;
     }
     read_ = std::make_shared<CTavoModel::DeviceRead>();
-    worker_ = startDeviceWorker(m_mode, window, std::move(*claim_), read_);
+    route_ = std::make_shared<CompletionRoute>(window);
+    worker_ = startDeviceWorker(m_mode, window, std::move(*claim_), read_, route_);
     claim_.reset();
 }
 
@@ -106,6 +107,11 @@ void CTavoDialogProgress::onCommand(int id) {
 
 void CTavoDialogProgress::cancel() {
     m_percent = 0;
+    // A read is thrown away; a write runs to its end, and the user is told
+    // how it ended once it has.
+    const bool writes = m_mode == OP_WRITE_KEYS || m_mode == OP_WRITE_LIGHT;
+    if (route_ && !finished_ && writes)
+        route_->redirect(app_.cancelledWriteReport());
     reject();
 }
 

@@ -16,6 +16,7 @@
 namespace shell {
 
 class CTavoApp;
+class CompletionRoute;
 
 // The operations, with the values the windows pass around.
 enum DeviceOp {
@@ -90,6 +91,7 @@ class CTavoDialogProgress : public SkinnedDialog {
   private:
     void cancel();
 
+    CTavoApp& app_;
     std::optional<DeviceOperationGuard> claim_;
     bool initialised_ = false;
     bool finished_ = false;
@@ -100,6 +102,9 @@ class CTavoDialogProgress : public SkinnedDialog {
     // What the worker reads; taken into the model only when the worker
     // reports success to this window, never after a cancel.
     std::shared_ptr<CTavoModel::DeviceRead> read_;
+    // Where the worker reports its end: here, or after a cancelled write to
+    // the program's report of it.
+    std::shared_ptr<CompletionRoute> route_;
 };
 
 // Runs op behind a modal progress window owned by owner. Failed and Busy

@@ -35,6 +35,13 @@ using shell::DeviceOpOutcome;
 using namespace shell_test;
 using namespace std::chrono_literals;
 
+const std::wstring kBusyText =
+    L"Another operation is still using the keyboard. Try again in a moment.";
+const std::wstring kKeyWriteRanOn =
+    L"The key write you cancelled ran to its end: the keyboard now holds the new key settings.";
+const std::wstring kLightWriteRanOn = L"The colour write you cancelled ran to its end: the "
+                                      L"keyboard now holds the new backlight colours.";
+
 const QColor kBackground(60, 60, 60);
 const QColor kSelected(0, 0, 220);
 
@@ -569,12 +576,47 @@ TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
             EXPECT_FALSE(g_model.DeviceOperationRunning());
             releaser.join();
 
-            // Its completion went to a window that is gone; the next
-            // operation runs.
+            // The window was gone when the write ended: the user is told
+            // that it ran to its end, and the keyboard holds the keys.
+            prompts.messages.clear();
+            g_model.keysNotWritten = 1;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messageTexts(), std::vector<std::wstring>{kKeyWriteRanOn});
+            EXPECT_EQ(g_model.keysNotWritten, 0);
+
+            // The next operation runs.
             prompts.messages.clear();
             EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_READ_COUNTERS, nullptr),
                       DeviceOpOutcome::Done);
             EXPECT_TRUE(prompts.messages.empty());
+        }
+    });
+}
+
+// A write whose window was closed and which then fails (the cable goes) is
+// reported as failed, and the keyboard is not taken to hold the keys.
+TEST_F(Runner, ACancelledWriteThatThenFailsIsReportedAsFailed) {
+    withApp([&](CTavoApp& app) {
+        const shell::DeviceOp ops[] = {shell::OP_WRITE_KEYS, shell::OP_WRITE_LIGHT};
+        for (const shell::DeviceOp op : ops) {
+            SCOPED_TRACE(::testing::Message() << "op " << op);
+            freshKeyboard(true);
+            attached->holdAtReport(keyboard->reportsTaken() + 2);
+            whenReady([&](CTavoDialogProgress&) { return attached->holding(); },
+                      [&](CTavoDialogProgress& d) {
+                          QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(343, 27));
+                      });
+            EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Cancelled);
+            g_model.keysNotWritten = 0;
+            prompts.messages.clear();
+            keyboard->setFaults(sim::Faults{.disconnectAfter = keyboard->reportsTaken() + 1});
+            attached->releaseHold();
+            shell::waitForDeviceOperations();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_NE(prompts.messages[0].text.find(L"failed"), std::wstring::npos)
+                << QString::fromStdWString(prompts.messages[0].text).toStdString();
+            EXPECT_EQ(g_model.keysNotWritten, 1);
         }
     });
 }
@@ -653,17 +695,26 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 g_model.keyHWCode[40][1] = 9;
                 g_model.keyColour[40] = {1, 2, 3};
                 g_model.pressCount[40] = 77;
+                g_model.keysNotWritten = 1;
                 const ModelState edited = ModelState::of(g_model);
                 attached->releaseHold();
                 shell::waitForDeviceOperations();
                 EXPECT_FALSE(g_model.DeviceOperationRunning());
+                QCoreApplication::processEvents();
 
                 EXPECT_TRUE(ModelState::of(g_model) == edited);
                 EXPECT_EQ(keyboard->light(), light);
                 for (int slot = 0; slot < 208; ++slot)
                     EXPECT_EQ(keyboard->slot(slot), slots[slot]) << "slot " << slot;
-                // One message: the busy refusal; nothing from the closed window.
-                EXPECT_EQ(prompts.messages.size(), 1u);
+                // The busy refusal; then, for a write, what became of it.
+                std::vector<std::wstring> told{kBusyText};
+                if (op == shell::OP_WRITE_KEYS)
+                    told.push_back(kKeyWriteRanOn);
+                else if (op == shell::OP_WRITE_LIGHT)
+                    told.push_back(kLightWriteRanOn);
+                EXPECT_EQ(messageTexts(), told);
+                // Only a key write that ran whole makes the keyboard hold the keys.
+                EXPECT_EQ(g_model.keysNotWritten, op == shell::OP_WRITE_KEYS ? 0 : 1);
                 ++closedAt;
             }
             prompts.messages.clear();
