@@ -18,20 +18,20 @@ thread_local OpenError t_lastOpenError = OpenError::None;
 std::mutex g_onlyMutex;
 std::wstring g_onlyPath; // empty: every interface is listed
 
-bool systemDevicesListed() {
-    const char* simOnly = std::getenv("VANTACORV_SIM_ONLY");
-    return g_systemEnabled.load() && !(simOnly && *simOnly);
-}
-
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
 } // namespace
 
+bool hidSystemDevicesListed() {
+    const char* simOnly = std::getenv("VANTACORV_SIM_ONLY");
+    return g_systemEnabled.load() && !(simOnly && *simOnly);
+}
+
 std::vector<HidEntry> hidEnumerate() {
     std::vector<HidEntry> entries;
-    if (systemDevicesListed())
+    if (hidSystemDevicesListed())
         backend::systemEnumerate(entries);
     backend::simEnumerate(entries);
     backend::memoryEnumerate(entries);
@@ -53,7 +53,7 @@ OpenResult hidOpen(const std::wstring& path) {
         if (startsWith(native, backend::kSimPrefix))
             result = backend::simOpen(
                 native.substr(std::char_traits<char>::length(backend::kSimPrefix)));
-        else if (!native.empty() && systemDevicesListed())
+        else if (!native.empty() && hidSystemDevicesListed())
             result = backend::systemOpen(native);
         else
             result.error = OpenError::NotFound;

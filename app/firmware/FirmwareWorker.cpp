@@ -22,6 +22,9 @@ FirmwareOutcome download(CTavoModel& model, const std::wstring& path, HWND windo
     const hwi::FirmwareImageCheck check = hwi::checkFirmwareImage(image.data(), length);
     if (!check.sound())
         return {FirmwareResult::BadImage, check.badLine};
+    // A download that failed with the keyboard gone can be tried again
+    // once it is back, on a new handle.
+    model.device.reopenIfStale();
     const bool sent =
         model.device.WriteFirmwareToKeyboard(image.data(), static_cast<int>(length), window);
     return {sent ? FirmwareResult::Downloaded : FirmwareResult::Failed};

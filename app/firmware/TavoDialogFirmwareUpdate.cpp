@@ -129,6 +129,7 @@ void CTavoDialogFirmwareUpdate::readVersion() {
         return;
     }
     wchar_t version[kVersionChars] = {};
+    g_model.device.reopenIfStale();
     if (!g_model.device.ReadKeyboardVersion(version)) {
         app_.prompts().message(kVersionFailed.in(g_model.language));
         return;

@@ -2,8 +2,8 @@
 
 #include "ProgressTexts.h"
 #include "Prompts.h"
-#include "ThreadHandOff.h"
 #include "TavoModel.h"
+#include "ThreadHandOff.h"
 
 namespace shell {
 

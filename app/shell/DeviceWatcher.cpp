@@ -1,14 +1,16 @@
 // What the device watcher does the same with every backend.
 #include "DeviceWatcher.h"
 
+#include "platform/hid.h"
+
 #include <cstdlib>
 
 namespace shell {
 
 bool DeviceWatcher::simulatorsListed() {
+    // Only simulated keyboards when the system's are not listed (--simulate).
     const char* sim = std::getenv("VANTACORV_SIM");
-    const char* only = std::getenv("VANTACORV_SIM_ONLY");
-    return (sim && *sim) || (only && *only);
+    return (sim && *sim) || !platform::hidSystemDevicesListed();
 }
 
 void DeviceWatcher::notify() {

@@ -29,8 +29,8 @@ class DeviceWatcher final : public QObject {
     // "udev", "udev+poll" or "poll".
     const char* backend() const;
 
-    // Whether simulated keyboards can be in the list (VANTACORV_SIM or
-    // VANTACORV_SIM_ONLY set), so that the poll is needed.
+    // Whether simulated keyboards can be in the list (VANTACORV_SIM set, or
+    // the system's devices not listed), so that the poll is needed.
     static bool simulatorsListed();
 
   private:

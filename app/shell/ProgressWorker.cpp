@@ -48,6 +48,9 @@ DeviceStep singleStep(HWND window, bool ok, DeviceStep failed) {
 }
 
 DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window, CTavoModel::DeviceRead& read) {
+    // A handle that died with an unplug or a restart is replaced before
+    // anything is sent; without a keyboard the first transfer fails.
+    model.device.reopenIfStale();
     switch (op) {
     case OP_WRITE_KEYS:
         if (!model.writeKeysToDevice(window) || !model.confirmWritesTaken())

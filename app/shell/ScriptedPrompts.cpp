@@ -16,6 +16,8 @@ template <typename T> T next(std::deque<T>& answers, T fallback) {
 
 int ScriptedPrompts::message(const MessageRequest& request) {
     messages.push_back(request);
+    if (whileShown)
+        whileShown(request);
     const int fallback = request.buttons == Buttons::Ok      ? IDOK
                          : request.buttons == Buttons::YesNo ? IDNO
                                                              : IDCANCEL;

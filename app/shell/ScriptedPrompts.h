@@ -7,6 +7,7 @@
 #include "Prompts.h"
 
 #include <deque>
+#include <functional>
 
 namespace shell {
 
@@ -18,6 +19,11 @@ class ScriptedPrompts final : public Prompts {
     std::deque<std::optional<std::wstring>> fileAnswers;
     std::deque<std::optional<layout::ColorRef>> colourAnswers;
     std::deque<int> menuAnswers;
+
+    // Runs while a message is up, after it was recorded, as the user's
+    // time in front of a real box (which lets the program's timers and
+    // device changes go on). Answers are taken after it returns.
+    std::function<void(const MessageRequest&)> whileShown;
 
     std::vector<MessageRequest> messages;
     std::vector<FileRequest> files;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FontTable.h"
+#include "KeyboardAbsence.h"
 #include "Prompts.h"
 #include "SkinLibrary.h"
 #include "WindowFamilies.h"
@@ -75,6 +76,9 @@ class CTavoApp {
     // names, as StartOptions has it) as first painted, then ends.
     QString screenshotPath;
     std::string screenshotWindow = "main";
+    // How long a keyboard that went away is waited for before the program
+    // says it is not connected.
+    int keyboardGraceMs = KeyboardAbsence::kGraceMs;
     // The language the main window starts in ("zh-CN", "en-US"); empty keeps
     // the model's own.
     std::string startLanguage;

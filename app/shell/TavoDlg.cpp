@@ -3,6 +3,7 @@
 #include "DeviceWatcher.h"
 #include "ElementIds.h"
 #include "InfoPanelText.h"
+#include "KeyboardAbsence.h"
 #include "ProgramIcon.h"
 #include "StartOptions.h"
 #include "TavoApp.h"
@@ -74,6 +75,16 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     clickBlock_->setSingleShot(true);
     clickBlock_->setInterval(kClickBlockMs);
     connect(clickBlock_, &QTimer::timeout, this, [] { g_model.ignoreClicks = 0; });
+
+    KeyboardAbsence::Hooks hooks;
+    hooks.present = [] {
+        // Another model in its place is not the keyboard this window configures.
+        return g_model.device.DetectDeviceType() == g_model.deviceType;
+    };
+    // Back: the old handle is dead, the next operation opens a new one.
+    hooks.returned = [] { g_model.device.markLinkStale(); };
+    hooks.stayedAway = [this] { reportKeyboardGone(); };
+    absence_ = new KeyboardAbsence(std::move(hooks), app.keyboardGraceMs, this);
 
     DeviceWatcher::Options options;
     options.pollAlso = DeviceWatcher::simulatorsListed();
@@ -193,11 +204,25 @@ int CTavoDlg::OnTrayNotify(int iconId, int mouseMessage) {
 }
 
 void CTavoDlg::OnDeviceChange() {
-    // Changes that arrive while the message is up are the same news.
-    if (reportingGone_ || g_model.device.DetectDevice())
+    // Changes that arrive while the loss is being reported are the same news.
+    if (reportingGone_)
         return;
+    // Unplugged and back between two looks is still a dead handle.
+    if (absence_->check())
+        g_model.device.markLinkStale();
+}
+
+void CTavoDlg::reportKeyboardGone() {
     reportingGone_ = true;
     app_.prompts().message(L"Keyboard is not connected");
+    // Whatever is open (the key editor, another message) ends with the
+    // program, but the configuration is offered to a profile first. A save
+    // that failed or was cancelled keeps the program open without the
+    // keyboard; the next device change looks for it again.
+    if (!offerToSave()) {
+        reportingGone_ = false;
+        return;
+    }
     endProgram(QDialog::Rejected);
 }
 

@@ -1,9 +1,10 @@
 // CTavoDlg: the program's main window, the keyboard picture with its keys,
 // command buttons, layer switch and information panel, skinned for the model
-// found at start. It checks that the keyboard can be used, runs the commands
-// (profiles, writing and reading the keyboard, the other windows, the
-// notification area, exit) and ends the program when the keyboard goes away.
-// Enter and Esc end it, and with it the program.
+// found at start. It checks that the keyboard can be used and runs the
+// commands (profiles, writing and reading the keyboard, the other windows,
+// the notification area, exit). A keyboard that goes away is waited for
+// (KeyboardAbsence) and opened again when it returns; one that stays away
+// ends the program after the configuration has been offered to a profile.
 #pragma once
 
 #include "SkinnedDialog.h"
@@ -21,6 +22,7 @@ namespace shell {
 
 class CTavoApp;
 class DeviceWatcher;
+class KeyboardAbsence;
 
 class CTavoDlg : public SkinnedDialog {
     Q_OBJECT
@@ -58,8 +60,8 @@ class CTavoDlg : public SkinnedDialog {
     void reject() override;
 
   protected:
-    // A device of the system came or went: the program ends when the
-    // keyboard is gone.
+    // A device of the system came or went: the keyboard's handle may have
+    // died with it, and a keyboard that is gone is waited for.
     virtual void OnDeviceChange();
     // Where the desktop has a notification area; elsewhere the window is
     // minimised instead of hidden, so that it can be brought back.
@@ -96,6 +98,9 @@ class CTavoDlg : public SkinnedDialog {
     // The save dialog and the save; false when the chosen file could not be
     // written (the user has been told).
     bool askAndSave();
+    // Asks whether to save the configuration to a profile and saves it; false
+    // when the user wanted it saved and it was not.
+    bool offerToSave();
     // Loads the profile; a refused one is reported and changes nothing.
     void openProfileFile(const std::wstring& path);
     void showTrayIcon(bool shown);
@@ -105,10 +110,14 @@ class CTavoDlg : public SkinnedDialog {
     // Schedules a repaint of the whole window (without erasing).
     void invalidateAll();
     void endProgram(int result);
+    // The keyboard stayed away beyond the grace period: the user is told and
+    // offered to save, then the program ends (unless the save did not happen).
+    void reportKeyboardGone();
 
     CTavoApp& app_;
     QPlainTextEdit* infoPanel_;
     DeviceWatcher* watcher_;
+    KeyboardAbsence* absence_;
     QTimer* clickBlock_;
     QIcon icon_;
     std::unique_ptr<QSystemTrayIcon> tray_;

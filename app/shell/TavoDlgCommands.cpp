@@ -191,12 +191,20 @@ void CTavoDlg::exitProgram() {
         if (app_.prompts().message(question) == IDNO)
             return;
     }
-    question.text = kSaveQuestion.in(g_model.language);
     // A save that failed or whose file dialog was cancelled keeps the
     // program open, so that the configuration is not lost with it.
-    if (app_.prompts().message(question) == IDYES && !askAndSave())
+    if (!offerToSave())
         return;
     endProgram(QDialog::Accepted);
+}
+
+bool CTavoDlg::offerToSave() {
+    MessageRequest question;
+    question.caption = caption();
+    question.buttons = Buttons::YesNo;
+    question.icon = Icon::Question;
+    question.text = kSaveQuestion.in(g_model.language);
+    return app_.prompts().message(question) != IDYES || askAndSave();
 }
 
 void CTavoDlg::reject() {

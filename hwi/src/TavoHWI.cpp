@@ -11,6 +11,17 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+// Passes a transfer's result on; a failure may mean a dead handle.
+bool noted(std::atomic<bool>& stale, bool ok) {
+    if (!ok)
+        stale = true;
+    return ok;
+}
+
+} // namespace
+
 CTavoHWI::CTavoHWI() : m_util(nullptr), m_dev(nullptr), m_version{} {}
 
 CTavoHWI::~CTavoHWI() {
@@ -34,6 +45,9 @@ bool CTavoHWI::__createDev() {
     auto opened = platform::hidOpen(found.path);
     m_util = new CTavoUtil(opened.device.release());
     m_dev = new CTavo(m_util);
+    m_path = found.path;
+    m_type = found.type;
+    m_stale = false;
     return true;
 }
 
@@ -42,7 +56,35 @@ bool CTavoHWI::__closeDev() {
     m_dev = nullptr;
     delete m_util;
     m_util = nullptr;
+    m_path.clear();
+    m_type = 0;
     return true;
+}
+
+bool CTavoHWI::reopenIfStale() {
+    if (!m_util)
+        return __createDev();
+    const auto found = hwi::findKeyboardInterface();
+    if (!m_stale.load() && found.path == m_path)
+        return true;
+    if (found.type == 0 || found.type != m_type)
+        return false;
+    // Cleared first: a departure noticed while the new handle opens must
+    // leave the mark set for the next operation.
+    m_stale = false;
+    auto opened = platform::hidOpen(found.path);
+    auto* util = new CTavoUtil(opened.device.release());
+    m_dev->util = util;
+    delete m_util;
+    m_util = util;
+    m_path = found.path;
+    if (!m_util->isOpen())
+        m_stale = true;
+    return true;
+}
+
+void CTavoHWI::markLinkStale() {
+    m_stale = true;
 }
 
 bool CTavoHWI::DetectDevice() {
@@ -56,12 +98,12 @@ int CTavoHWI::DetectDeviceType() {
 bool CTavoHWI::ReadKeyboardVersion(wchar_t* text) {
     if (!m_util || !text)
         return false;
-    return m_util->readVersion(text);
+    return noted(m_stale, m_util->readVersion(text));
 }
 
 wchar_t* CTavoHWI::getHardwareVersion() {
     if (m_util)
-        m_util->readVersion(m_version);
+        noted(m_stale, m_util->readVersion(m_version));
     return m_version;
 }
 
@@ -104,11 +146,11 @@ bool CTavoHWI::getKeyConfiguration(int layer, int key, int* values, int count) {
 }
 
 bool CTavoHWI::writeKeyConfigurationToDev(HWND progress) {
-    return m_dev && m_util && hwi::writeKeyDefinitions(*m_util, *m_dev, progress);
+    return m_dev && m_util && noted(m_stale, hwi::writeKeyDefinitions(*m_util, *m_dev, progress));
 }
 
 bool CTavoHWI::readKeyDefinationFromDev(HWND progress) {
-    return m_dev && m_util && hwi::readKeyDefinitions(*m_util, *m_dev, progress);
+    return m_dev && m_util && noted(m_stale, hwi::readKeyDefinitions(*m_util, *m_dev, progress));
 }
 
 bool CTavoHWI::setKeyboardLightArea(int* values) {
@@ -116,7 +158,7 @@ bool CTavoHWI::setKeyboardLightArea(int* values) {
         return false;
     for (std::size_t i = 0; i < m_dev->light.size(); ++i)
         m_dev->light[i] = static_cast<unsigned char>(values[i]);
-    return hwi::writeLightArea(*m_util, m_dev->light.data(), m_dev->light.size());
+    return noted(m_stale, hwi::writeLightArea(*m_util, m_dev->light.data(), m_dev->light.size()));
 }
 
 bool CTavoHWI::getKeyboardLightArea(int* values) {
@@ -128,8 +170,9 @@ bool CTavoHWI::getKeyboardLightArea(int* values) {
 
 bool CTavoHWI::readKeyLightFromDev() {
     return m_dev && m_util &&
-           hwi::readArea(*m_util, hwi::protocol::CMD_LIGHT_READ, hwi::protocol::CMD_LIGHT_DATA,
-                         m_dev->light.data(), m_dev->light.size());
+           noted(m_stale, hwi::readArea(*m_util, hwi::protocol::CMD_LIGHT_READ,
+                                        hwi::protocol::CMD_LIGHT_DATA, m_dev->light.data(),
+                                        m_dev->light.size()));
 }
 
 bool CTavoHWI::getPressCounterFromDev(int* counters) {
@@ -144,11 +187,16 @@ bool CTavoHWI::getPressCounterFromDev(int* counters) {
                                     static_cast<std::uint32_t>(area[at + 3]) << 24;
         counters[i] = static_cast<int>(value);
     }
-    return received;
+    return noted(m_stale, received);
 }
 
 bool CTavoHWI::WriteFirmwareToKeyboard(char* image, int length, HWND progress) {
     if (!m_util || !image || length <= 0)
         return false;
-    return hwi::downloadFirmware(*m_util, image, static_cast<std::size_t>(length), progress);
+    const bool sent = noted(
+        m_stale, hwi::downloadFirmware(*m_util, image, static_cast<std::size_t>(length), progress));
+    // The keyboard restarts on its new firmware: this handle will not outlive it.
+    if (sent)
+        m_stale = true;
+    return sent;
 }

@@ -164,12 +164,11 @@ struct Firmware : ::testing::Test {
         return waitUntil([&] { return keyboard->firmware().lines == lines; });
     }
 
-    // After a download the keyboard restarts as a new device: open that one.
-    void reopenAfterRestart(int departures) {
+    // After a download the keyboard restarts as a new device; the window's
+    // next operation opens it again by itself.
+    void waitForRestart(int departures) {
         ASSERT_TRUE(waitUntil([&] { return attached->departures() == departures; }));
         ASSERT_TRUE(attached->waitAttached(true, 10000));
-        g_model.device.__closeDev();
-        ASSERT_TRUE(g_model.device.__createDev());
     }
 };
 
@@ -316,7 +315,7 @@ TEST_F(Firmware, ADownloadEndsWithItsMessageAndTheKeyboardRestarts) {
             EXPECT_FALSE(g_model.DeviceOperationRunning());
             // The keyboard goes away to restart and comes back with the new
             // firmware.
-            reopenAfterRestart(1);
+            waitForRestart(1);
             click(*dialog, kReadVersionButton);
             EXPECT_EQ(dialog->versionEdit()->text(), QStringLiteral("NEW 3.1"));
         });
@@ -380,7 +379,7 @@ TEST_F(Firmware, TheSameFileIsSentAgainWithoutChoosingItAnew) {
         choose(*dialog, file("731RV(XLED)WP_1.bin", hexImage(30)));
         ASSERT_TRUE(update(*dialog));
         EXPECT_EQ(lastMessage(), kDownloadedEn);
-        reopenAfterRestart(1);
+        waitForRestart(1);
         ASSERT_TRUE(update(*dialog));
         EXPECT_EQ(lastMessage(), kDownloadedEn);
         EXPECT_EQ(prompts.files.size(), 1u);
@@ -471,6 +470,30 @@ TEST_F(Firmware, AKeyboardLostDuringTheDownloadIsReportedAsFailed) {
     });
 }
 
+// A keyboard that leaves part-way through the download (at its first line,
+// in the middle, at the last before the end record) fails it; once it is back, Update in the same
+// window sends the image again on a new handle and the keyboard takes it.
+TEST_F(Firmware, ADownloadCutShortByALeavingKeyboardRunsAgainFromTheSameWindow) {
+    for (const std::uint64_t at : {1u, 50u, 99u}) {
+        SCOPED_TRACE(::testing::Message() << "left at line " << at);
+        withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+            auto dialog = shownDialog(app);
+            choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(100)));
+            keyboard->setFaults({.leaveAfter = keyboard->reportsTaken() + at});
+            ASSERT_TRUE(update(*dialog));
+            EXPECT_EQ(lastMessage(), L"Firmware download failed.");
+            EXPECT_FALSE(keyboard->firmware().complete);
+
+            waitForRestart(1);
+            ASSERT_TRUE(update(*dialog));
+            EXPECT_EQ(lastMessage(), kDownloadedEn);
+            EXPECT_TRUE(keyboard->firmware().complete);
+            EXPECT_EQ(prompts.files.size(), 1u);
+        });
+        prompts = {};
+    }
+}
+
 // --- While a download runs ----------------------------------------------------
 
 TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) {
@@ -521,7 +544,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
 
             // Ended from outside (as the main window ends every window when
             // the keyboard is gone): the window ends once the result is told.
-            reopenAfterRestart(1);
+            waitForRestart(1);
             prompts.messages.clear();
             click(*dialog, kUpdateButton);
             ASSERT_TRUE(dialog->downloading());

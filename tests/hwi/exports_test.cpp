@@ -55,6 +55,9 @@ TEST(Exports, ExactlyTheFrontClassAndTheHook) {
         "CTavoHWI::readKeyLightFromDev()",
         "CTavoHWI::getPressCounterFromDev(int*)",
         "CTavoHWI::WriteFirmwareToKeyboard(char*, int, PlatformWindow*)",
+        // Following a keyboard that leaves and comes back.
+        "CTavoHWI::reopenIfStale()",
+        "CTavoHWI::markLinkStale()",
         "InstallHook(PlatformWindow*)",
         "UninstallHook()",
         "KeyBoardProc(int, unsigned long, long)",

@@ -3,12 +3,16 @@
 #include "gui_support.h"
 
 #include "DeviceWatcher.h"
+#include "platform/hid.h"
 #include "platform/hid_memory.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,6 +36,26 @@ TEST(DeviceWatcher, SeesASimulatedKeyboardComeAndGo) {
     attachment.reset();
     QTRY_COMPARE_WITH_TIMEOUT(calls, 2, 5000);
     EXPECT_TRUE(onUiThread);
+}
+
+// The program on its in-process keyboard alone (--simulate) lists no system
+// devices, so udev would never tell it that its keyboard restarted: it polls.
+TEST(DeviceWatcher, PollsWhereTheListHoldsOnlySimulatedKeyboards) {
+    const std::string simOnly = std::getenv("VANTACORV_SIM_ONLY");
+    ::unsetenv("VANTACORV_SIM_ONLY");
+    ::unsetenv("VANTACORV_SIM");
+    // Tests list no system devices; a user's program does.
+    platform::hidSetSystemDevicesEnabled(true);
+    EXPECT_FALSE(shell::DeviceWatcher::simulatorsListed());
+    platform::hidSetSystemDevicesEnabled(false);
+    EXPECT_TRUE(shell::DeviceWatcher::simulatorsListed());
+    platform::hidSetSystemDevicesEnabled(true);
+    ::setenv("VANTACORV_SIM", "/tmp/some.sock", 1);
+    EXPECT_TRUE(shell::DeviceWatcher::simulatorsListed());
+    ::unsetenv("VANTACORV_SIM");
+    ::setenv("VANTACORV_SIM_ONLY", simOnly.c_str(), 1);
+    EXPECT_TRUE(shell::DeviceWatcher::simulatorsListed());
+    platform::hidSetSystemDevicesEnabled(false);
 }
 
 } // namespace

@@ -11,6 +11,12 @@
 
 namespace key_editor_test {
 
+void MainDlg::deviceChanged() {
+    OnDeviceChange();
+    // Present, it returns at the end of the wait with the window still open.
+    static_cast<void>(QTest::qWaitFor([this] { return !isVisible(); }, 10 * kGraceMs));
+}
+
 void ProgramRun::operator()(const std::function<void(MainDlg&)>& check) {
     sim::SimKeyboard simulated(model);
     keyboard = &simulated;
@@ -33,6 +39,7 @@ void ProgramRun::operator()(const std::function<void(MainDlg&)>& check) {
         dialog.exec();
     };
     shell::CTavoApp app(s);
+    app.keyboardGraceMs = kGraceMs;
     app.InitInstance();
     attached.reset();
     keyboard = nullptr;

@@ -19,10 +19,15 @@ namespace key_editor_test {
 
 using Editor = shell::CTavoDialogKeyMapSettings;
 
+// How long the program's runs wait for a keyboard that went away.
+constexpr int kGraceMs = 200;
+
 class MainDlg : public shell::CTavoDlg {
   public:
     using CTavoDlg::CTavoDlg;
-    void deviceChanged() { OnDeviceChange(); }
+    // A device change, as the watcher reports one; a keyboard that has gone
+    // is waited for until the run's short grace period is over.
+    void deviceChanged();
 
   protected:
     bool trayAvailable() const override { return false; }

@@ -1,6 +1,6 @@
 // The main window run by start-up on the skins of each model: its element
 // table, size and shape, hover over the keys, its information panel, Enter
-// and Esc, and the end of the program when the keyboard goes away.
+// and Esc. (A keyboard that goes away: keyboard_return_test.cpp.)
 #include "gui_support.h"
 
 #include "ElementIds.h"
@@ -153,29 +153,6 @@ TEST(MainWindow, EnterStaysAndEscOrCloseAskAsExitDoes) {
             asked.push_back(m.text);
         EXPECT_EQ(asked, c.questions) << c.name;
     }
-}
-
-TEST(MainWindow, TheKeyboardGoingAwayIsReportedAndEndsTheWindow) {
-    shell::ScriptedPrompts prompts;
-    sim::SimKeyboard keyboard(sim::Model::Vanta);
-    auto attached = std::make_unique<sim::InProcessKeyboard>(keyboard);
-    CTavoApp::Services s;
-    s.windows = shell_test::windowFamilies();
-    s.prompts = &prompts;
-    s.resourceFolder = fakeSkinFolder();
-    int result = -1;
-    s.runMainWindow = [&](CTavoApp& app) {
-        CTavoDlg dialog(app);
-        // Unplugged while the window runs; the watcher polls once a second.
-        QTimer::singleShot(200, [&] { attached.reset(); });
-        QTimer::singleShot(15000, &dialog, [&] { dialog.done(99); });
-        result = dialog.exec();
-    };
-    CTavoApp app(s);
-    app.InitInstance();
-    EXPECT_EQ(result, QDialog::Rejected);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, L"Keyboard is not connected");
 }
 
 } // namespace

@@ -593,6 +593,75 @@ TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
     });
 }
 
+// The keyboard leaving at any report of any operation (restarting, or a
+// cable pulled and pushed back) fails that operation whole: a read brings
+// nothing into the model. Once the keyboard is back, the same operation runs
+// on a new handle, the old one having died with the departure.
+TEST_F(Runner, AKeyboardThatLeavesAtAnyReportFailsTheOperationAndTheRetryWorksOnItsReturn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kStride = 7;
+#else
+    constexpr int kStride = 1;
+#endif
+    const shell::DeviceOp ops[] = {shell::OP_WRITE_KEYS, shell::OP_READ_ALL, shell::OP_WRITE_LIGHT,
+                                   shell::OP_READ_LIGHT, shell::OP_READ_COUNTERS};
+    int leftAt = 0;
+    withApp([&](CTavoApp& app) {
+        for (const shell::DeviceOp op : ops) {
+            SCOPED_TRACE(::testing::Message() << "op " << op);
+            freshKeyboard(true);
+            keyboard->setTiming({.restartMs = 10});
+            std::array<std::uint32_t, sim::SimKeyboard::kKeys> counters{};
+            for (std::size_t i = 0; i < counters.size(); ++i)
+                counters[i] = static_cast<std::uint32_t>(5 * i + 2);
+            keyboard->setCounters(counters);
+            // The keyboard holds one configuration, the model another.
+            g_model.ResetKeySettings();
+            for (int k = 1; k < CTavoModel::kKeyRows; ++k)
+                g_model.keyColour[k] = {k, 2 * k, 255 - k};
+            g_model.keyMode[77][1] = MODE_SINGLE;
+            g_model.keyHWCode[77][1] = 8;
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr),
+                      DeviceOpOutcome::Done);
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_LIGHT, nullptr),
+                      DeviceOpOutcome::Done);
+            g_model.ResetKeySettings();
+            g_model.keyMode[3][0] = MODE_SINGLE;
+            g_model.keyHWCode[3][0] = 4;
+            g_model.pressCount.fill(0);
+            const ModelState before = ModelState::of(g_model);
+
+            const std::uint64_t start = keyboard->reportsTaken();
+            ASSERT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
+            const std::uint64_t reports = keyboard->reportsTaken() - start;
+            const ModelState whole = ModelState::of(g_model);
+            const auto light = keyboard->light();
+            std::vector<std::vector<std::uint8_t>> slots;
+            for (int slot = 0; slot < 208; ++slot)
+                slots.push_back(keyboard->slot(slot));
+
+            for (std::uint64_t k = 1; k <= reports; k += kStride) {
+                SCOPED_TRACE(::testing::Message() << "left at report " << k);
+                before.restore(g_model);
+                const int departures = attached->departures();
+                keyboard->setFaults(sim::Faults{.leaveAfter = keyboard->reportsTaken() + k});
+                EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Failed);
+                EXPECT_EQ(attached->departures(), departures + 1);
+                EXPECT_TRUE(ModelState::of(g_model) == before);
+
+                ASSERT_TRUE(attached->waitAttached(true, 5000));
+                EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
+                EXPECT_TRUE(ModelState::of(g_model) == whole);
+                EXPECT_EQ(keyboard->light(), light);
+                for (int slot = 0; slot < 208; ++slot)
+                    EXPECT_EQ(keyboard->slot(slot), slots[slot]) << "slot " << slot;
+                ++leftAt;
+            }
+        }
+    });
+    EXPECT_GE(leftAt * kStride, 210);
+}
+
 // A write whose window was closed and which then fails (the cable goes) is
 // reported as failed, and the keyboard is not taken to hold the keys.
 TEST_F(Runner, ACancelledWriteThatThenFailsIsReportedAsFailed) {

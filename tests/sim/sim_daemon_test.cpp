@@ -214,15 +214,17 @@ TEST_F(SimDaemon, LeavesPartWayAndComesBackWithItsMemory) {
     ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
     const auto begin = Clock::now();
     EXPECT_FALSE(hwi.ReadKeyboardVersion(text)); // it leaves as report 3 arrives
-    hwi.__closeDev();
     CTavoHWI probe;
     EXPECT_FALSE(probe.DetectDevice()) << "gone from the list";
+    EXPECT_FALSE(hwi.reopenIfStale()) << "nothing to open while it is away";
     while (!probe.DetectDevice() && msSince(begin) < 6000)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(probe.DetectDevice());
     EXPECT_GE(msSince(begin), 400);
-    // A new connection finds what it held; the fault was spent.
-    ASSERT_TRUE(hwi.__createDev());
+    // Back under the same socket path: the failed read marked the handle as
+    // dead, so the object opens a new connection, which finds what the
+    // keyboard held; the fault was spent.
+    ASSERT_TRUE(hwi.reopenIfStale());
     ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
     EXPECT_EQ(std::wstring(text), L"XRGB V1.00");
     int counters[104] = {};

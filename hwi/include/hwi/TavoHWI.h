@@ -5,6 +5,9 @@
 #include "hwi/export.h"
 #include "platform/window.h"
 
+#include <atomic>
+#include <string>
+
 class CTavoUtil;
 class CTavo;
 
@@ -23,6 +26,19 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     bool __createDev();
     // Frees every record, closes the transport. Harmless when closed.
     bool __closeDev();
+    // Before an operation (never part-way through one: a transfer cut short
+    // must not be finished on a new handle and then look whole): opens the
+    // keyboard listed now in place of the open handle when that handle may be
+    // dead, because a transfer failed since it was opened, markLinkStale()
+    // was called, or the interface listed now is not the one opened (a
+    // keyboard that left and came back is a new device). The records, light
+    // and counters held are kept. False, the handle left as it was, when no
+    // keyboard of the same product is listed; true when nothing needed doing.
+    bool reopenIfStale();
+    // The keyboard may have left and come back since it was opened: the next
+    // reopenIfStale() opens it again. Safe from any thread.
+    void markLinkStale();
+
     // True when a matching interface is present. Opens nothing.
     bool DetectDevice();
     // 0 no keyboard, else the device type of the product's row in
@@ -82,4 +98,9 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     CTavoUtil* m_util;
     CTavo* m_dev;
     wchar_t m_version[64];
+    // The interface opened and its device type.
+    std::wstring m_path;
+    int m_type = 0;
+    // Set by a failed transfer and by markLinkStale().
+    std::atomic<bool> m_stale{false};
 };

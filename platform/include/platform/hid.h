@@ -84,6 +84,9 @@ std::string hidNativePath(const std::wstring& path);
 // System devices (hidapi) are listed unless this is switched off or the
 // environment variable VANTACORV_SIM_ONLY is set to a non-empty value.
 void hidSetSystemDevicesEnabled(bool enabled);
+// Whether system devices are listed now (see above); when they are not, no
+// device-change events from the system concern the list.
+bool hidSystemDevicesListed();
 
 // Narrows the list to the one interface with this path, so that whatever
 // takes the first keyboard of the list takes that one; an empty path lists

@@ -1,0 +1,200 @@
+// The program with a keyboard that goes away: back within the grace period it
+// is opened again and the work goes on; away for good, the user is told and
+// offered to save before the program ends, whatever else is on the screen.
+#include "key_editor_support.h"
+
+#include "ElementIds.h"
+#include "ProgressWorker.h"
+#include "TavoApp.h"
+#include "TavoModel.h"
+#include "support/temp_dir.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace key_editor_test;
+using namespace layout::mainwin;
+
+const std::wstring kNotConnected = L"Keyboard is not connected";
+const std::wstring kSaveQuestion = L"Save configuration file of key??";
+const std::wstring kWriteFailed = L"Writing the key settings to the keyboard failed. Check the "
+                                  L"keyboard's connection and try again.";
+
+// Operations run without their pauses.
+struct NoPauses {
+    NoPauses() { shell::setProgressSleep([](int) {}); }
+    ~NoPauses() { shell::setProgressSleep(nullptr); }
+};
+
+void clickCommand(MainDlg& main, int id) {
+    for (const auto& e : main.elements())
+        if (e.id == id) {
+            click(main, QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
+            return;
+        }
+    ADD_FAILURE() << "no element " << id;
+}
+
+std::vector<std::wstring> texts(const shell::ScriptedPrompts& prompts) {
+    std::vector<std::wstring> all;
+    for (const auto& m : prompts.messages)
+        all.push_back(m.text);
+    return all;
+}
+
+// The keyboard was unplugged: the presence poll notices within a second, and
+// the grace period then runs out.
+bool endsWithin(MainDlg& main, int ms) {
+    return QTest::qWaitFor([&] { return !main.isVisible(); }, ms);
+}
+
+constexpr int kEndMs = 1500 + 10 * kGraceMs;
+
+TEST(KeyboardReturn, AWriteCutShortByALeavingKeyboardFailsAndRunsAgainOnceItIsBack) {
+    NoPauses noPauses;
+    // Reports of the key write: its first record, one in the middle, the
+    // version request that confirms it.
+    for (const std::uint64_t at : {1u, 100u, 210u}) {
+        SCOPED_TRACE(::testing::Message() << "left at report " << at);
+        ProgramRun run;
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            g_model.keyMode[30][0] = MODE_SINGLE;
+            g_model.keyHWCode[30][0] = 5;
+            clickCommand(main, kWriteKeysButton);
+            ASSERT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+            const auto first = run.keyboard->slot(29);
+
+            g_model.keyHWCode[30][0] = 6;
+            run.keyboard->setTiming({.restartMs = 300});
+            run.keyboard->setFaults({.leaveAfter = run.keyboard->reportsTaken() + at});
+            run.prompts.messages.clear();
+            clickCommand(main, kWriteKeysButton);
+            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{kWriteFailed});
+            EXPECT_EQ(g_model.keysNotWritten, 1);
+
+            // Back after its restart: no word of it, and the write goes through.
+            ASSERT_TRUE(run.attached->waitAttached(true, 5000));
+            QTest::qWait(3 * kGraceMs);
+            run.prompts.messages.clear();
+            clickCommand(main, kWriteKeysButton);
+            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+            EXPECT_EQ(g_model.keysNotWritten, 0);
+            EXPECT_NE(run.keyboard->slot(29), first);
+            EXPECT_TRUE(main.isVisible());
+        });
+    }
+}
+
+// Pulled and pushed back while nothing ran, quicker than any look or after
+// the window noticed it gone: the next operation does not fail on the handle
+// that died.
+TEST(KeyboardReturn, UnpluggedAndBackWhileIdleTheNextOperationWorks) {
+    NoPauses noPauses;
+    for (const int awayMs : {0, 600}) {
+        SCOPED_TRACE(::testing::Message() << "away " << awayMs << " ms");
+        ProgramRun run;
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            run.attached.reset();
+            QTest::qWait(awayMs);
+            run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
+            QTest::qWait(1500);
+            EXPECT_TRUE(run.prompts.messages.empty());
+            clickCommand(main, kReadCountersButton);
+            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!"});
+            EXPECT_TRUE(main.isVisible());
+        });
+    }
+}
+
+// Away for good: "Keyboard is not connected", then the Exit button's offer
+// to save; only a save that did not happen keeps the program open.
+TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheConfigurationOfferedToAProfile) {
+    testing_support::TempDir dir;
+    const std::wstring profile = std::filesystem::path(dir.file("kept.pro")).wstring();
+    const struct Case {
+        const char* name;
+        std::vector<int> answers;
+        std::optional<std::wstring> file;
+        bool ends;
+    } cases[] = {
+        {"no to saving", {shell::IDOK, shell::IDNO}, std::nullopt, true},
+        {"saved", {shell::IDOK, shell::IDYES}, profile, true},
+        {"the save dialog cancelled", {shell::IDOK, shell::IDYES}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        run.prompts.messageAnswers.assign(c.answers.begin(), c.answers.end());
+        if (c.file)
+            run.prompts.fileAnswers.push_back(c.file);
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            g_model.keyMode[44][1] = MODE_SINGLE;
+            g_model.keyHWCode[44][1] = 7;
+            run.attached.reset();
+            EXPECT_EQ(endsWithin(main, kEndMs), c.ends);
+            EXPECT_EQ(texts(run.prompts), (std::vector<std::wstring>{kNotConnected, kSaveQuestion}));
+            if (c.ends) {
+                EXPECT_EQ(main.result(), QDialog::Rejected);
+                return;
+            }
+            // Still there with the configuration; the keyboard comes back and
+            // is used.
+            EXPECT_EQ(g_model.keyHWCode[44][1], 7);
+            run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
+            QTest::qWait(1500);
+            run.prompts.messages.clear();
+            clickCommand(main, kReadCountersButton);
+            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!"});
+        });
+        if (c.file) {
+            CTavoModel loaded;
+            ASSERT_TRUE(loaded.LoadProfile(*c.file));
+            EXPECT_EQ(loaded.keyHWCode[44][1], 7);
+        }
+    }
+}
+
+// The keyboard goes for good while the user reads another message: the
+// report and the offer to save still come, then everything ends.
+TEST(KeyboardReturn, AKeyboardLostWhileAnotherMessageIsUpIsStillOfferedToAProfile) {
+    NoPauses noPauses;
+    testing_support::TempDir dir;
+    const std::wstring profile = std::filesystem::path(dir.file("kept.pro")).wstring();
+    ProgramRun run;
+    // Answered as they close: the two asked while "OK!" is up come first.
+    run.prompts.messageAnswers = {shell::IDOK, shell::IDYES, shell::IDOK};
+    run.prompts.fileAnswers.push_back(profile);
+    bool unplugged = false;
+    run([&](MainDlg& main) {
+        g_model.language = "en-US";
+        g_model.keyMode[9][0] = MODE_SINGLE;
+        g_model.keyHWCode[9][0] = 11;
+        run.prompts.whileShown = [&](const shell::MessageRequest& m) {
+            if (unplugged || m.text != L"OK!")
+                return;
+            unplugged = true;
+            run.attached.reset();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return run.prompts.messages.size() > 2; }, kEndMs));
+        };
+        clickCommand(main, kReadCountersButton);
+        EXPECT_TRUE(endsWithin(main, kEndMs));
+        EXPECT_EQ(main.result(), QDialog::Rejected);
+    });
+    EXPECT_EQ(texts(run.prompts), (std::vector<std::wstring>{L"OK!", kNotConnected, kSaveQuestion}));
+    CTavoModel loaded;
+    ASSERT_TRUE(loaded.LoadProfile(profile));
+    EXPECT_EQ(loaded.keyHWCode[9][0], 11);
+}
+
+} // namespace
