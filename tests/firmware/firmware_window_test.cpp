@@ -15,6 +15,7 @@
 #include "TavoDlg.h"
 #include "TavoModel.h"
 #include "inprocess.h"
+#include "support/hex_image.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -50,27 +51,7 @@ const wchar_t* kVantaMismatch = L"The firmware does not match,please select 731R
 const wchar_t* kCorvMismatch = L"The firmware does not match,please select 731RV(XLED)WP";
 const wchar_t* kNotMatch = L"The firmware does not match";
 
-// An Intel HEX image of `lines` records, the last the end-of-file record,
-// each line ended by CR LF.
-std::string hexImage(int lines) {
-    std::string text;
-    char line[64];
-    for (int i = 0; i + 1 < lines; ++i) {
-        const unsigned address = static_cast<unsigned>(16 * i) & 0xFFFF;
-        unsigned sum = 16 + (address >> 8) + (address & 0xFF);
-        std::string data;
-        for (int b = 0; b < 16; ++b) {
-            const unsigned value = static_cast<unsigned>(i + b) & 0xFF;
-            sum += value;
-            std::snprintf(line, sizeof line, "%02X", value);
-            data += line;
-        }
-        std::snprintf(line, sizeof line, ":10%04X00%s%02X\r\n", address, data.c_str(),
-                      (0x100 - (sum & 0xFF)) & 0xFF);
-        text += line;
-    }
-    return text + ":00000001FF\r\n";
-}
+using testing_support::hexImage;
 
 // Waits, handling events, until ready says so; false at the deadline.
 bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit = 30s) {

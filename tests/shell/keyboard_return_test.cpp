@@ -6,15 +6,23 @@
 #include "ElementIds.h"
 #include "ProgressWorker.h"
 #include "TavoApp.h"
+#include "TavoDialogFirmwareUpdate.h"
+#include "TavoDialogProgress.h"
 #include "TavoModel.h"
+#include "support/hex_image.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,17 +37,36 @@ const std::wstring kWriteFailed = L"Writing the key settings to the keyboard fai
 
 // Operations run without their pauses.
 struct NoPauses {
-    NoPauses() { shell::setProgressSleep([](int) {}); }
+    NoPauses() {
+        shell::setProgressSleep([](int) {});
+    }
     ~NoPauses() { shell::setProgressSleep(nullptr); }
 };
 
-void clickCommand(MainDlg& main, int id) {
-    for (const auto& e : main.elements())
+void clickCommand(shell::SkinnedDialog& window, int id) {
+    for (const auto& e : window.elements())
         if (e.id == id) {
-            click(main, QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
+            click(window,
+                  QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
             return;
         }
     ADD_FAILURE() << "no element " << id;
+}
+
+// The modal window of type W once it is shown, handed to act.
+template <typename W> void whenShown(std::function<void(W&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*window);
+                return;
+            }
+    });
+    timer->start();
 }
 
 std::vector<std::wstring> texts(const shell::ScriptedPrompts& prompts) {
@@ -142,7 +169,8 @@ TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheConfigurationOfferedT
             g_model.keyHWCode[44][1] = 7;
             run.attached.reset();
             EXPECT_EQ(endsWithin(main, kEndMs), c.ends);
-            EXPECT_EQ(texts(run.prompts), (std::vector<std::wstring>{kNotConnected, kSaveQuestion}));
+            EXPECT_EQ(texts(run.prompts),
+                      (std::vector<std::wstring>{kNotConnected, kSaveQuestion}));
             if (c.ends) {
                 EXPECT_EQ(main.result(), QDialog::Rejected);
                 return;
@@ -184,17 +212,95 @@ TEST(KeyboardReturn, AKeyboardLostWhileAnotherMessageIsUpIsStillOfferedToAProfil
                 return;
             unplugged = true;
             run.attached.reset();
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return run.prompts.messages.size() > 2; }, kEndMs));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return run.prompts.messages.size() > 2; }, kEndMs));
         };
         clickCommand(main, kReadCountersButton);
         EXPECT_TRUE(endsWithin(main, kEndMs));
         EXPECT_EQ(main.result(), QDialog::Rejected);
     });
-    EXPECT_EQ(texts(run.prompts), (std::vector<std::wstring>{L"OK!", kNotConnected, kSaveQuestion}));
+    EXPECT_EQ(texts(run.prompts),
+              (std::vector<std::wstring>{L"OK!", kNotConnected, kSaveQuestion}));
     CTavoModel loaded;
     ASSERT_TRUE(loaded.LoadProfile(profile));
     EXPECT_EQ(loaded.keyHWCode[9][0], 11);
+}
+
+// Edit, cancel a read, update the firmware, unplug and replug, leave: the
+// edits are there at every step and reach the profile saved at the end.
+TEST(KeyboardReturn, AWalkThroughThatLosesNothing) {
+    // Pauses long enough for the progress window to be closed part-way.
+    shell::setProgressSleep(
+        [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+    testing_support::TempDir dir;
+    const std::wstring profile = std::filesystem::path(dir.file("end.pro")).wstring();
+    const std::string image = dir.file("731RV(XRGB)WP_1.bin");
+    std::ofstream(image, std::ios::binary) << testing_support::hexImage(40);
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        g_model.language = "en-US";
+        run.keyboard->setTiming({.restartMs = 300});
+        const auto edited = [] {
+            return g_model.keyMode[20][0] == MODE_SINGLE && g_model.keyHWCode[20][0] == 17 &&
+                   g_model.keyHWCode[21][1] == 18;
+        };
+        g_model.keyMode[20][0] = MODE_SINGLE;
+        g_model.keyHWCode[20][0] = 17;
+
+        // A ReadAll closed part-way, and an edit while its worker runs on.
+        whenShown<shell::CTavoDialogProgress>(
+            [](shell::CTavoDialogProgress& progress) { click(progress, QPoint(343, 27)); });
+        clickCommand(main, kReadAllButton);
+        EXPECT_TRUE(run.prompts.messages.empty()) << "the read was not cancelled";
+        g_model.keyMode[21][1] = MODE_SINGLE;
+        g_model.keyHWCode[21][1] = 18;
+        shell::waitForDeviceOperations();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(edited());
+
+        // The firmware, from its window; the keyboard restarts on it.
+        run.prompts.fileAnswers.push_back(std::filesystem::path(image).wstring());
+        whenShown<shell::CTavoDialogFirmwareUpdate>([&](shell::CTavoDialogFirmwareUpdate& w) {
+            clickCommand(w, layout::firmwarewin::kChooseFileButton);
+            clickCommand(w, layout::firmwarewin::kUpdateButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w.downloading(); }, 10000));
+            clickCommand(w, layout::firmwarewin::kCloseButton);
+        });
+        clickCommand(main, kFirmwareButton);
+        ASSERT_FALSE(run.prompts.messages.empty());
+        EXPECT_EQ(run.prompts.messages.back().text.rfind(L"The Firmware is downloaded", 0), 0u);
+        EXPECT_TRUE(run.keyboard->firmware().complete);
+        QTest::qWait(1500);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(edited());
+
+        // The keyboard on its new firmware takes the keys.
+        run.prompts.messages.clear();
+        clickCommand(main, kWriteKeysButton);
+        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+
+        // Unplugged and plugged back in.
+        run.attached.reset();
+        QTest::qWait(400);
+        run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
+        QTest::qWait(1500);
+        run.prompts.messages.clear();
+        clickCommand(main, kReadCountersButton);
+        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!"});
+
+        // Leaving with a changed key: not written, saved.
+        g_model.keyHWCode[21][1] = 19;
+        g_model.keysNotWritten = 1;
+        run.prompts.messages.clear();
+        run.prompts.messageAnswers = {shell::IDYES, shell::IDYES};
+        run.prompts.fileAnswers.push_back(profile);
+        clickCommand(main, kExitButton);
+        EXPECT_FALSE(main.isVisible());
+    });
+    shell::setProgressSleep(nullptr);
+    CTavoModel saved;
+    ASSERT_TRUE(saved.LoadProfile(profile));
+    EXPECT_EQ(saved.keyHWCode[20][0], 17);
+    EXPECT_EQ(saved.keyHWCode[21][1], 19);
 }
 
 } // namespace
