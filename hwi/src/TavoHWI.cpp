@@ -72,15 +72,16 @@ bool CTavoHWI::reopenIfStale() {
     // Cleared first: a departure noticed while the new handle opens must
     // leave the mark set for the next operation.
     m_stale = false;
-    auto opened = platform::hidOpen(found.path);
-    auto* util = new CTavoUtil(opened.device.release());
-    m_dev->util = util;
+    // The old handle goes first: while it is open, its claim on the node
+    // would refuse the new one.
     delete m_util;
-    m_util = util;
+    m_util = new CTavoUtil(platform::hidOpen(found.path).device.release());
+    m_dev->util = m_util;
     m_path = found.path;
-    if (!m_util->isOpen())
-        m_stale = true;
-    return true;
+    if (m_util->isOpen())
+        return true;
+    m_stale = true;
+    return false;
 }
 
 void CTavoHWI::markLinkStale() {

@@ -234,6 +234,25 @@ TEST_F(SimDaemon, LeavesPartWayAndComesBackWithItsMemory) {
     EXPECT_EQ(sim.stop(), 0) << sim.errText();
 }
 
+// A handle marked as possibly dead while the keyboard stayed (a device
+// change elsewhere on the bus) is replaced by one that works: the old one
+// is let go first, or the keyboard would refuse the second.
+TEST_F(SimDaemon, AHandleMarkedStaleIsReplacedWhileTheKeyboardStays) {
+    start({});
+    CTavoHWI hwi;
+    ASSERT_TRUE(hwi.__createDev());
+    wchar_t text[64];
+    ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
+    for (int round = 0; round < 3; ++round) {
+        hwi.markLinkStale();
+        EXPECT_TRUE(hwi.reopenIfStale());
+        EXPECT_TRUE(hwi.ReadKeyboardVersion(text));
+        EXPECT_EQ(std::wstring(text), L"XRGB V1.00");
+    }
+    hwi.__closeDev();
+    EXPECT_EQ(sim.stop(), 0) << sim.errText();
+}
+
 TEST_F(SimDaemon, LatencyPacesEveryReport) {
     // 10 ms frames: the light write's 8 reports and the version request go
     // out one a frame, the answer comes a frame later. The first report may

@@ -32,8 +32,9 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     // dead, because a transfer failed since it was opened, markLinkStale()
     // was called, or the interface listed now is not the one opened (a
     // keyboard that left and came back is a new device). The records, light
-    // and counters held are kept. False, the handle left as it was, when no
-    // keyboard of the same product is listed; true when nothing needed doing.
+    // and counters held are kept. False when no keyboard of the same product
+    // is listed (the handle is left as it was) or it could not be opened
+    // (the next call tries again); true when nothing needed doing.
     bool reopenIfStale();
     // The keyboard may have left and come back since it was opened: the next
     // reopenIfStale() opens it again. Safe from any thread.
