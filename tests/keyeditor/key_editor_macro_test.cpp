@@ -98,7 +98,7 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
              sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
          },
          {L"A Down", L"<120 ms>", L"A UP"}},
-        {"A held: the pause before its release runs from the last repeat",
+        {"A held, repeating its press: the pause is the time it was held",
          false,
          [](Editor& e, Clock& c) {
              sendKey(e, QEvent::KeyPress, Qt::Key_A, 38);
@@ -109,7 +109,20 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
              c.now += 70;
              sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
          },
-         {L"A Down", L"<70 ms>", L"A UP"}},
+         {L"A Down", L"<1570 ms>", L"A UP"}},
+        {"A held, repeated as a release and a press each time",
+         false,
+         [](Editor& e, Clock& c) {
+             sendKey(e, QEvent::KeyPress, Qt::Key_A, 38);
+             for (int i = 0; i < 3; ++i) {
+                 c.now += 500;
+                 sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38, {}, true);
+                 sendKey(e, QEvent::KeyPress, Qt::Key_A, 38, {}, true);
+             }
+             c.now += 70;
+             sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
+         },
+         {L"A Down", L"<1570 ms>", L"A UP"}},
         {"a release whose press came before the start gives no step",
          false,
          [](Editor& e, Clock& c) {
