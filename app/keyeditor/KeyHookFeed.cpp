@@ -34,6 +34,12 @@ quint64 keyOf(const QKeyEvent& event, NativeKeyCodes codes) {
     return key.vk | (key.extended ? 0x100u : 0u);
 }
 
+// The press of a repeat follows its release at once, or a moment later when
+// the server wrote them apart; a release held back is late by no more.
+constexpr int kRepeatPressWithinMs = 25;
+// No server repeats a key held for less.
+constexpr quint64 kShortestRepeatDelayMs = 100;
+
 bool isPointerButtonOrWheel(QEvent::Type type) {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
            type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
@@ -44,10 +50,8 @@ bool isPointerButtonOrWheel(QEvent::Type type) {
 KeyHookFeed::KeyHookFeed(QObject* parent) : KeyHookFeed(nativeKeyCodesOfPlatform(), parent) {}
 
 KeyHookFeed::KeyHookFeed(NativeKeyCodes codes, QObject* parent) : QObject(parent), codes_(codes) {
-    // The press of a repeat comes with its release, before the event loop
-    // turns again.
     heldBackTimer_.setSingleShot(true);
-    heldBackTimer_.setInterval(0);
+    heldBackTimer_.setInterval(kRepeatPressWithinMs);
     connect(&heldBackTimer_, &QTimer::timeout, this, &KeyHookFeed::tellHeldBackRelease);
     qApp->installEventFilter(this);
     // A window opened during a capture (a message box) takes the grab along.
@@ -139,15 +143,17 @@ bool KeyHookFeed::pressed(QKeyEvent& event) {
         heldBack_->time == event.timestamp()) {
         heldBack_.reset();
         heldBackTimer_.stop();
-        return held_.at(key);
+        return held_.at(key).swallowed;
     }
     tellHeldBackRelease();
     const bool listening = platform::keyboardHookInstalled();
     if (const auto it = held_.find(key); it != held_.end()) {
         // A repeat, flagged or not. Once the hook is gone only a flagged one,
         // so that a release never seen cannot keep a key from its widget.
-        if (listening || event.isAutoRepeat())
-            return it->second;
+        if (listening || event.isAutoRepeat()) {
+            it->second.repeated = true;
+            return it->second.swallowed;
+        }
         held_.erase(it);
     }
     // A key that went down before the hook listened is heard from its first
@@ -155,7 +161,7 @@ bool KeyHookFeed::pressed(QKeyEvent& event) {
     if (!listening)
         return false;
     const bool swallowed = feed(event);
-    held_[key] = swallowed;
+    held_[key] = {swallowed, event.timestamp(), false};
     return swallowed;
 }
 
@@ -171,12 +177,17 @@ bool KeyHookFeed::released(QKeyEvent& event) {
             return listening;
         return listening && feed(event);
     }
-    const bool swallowed = it->second;
-    if (event.isAutoRepeat())
-        return swallowed;
-    if (!listening) {
+    Held& held = it->second;
+    if (event.isAutoRepeat()) {
+        held.repeated = true;
+        return held.swallowed;
+    }
+    const bool swallowed = held.swallowed;
+    const bool mayRepeat =
+        held.repeated || event.timestamp() - held.pressTime >= kShortestRepeatDelayMs;
+    if (!listening || !mayRepeat) {
         held_.erase(it);
-        return swallowed;
+        return listening ? feed(event) : swallowed;
     }
     // Maybe the first half of a repeat the toolkit did not flag: told once
     // no press of the key at this instant follows.

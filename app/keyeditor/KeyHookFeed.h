@@ -61,9 +61,15 @@ class KeyHookFeed final : public QObject {
     bool lastSwallowed_ = false;
     // Keys down whose press the hook heard, with its answer: their repeats
     // and their release get the same one, also once the hook is gone.
-    std::map<quint64, bool> held_;
-    // A release is told to the hook once it is known to be no repeat: the
-    // display server repeats a key as a release and a press at one instant.
+    struct Held {
+        bool swallowed = false;
+        quint64 pressTime = 0;
+        bool repeated = false;
+    };
+    std::map<quint64, Held> held_;
+    // The release of a key held long enough to repeat is told to the hook
+    // once it is known to be no repeat: the display server repeats a key as
+    // a release and a press at one instant.
     struct HeldBack {
         quint64 key = 0;
         quint64 time = 0;

@@ -338,6 +338,13 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+// What the hook heard once the release of a key held long enough to repeat
+// has been told: the feed holds it back a moment for a repeat press.
+std::vector<std::uintptr_t> heardOnceSettled(MessageQueueWindow& window) {
+    QTest::qWait(100);
+    return hookKeys(window);
+}
+
 TEST_F(HookFeed, AHeldKeyIsOnePressAndOneReleaseHoweverTheServerRepeatsIt) {
     constexpr std::uintptr_t aDown = 0x41, aUp = 0x80000041, bDown = 0x42, bUp = 0x80000042;
     const QEvent::Type press = QEvent::KeyPress, release = QEvent::KeyRelease;
@@ -395,11 +402,11 @@ TEST_F(HookFeed, AHeldKeyIsOnePressAndOneReleaseHoweverTheServerRepeatsIt) {
              deliver(w, release, 300, false, Qt::Key_B, 56);
          },
          {aDown, aUp, bDown, bUp}},
-        {"a release the toolkit told before the press it was paired with",
+        {"a press at the instant of a release told long before: a keystroke of its own",
          [&](QWidget& w) {
              deliver(w, press, 100);
              deliver(w, release, 600);
-             settle();
+             QTest::qWait(100);
              deliver(w, press, 600);
              deliver(w, release, 700);
          },
@@ -408,7 +415,7 @@ TEST_F(HookFeed, AHeldKeyIsOnePressAndOneReleaseHoweverTheServerRepeatsIt) {
     InstallHook(editor.handle());
     for (const auto& c : cases) {
         c.events(target);
-        EXPECT_EQ(hookKeys(editor), c.heard) << c.what;
+        EXPECT_EQ(heardOnceSettled(editor), c.heard) << c.what;
         EXPECT_TRUE(target.keys.empty()) << c.what;
     }
 }
@@ -443,7 +450,7 @@ TEST_F(HookFeed, AKeyHeldWhileTheHookComesOrGoesRepeatsWhereItsPressWent) {
         settle();
     }
     deliver(target, QEvent::KeyRelease, 1700);
-    EXPECT_EQ(hookKeys(editor), (std::vector<std::uintptr_t>{0x41, 0x80000041}));
+    EXPECT_EQ(heardOnceSettled(editor), (std::vector<std::uintptr_t>{0x41, 0x80000041}));
     const std::vector<std::pair<QEvent::Type, int>> before = {{QEvent::KeyPress, Qt::Key_A}};
     EXPECT_EQ(target.keys, before);
 }

@@ -56,6 +56,12 @@ struct Clock {
     }
 };
 
+// The release of a key held long enough to repeat reaches the hook once no
+// repeat press follows it: a moment later, or at the next click.
+void waitForHeldRelease() {
+    QTest::qWait(100);
+}
+
 // Types text over the edit's text, as a user does; an empty text clears it.
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -108,6 +114,7 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
              }
              c.now += 70;
              sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
+             waitForHeldRelease();
          },
          {L"A Down", L"<1570 ms>", L"A UP"}},
         {"A held, repeated as a release and a press each time",
@@ -121,6 +128,7 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
              }
              c.now += 70;
              sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
+             waitForHeldRelease();
          },
          {L"A Down", L"<1570 ms>", L"A UP"}},
         {"a release whose press came before the start gives no step",
