@@ -11,8 +11,10 @@
 #include "TavoModel.h"
 #include "platform/hook.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -215,6 +217,40 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
             EXPECT_EQ(assigned.IsAutoInterval, c.autoPause) << c.what;
             ASSERT_EQ(g_model.predefinedMacros.Count(), 1) << c.what;
             EXPECT_TRUE(g_model.predefinedMacros.GetSubList(0).SameContent(assigned)) << c.what;
+        });
+    }
+}
+
+TEST(KeyEditorMacro, AClickRightAfterAKeyIsReleasedEndsTheRecordingAfterTheRelease) {
+    const struct {
+        const char* what;
+        bool repeated;
+    } cases[] = {{"a key tapped", false}, {"a key held until it repeated", true}};
+    for (const auto& c : cases) {
+        ProgramRun run;
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            editMacro(main, 21, macroOf({}), [&](Editor& editor) {
+                Clock clock;
+                clock.attach(editor);
+                clickElement(editor, kMacroRecordButton);
+                sendKey(editor, QEvent::KeyPress, Qt::Key_A, 38);
+                if (c.repeated)
+                    sendKey(editor, QEvent::KeyPress, Qt::Key_A, 38, {}, true);
+                clock.now += 900;
+                // Released and clicked at once: the click comes before the
+                // hook's message is handled.
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, {}, 38, 0, 0);
+                release.setTimestamp(900000);
+                QSpontaneKeyEvent::setSpontaneous(&release);
+                QApplication::sendEvent(&editor, &release);
+                clickElement(editor, kSpareRow);
+                EXPECT_FALSE(editor.macroRecording()) << c.what;
+                EXPECT_EQ(editor.content(2).items, (Names{L"A Down", L"<900 ms>", L"A UP"}))
+                    << c.what;
+                EXPECT_EQ(editor.library(2).GetSubList(0).items, editor.content(2).items) << c.what;
+                clickElement(editor, kOkButton);
+            });
         });
     }
 }
