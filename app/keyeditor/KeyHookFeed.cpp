@@ -75,8 +75,14 @@ KeyHookFeed::~KeyHookFeed() {
 }
 
 void KeyHookFeed::updateGrab() {
-    QWidget* const wanted =
-        platform::keyboardHookInstalled() ? QApplication::activeWindow() : nullptr;
+    QWidget* wanted = nullptr;
+    if (platform::keyboardHookInstalled()) {
+        wanted = QApplication::activeWindow();
+        // The focus went to another program: the keys still come here, or a
+        // recording would miss them and the releases of keys held.
+        if (!wanted && grabbed_ && grabbed_->isVisible())
+            wanted = grabbed_;
+    }
     if (wanted == grabbed_)
         return;
     if (grabbed_ && QWidget::keyboardGrabber() == grabbed_)

@@ -1,7 +1,8 @@
-// The key editor on a real X server with the keyboard's auto-repeat on: a
-// key held for over a second through XTest while a macro is recorded, as a
-// user holds one. Each test runs again in a copy of this program on an Xvfb
-// of its own, through Qt's xcb platform and the program's own hook feed.
+// The key editor on a real X server with the keyboard's auto-repeat on,
+// typed on through XTest while a macro is recorded: a key held for over a
+// second, and another program taking the focus. Each test runs again in a
+// copy of this program on an Xvfb of its own, through Qt's xcb platform and
+// the program's own hook feed.
 #include "key_editor_support.h"
 #include "xtest_keyboard.h"
 #include "xvfb_server.h"
@@ -11,18 +12,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <utility>
+#include <xcb/xcb.h>
 
 namespace {
 
 using namespace key_editor_test;
 using namespace layout::keyeditor;
+using Names = std::vector<std::wstring>;
 
 // Lets the program run until done() holds or timeoutMs passed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -57,6 +62,15 @@ class KeyEventsSeen final : public QObject {
     quint32 keyCode_;
     std::set<std::pair<int, quint64>> seen_;
 };
+
+// Waits until the X server has taken every request the program made so far,
+// a keyboard grab or its release among them.
+void syncProgramWithServer() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
 
 // "<N ms>" as N, -1 for any other step.
 int pauseOf(const std::wstring& step) {
@@ -144,6 +158,35 @@ TEST_F(X11KeyEditor, AKeyHeldWhileAMacroIsRecordedIsOnePressAndOneReleaseWithThe
     });
     EXPECT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
     EXPECT_EQ(g_model.keyList[kKey][0].items.size(), 3u);
+}
+
+TEST_F(X11KeyEditor, AnotherProgramTakingTheFocusDoesNotCutARecordingShort) {
+    if (!x11_test::onOwnServer()) {
+        std::string report;
+        EXPECT_TRUE(x11_test::runOnOwnServer(report)) << report;
+        return;
+    }
+    const unsigned a = keyboard_->keyCodeOf(x11_test::letterA());
+    const unsigned b = keyboard_->keyCodeOf(x11_test::letterB());
+    onMacroPage([&](Editor& editor) {
+        clickElement(editor, kMacroRecordButton);
+        const auto& steps = editor.content(2).items;
+        keyboard_->key(a, true);
+        ASSERT_TRUE(waitFor([&] { return !steps.empty(); }, 5000)) << "the press never came";
+        keyboard_->takeFocus();
+        ASSERT_TRUE(waitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000));
+        syncProgramWithServer();
+        // Released where the focus is now, then another key typed there.
+        keyboard_->key(a, false);
+        keyboard_->key(b, true);
+        keyboard_->key(b, false);
+        ASSERT_TRUE(waitFor([&] { return steps.size() >= 7; }, 5000)) << joined(steps);
+        clickElement(editor, pageTab(2)); // ends the recording
+        ASSERT_EQ(steps.size(), 7u) << joined(steps);
+        const Names keys = {steps[0], steps[2], steps[4], steps[6]};
+        EXPECT_EQ(keys, (Names{L"A Down", L"A UP", L"B Down", L"B UP"})) << joined(steps);
+        clickElement(editor, kOkButton);
+    });
 }
 
 } // namespace

@@ -43,8 +43,26 @@ void XTestKeyboard::key(unsigned keyCode, bool down) {
     XFlush(of(display_));
 }
 
+void XTestKeyboard::takeFocus() {
+    Display* d = of(display_);
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    XSelectInput(d, window, StructureNotifyMask);
+    XMapWindow(d, window);
+    // Focus goes only to a window on the screen.
+    XEvent event{};
+    do
+        XNextEvent(d, &event);
+    while (event.type != MapNotify);
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
 unsigned long letterA() {
     return XK_a;
+}
+
+unsigned long letterB() {
+    return XK_b;
 }
 
 } // namespace x11_test

@@ -20,13 +20,17 @@ class XTestKeyboard {
     unsigned keyCodeOf(unsigned long keysym) const;
     // The key goes down or up now; sent before it returns.
     void key(unsigned keyCode, bool down);
+    // A window of this connection, as of another program, is shown and
+    // takes the input focus, as when the user clicks another program.
+    void takeFocus();
 
   private:
     void* display_ = nullptr;
     bool xtest_ = false;
 };
 
-// The keysym of the letter a.
+// The keysyms of the letters a and b.
 unsigned long letterA();
+unsigned long letterB();
 
 } // namespace x11_test
