@@ -145,12 +145,18 @@ bool runOnOwnServer(std::string& report) {
         report = "cannot find this program";
         return false;
     }
+    // The xcb platform's system libraries keep memory for good; the
+    // program's own leaks are still found.
+    std::string leakOptions = std::string("suppressions=") + VANTACORV_TEST_DIR + "/xcb_lsan.supp";
+    if (const char* given = std::getenv("LSAN_OPTIONS"))
+        leakOptions = std::string(given) + ":" + leakOptions;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test->test_suite_name()) + "." + test->name();
     const auto result = testing_support::runProcess({self, "--gtest_filter=" + name},
                                                     {{"DISPLAY", server.display()},
                                                      {"QT_QPA_PLATFORM", "xcb"},
                                                      {kOwnServerVariable, "1"},
+                                                     {"LSAN_OPTIONS", leakOptions},
                                                      // Only the server started here: no other one's
                                                      // credentials or compositor.
                                                      {"XAUTHORITY", ""},
