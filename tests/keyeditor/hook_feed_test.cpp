@@ -165,10 +165,8 @@ class KeyTarget : public QWidget {
     }
 };
 
-// What the hook heard once the events on their way have arrived.
 std::vector<std::uintptr_t> hookKeys(MessageQueueWindow& window,
                                      std::vector<std::intptr_t>* lParams = nullptr) {
-    QCoreApplication::processEvents();
     std::vector<std::uintptr_t> out;
     for (const auto& m : window.take()) {
         if (m.message != UM_HOOK_KEY)
@@ -314,8 +312,6 @@ TEST_F(HookFeed, AKeyTheHookPassesIsHeardOnceAndGoesOnItsWay) {
     g_passingCalls = 0;
     QTest::keyClick(&child, Qt::Key_B);
     QTest::keyClick(&child, Qt::Key_B);
-    // The last release reaches the hook once the events on their way have.
-    QCoreApplication::processEvents();
     unhookWindowsHookEx(hook);
     // Two presses and two releases, each offered to the child and then to
     // its parent.
