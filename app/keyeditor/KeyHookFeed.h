@@ -3,15 +3,21 @@
 // program to the hook registry and drops the events the hook swallows. It
 // also keeps shortcuts from taking keys first and holds the keyboard grab
 // on the active window, so that keys the desktop would act on come here.
-// One object for the program's life, created after the QApplication.
+// A held key is one press and one release to the hook: the repeats of the
+// display server (flagged by the toolkit or not) are answered as the key's
+// press was and never heard. One object for the program's life, created
+// after the QApplication.
 #pragma once
 
 #include "VirtualKeys.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace shell {
 
@@ -36,6 +42,11 @@ class KeyHookFeed final : public QObject {
     // releases it when none is.
     void updateGrab();
     bool feed(QKeyEvent& event);
+    // A press or release met for the first time; true when it is swallowed.
+    bool pressed(QKeyEvent& event);
+    bool released(QKeyEvent& event);
+    // The held-back release reaches the hook now.
+    void tellHeldBackRelease();
 
     NativeKeyCodes codes_;
     int watcher_ = 0;
@@ -48,7 +59,24 @@ class KeyHookFeed final : public QObject {
     int lastKey_ = 0;
     quint64 lastTime_ = 0;
     bool lastSwallowed_ = false;
-    bool lastPressSwallowed_ = false;
+    // Keys down whose press the hook heard, with its answer: their repeats
+    // and their release get the same one, also once the hook is gone.
+    struct Held {
+        bool swallowed = false;
+        quint64 pressTime = 0;
+        bool repeated = false;
+    };
+    std::map<quint64, Held> held_;
+    // The release of a key held long enough to repeat is told to the hook
+    // once it is known to be no repeat: the display server repeats a key as
+    // a release and a press at one instant.
+    struct HeldBack {
+        quint64 key = 0;
+        quint64 time = 0;
+        HookKeyEvent hook;
+    };
+    std::optional<HeldBack> heldBack_;
+    QTimer heldBackTimer_;
     // The answer given to a shortcut override, for the press after it.
     struct Pending {
         bool valid = false;

@@ -57,6 +57,10 @@ void CTavoDialogKeyMapSettings::deleteEntry(const LibraryPage& page) {
 }
 
 void CTavoDialogKeyMapSettings::scrolled(CSkinScrollBar* bar, int code, int position) {
+    // A recording goes into the entry it started in: the library's selection
+    // stays, and with it the bar, which moves the selection.
+    if (bar == libraryBar_ && (comboRecording_ || macroRecording_ || emulationRecording_))
+        return;
     // A name being typed belongs to the row it lies over: stored before the
     // rows move under it.
     commitInPlaceEditor();

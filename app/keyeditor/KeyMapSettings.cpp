@@ -10,9 +10,11 @@
 #include "SkinScrollBar.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
+#include "WindowBinding.h"
 #include "WindowLayouts.h"
 #include "hwi/Hook.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -344,6 +346,10 @@ const CItemList& CTavoDialogKeyMapSettings::content(int page) const {
 // --- Clicks ----------------------------------------------------------------
 
 void CTavoDialogKeyMapSettings::onCommand(int id) {
+    // The keys the hook heard before the click count before it, as they came
+    // first: their messages may still wait behind the click.
+    if (hookInstalled_)
+        QCoreApplication::sendPostedEvents(this, PostedMessageEvent::eventType());
     const bool closes = id == kOkButton || id == kCancelButton;
     // A click first ends what is open or running; only OK and Cancel go on.
     if (inPlaceEditorOpen()) {

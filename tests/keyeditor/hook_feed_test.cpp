@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QShortcut>
+#include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -316,6 +318,137 @@ TEST_F(HookFeed, AKeyTheHookPassesIsHeardOnceAndGoesOnItsWay) {
     EXPECT_EQ(g_passingCalls, 4);
     EXPECT_EQ(child.keys.size(), 4u);
     EXPECT_EQ(target.keys.size(), 4u);
+}
+
+// A key event as the window system delivers it: with its X key code, the
+// server's time and the toolkit's repeat flag.
+void deliver(QWidget& target, QEvent::Type type, quint64 time, bool autoRepeat = false,
+             int qtKey = Qt::Key_A, quint32 x11Code = 38) {
+    QKeyEvent event(type, qtKey, {}, x11Code, 0, 0, QString(), autoRepeat);
+    event.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(&target, &event);
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+// What the hook heard once the release of a key held long enough to repeat
+// has been told: the feed holds it back a moment for a repeat press.
+std::vector<std::uintptr_t> heardOnceSettled(MessageQueueWindow& window) {
+    QTest::qWait(100);
+    return hookKeys(window);
+}
+
+TEST_F(HookFeed, AHeldKeyIsOnePressAndOneReleaseHoweverTheServerRepeatsIt) {
+    constexpr std::uintptr_t aDown = 0x41, aUp = 0x80000041, bDown = 0x42, bUp = 0x80000042;
+    const QEvent::Type press = QEvent::KeyPress, release = QEvent::KeyRelease;
+    const struct {
+        const char* what;
+        std::function<void(QWidget&)> events;
+        std::vector<std::uintptr_t> heard;
+    } cases[] = {
+        {"repeats flagged by the toolkit: release and press pairs",
+         [&](QWidget& w) {
+             deliver(w, press, 100);
+             for (quint64 t : {600, 630, 660}) {
+                 deliver(w, release, t, true);
+                 deliver(w, press, t, true);
+                 settle();
+             }
+             deliver(w, release, 700);
+         },
+         {aDown, aUp}},
+        {"repeats not flagged: a release and a press at one instant, arriving together",
+         [&](QWidget& w) {
+             deliver(w, press, 100);
+             settle();
+             for (quint64 t : {600, 630, 660}) {
+                 deliver(w, release, t);
+                 deliver(w, press, t);
+                 settle();
+             }
+             deliver(w, release, 700);
+         },
+         {aDown, aUp}},
+        {"repeated presses without releases",
+         [&](QWidget& w) {
+             deliver(w, press, 100);
+             settle();
+             deliver(w, press, 600);
+             deliver(w, press, 630, true);
+             settle();
+             deliver(w, release, 700);
+         },
+         {aDown, aUp}},
+        {"pressed twice",
+         [&](QWidget& w) {
+             deliver(w, press, 100);
+             deliver(w, release, 200);
+             deliver(w, press, 300);
+             deliver(w, release, 400);
+         },
+         {aDown, aUp, aDown, aUp}},
+        {"released, and another key pressed at that instant",
+         [&](QWidget& w) {
+             deliver(w, press, 100);
+             deliver(w, release, 200);
+             deliver(w, press, 200, false, Qt::Key_B, 56);
+             deliver(w, release, 300, false, Qt::Key_B, 56);
+         },
+         {aDown, aUp, bDown, bUp}},
+        {"a press at the instant of a release told long before: a keystroke of its own",
+         [&](QWidget& w) {
+             deliver(w, press, 100);
+             deliver(w, release, 600);
+             QTest::qWait(100);
+             deliver(w, press, 600);
+             deliver(w, release, 700);
+         },
+         {aDown, aUp, aDown, aUp}},
+    };
+    InstallHook(editor.handle());
+    for (const auto& c : cases) {
+        c.events(target);
+        EXPECT_EQ(heardOnceSettled(editor), c.heard) << c.what;
+        EXPECT_TRUE(target.keys.empty()) << c.what;
+    }
+}
+
+TEST_F(HookFeed, AKeyHeldWhileTheHookComesOrGoesRepeatsWhereItsPressWent) {
+    // Pressed while the hook listens, released after it went: the widget
+    // hears nothing of it, and other keys reach it again.
+    InstallHook(editor.handle());
+    deliver(target, QEvent::KeyPress, 100);
+    settle();
+    UninstallHook();
+    for (quint64 t : {600, 630}) {
+        deliver(target, QEvent::KeyRelease, t, true);
+        deliver(target, QEvent::KeyPress, t, true);
+    }
+    deliver(target, QEvent::KeyRelease, 700);
+    EXPECT_TRUE(target.keys.empty());
+    EXPECT_EQ(hookKeys(editor), std::vector<std::uintptr_t>{0x41});
+    deliver(target, QEvent::KeyPress, 800, false, Qt::Key_B, 56);
+    deliver(target, QEvent::KeyRelease, 900, false, Qt::Key_B, 56);
+    EXPECT_EQ(target.keys.size(), 2u);
+
+    // Pressed before the hook: its repeats go to the hook alone, the first
+    // one standing for the press, so that the hook hears a whole keystroke.
+    target.keys.clear();
+    deliver(target, QEvent::KeyPress, 1000);
+    settle();
+    InstallHook(editor.handle());
+    for (quint64 t : {1600, 1630}) {
+        deliver(target, QEvent::KeyRelease, t, true);
+        deliver(target, QEvent::KeyPress, t, true);
+        settle();
+    }
+    deliver(target, QEvent::KeyRelease, 1700);
+    EXPECT_EQ(heardOnceSettled(editor), (std::vector<std::uintptr_t>{0x41, 0x80000041}));
+    const std::vector<std::pair<QEvent::Type, int>> before = {{QEvent::KeyPress, Qt::Key_A}};
+    EXPECT_EQ(target.keys, before);
 }
 
 } // namespace

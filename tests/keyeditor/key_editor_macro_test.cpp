@@ -11,8 +11,10 @@
 #include "TavoModel.h"
 #include "platform/hook.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,12 @@ struct Clock {
     }
 };
 
+// The release of a key held long enough to repeat reaches the hook once no
+// repeat press follows it: a moment later, or at the next click.
+void waitForHeldRelease() {
+    QTest::qWait(100);
+}
+
 // Types text over the edit's text, as a user does; an empty text clears it.
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
@@ -98,7 +106,7 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
              sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
          },
          {L"A Down", L"<120 ms>", L"A UP"}},
-        {"A held: the pause before its release runs from the last repeat",
+        {"A held, repeating its press: the pause is the time it was held",
          false,
          [](Editor& e, Clock& c) {
              sendKey(e, QEvent::KeyPress, Qt::Key_A, 38);
@@ -108,8 +116,23 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
              }
              c.now += 70;
              sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
+             waitForHeldRelease();
          },
-         {L"A Down", L"<70 ms>", L"A UP"}},
+         {L"A Down", L"<1570 ms>", L"A UP"}},
+        {"A held, repeated as a release and a press each time",
+         false,
+         [](Editor& e, Clock& c) {
+             sendKey(e, QEvent::KeyPress, Qt::Key_A, 38);
+             for (int i = 0; i < 3; ++i) {
+                 c.now += 500;
+                 sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38, {}, true);
+                 sendKey(e, QEvent::KeyPress, Qt::Key_A, 38, {}, true);
+             }
+             c.now += 70;
+             sendKey(e, QEvent::KeyRelease, Qt::Key_A, 38);
+             waitForHeldRelease();
+         },
+         {L"A Down", L"<1570 ms>", L"A UP"}},
         {"a release whose press came before the start gives no step",
          false,
          [](Editor& e, Clock& c) {
@@ -194,6 +217,40 @@ TEST(KeyEditorMacro, RecordsPressesAndReleasesWithThePausesBetweenThem) {
             EXPECT_EQ(assigned.IsAutoInterval, c.autoPause) << c.what;
             ASSERT_EQ(g_model.predefinedMacros.Count(), 1) << c.what;
             EXPECT_TRUE(g_model.predefinedMacros.GetSubList(0).SameContent(assigned)) << c.what;
+        });
+    }
+}
+
+TEST(KeyEditorMacro, AClickRightAfterAKeyIsReleasedEndsTheRecordingAfterTheRelease) {
+    const struct {
+        const char* what;
+        bool repeated;
+    } cases[] = {{"a key tapped", false}, {"a key held until it repeated", true}};
+    for (const auto& c : cases) {
+        ProgramRun run;
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            editMacro(main, 21, macroOf({}), [&](Editor& editor) {
+                Clock clock;
+                clock.attach(editor);
+                clickElement(editor, kMacroRecordButton);
+                sendKey(editor, QEvent::KeyPress, Qt::Key_A, 38);
+                if (c.repeated)
+                    sendKey(editor, QEvent::KeyPress, Qt::Key_A, 38, {}, true);
+                clock.now += 900;
+                // Released and clicked at once: the click comes before the
+                // hook's message is handled.
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, {}, 38, 0, 0);
+                release.setTimestamp(900000);
+                QSpontaneKeyEvent::setSpontaneous(&release);
+                QApplication::sendEvent(&editor, &release);
+                clickElement(editor, kSpareRow);
+                EXPECT_FALSE(editor.macroRecording()) << c.what;
+                EXPECT_EQ(editor.content(2).items, (Names{L"A Down", L"<900 ms>", L"A UP"}))
+                    << c.what;
+                EXPECT_EQ(editor.library(2).GetSubList(0).items, editor.content(2).items) << c.what;
+                clickElement(editor, kOkButton);
+            });
         });
     }
 }

@@ -13,7 +13,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -360,6 +362,129 @@ TEST(KeyEditorLibraries, ANameBeingTypedIsStoredBeforeTheListScrolls) {
         EXPECT_EQ(g_model.predefinedCombos.items[0], L"first");
         EXPECT_EQ(g_model.predefinedCombos.items[1], L"e1");
     });
+}
+
+// The centre of a part of the bar (a scroll code, or SB_THUMBTRACK).
+QPoint partCentre(const shell::CSkinScrollBar& bar, int part) {
+    const layout::AxisSpan span =
+        layout::scrollBarParts(bar.height(), bar.cellSize(), bar.scrollInfo(),
+                               layout::ThumbRule::HitTest)
+            .part(part);
+    return {bar.width() / 2, (span.begin + span.end) / 2};
+}
+
+void wheel(Editor& editor, QPoint at, int notches) {
+    QWheelEvent event(at, editor.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.childAt(at) ? editor.childAt(at) : &editor, &event);
+}
+
+TEST(KeyEditorLibraries, ScrollingDuringARecordingNeitherEndsNorSplitsIt) {
+    using Names = std::vector<std::wstring>;
+    const struct {
+        const char* what;
+        int page;
+        int recordButton;
+        int firstRow;
+        CItemList entryContent;
+        Names recorded; // A and B pressed and released, no time between
+    } pages[] = {
+        {"combination", 1, kComboRecordButton, comboRow(0), listOf({L"X"}), {L"A", L"B"}},
+        {"macro",
+         2,
+         kMacroRecordButton,
+         macroRow(0),
+         listOf({L"X Down", L"<5 ms>", L"X UP"}, 9),
+         {L"A Down", L"<0 ms>", L"A UP", L"<0 ms>", L"B Down", L"<0 ms>", L"B UP"}},
+        {"emulation", 3, kEmulationRecordButton, emulationRow(0), listOf({L"X"}, 9), {L"A", L"B"}},
+    };
+    using shell::CSkinScrollBar;
+    const struct {
+        const char* what;
+        std::function<void(Editor&, int firstRow)> scroll;
+    } gestures[] = {
+        {"the library bar's down arrow",
+         [](Editor& e, int) {
+             CSkinScrollBar* bar = e.scrollBar(Editor::kLibraryBar);
+             QTest::mouseClick(bar, Qt::LeftButton, {}, partCentre(*bar, layout::SB_LINEDOWN));
+         }},
+        {"the library bar's page area",
+         [](Editor& e, int) {
+             CSkinScrollBar* bar = e.scrollBar(Editor::kLibraryBar);
+             QTest::mouseClick(bar, Qt::LeftButton, {}, partCentre(*bar, layout::SB_PAGEDOWN));
+         }},
+        {"the library bar's thumb dragged",
+         [](Editor& e, int) {
+             CSkinScrollBar* bar = e.scrollBar(Editor::kLibraryBar);
+             const QPoint thumb = partCentre(*bar, layout::SB_THUMBTRACK);
+             QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+             QTest::mouseMove(bar, thumb + QPoint(0, 20));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 20));
+         }},
+        {"the content bar's arrows",
+         [](Editor& e, int) {
+             CSkinScrollBar* bar = e.scrollBar(Editor::kContentBar);
+             if (!bar->isVisible())
+                 return;
+             QTest::mouseClick(bar, Qt::LeftButton, {}, partCentre(*bar, layout::SB_LINEDOWN));
+             QTest::mouseClick(bar, Qt::LeftButton, {}, partCentre(*bar, layout::SB_LINEUP));
+         }},
+        {"the wheel over the library and over its bar",
+         [](Editor& e, int firstRow) {
+             wheel(e, e.centreOf(firstRow), -2);
+             CSkinScrollBar* bar = e.scrollBar(Editor::kLibraryBar);
+             wheel(e, bar->geometry().center(), -1);
+             wheel(e, e.centreOf(firstRow), 1);
+         }},
+    };
+    for (const auto& p : pages) {
+        for (const auto& g : gestures) {
+            SCOPED_TRACE(std::string(p.what) + ", " + g.what);
+            ProgramRun run;
+            run([&](MainDlg& main) {
+                CItemList library(p.page == 1 ? 6 : 9);
+                for (int i = 0; i < 12; ++i) {
+                    library.SetItem(200000, L"e" + std::to_wstring(i));
+                    library.SetSubList(library.CursorPos, p.entryContent);
+                }
+                library.SelectIndex(0);
+                (p.page == 1   ? g_model.predefinedCombos
+                 : p.page == 2 ? g_model.predefinedMacros
+                               : g_model.predefinedEmulations)
+                    .Assign(library);
+                editKey(main, 21, [&](Editor& editor) {
+                    editor.keyCapture().setCounter([] { return 1000; }, 1000);
+                    clickElement(editor, pageTab(p.page));
+                    if (p.page == 1)
+                        clickElement(editor, kComboModeButton);
+                    clickElement(editor, p.recordButton);
+                    const auto recording = [&] {
+                        return editor.comboRecording() || editor.macroRecording() ||
+                               editor.emulationRecording();
+                    };
+                    ASSERT_TRUE(recording());
+                    tap(editor, Qt::Key_A, 38);
+                    g.scroll(editor, p.firstRow);
+                    EXPECT_TRUE(recording()) << "the recording goes on";
+                    EXPECT_TRUE(editor.hookInstalled());
+                    tap(editor, Qt::Key_B, 56);
+                    clickElement(editor, pageTab(p.page)); // ends the recording only
+                    ASSERT_FALSE(recording());
+                    EXPECT_EQ(editor.library(p.page).SelectedIndex(), 0);
+                    EXPECT_EQ(editor.content(p.page).items, p.recorded);
+                    // By absolute index: the view may have moved.
+                    const auto& entries = editor.library(p.page).subLists;
+                    ASSERT_EQ(entries.size(), 12u);
+                    EXPECT_EQ(entries[0].items, p.recorded);
+                    for (std::size_t i = 1; i < entries.size(); ++i)
+                        EXPECT_EQ(entries[i].items, p.entryContent.items)
+                            << "entry " << i << " is untouched";
+                    clickElement(editor, kOkButton);
+                });
+                EXPECT_EQ(g_model.keyList[21][0].items, p.recorded);
+            });
+        }
+    }
 }
 
 TEST(KeyEditorPages, EachPageShowsItsControlsAndTakesOnlyItsElements) {
