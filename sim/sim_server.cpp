@@ -17,10 +17,22 @@ namespace sim {
 
 namespace {
 
-constexpr int kRequestTimeoutMs = 500;
+// A caller that has not said what it wants by then is dropped.
+constexpr auto kRequestTimeout = std::chrono::milliseconds(500);
 // Reports read ahead of the frame that takes them; beyond this the client's
 // writes wait, as they would on a keyboard with a small buffer.
 constexpr std::size_t kMaxIncoming = 64;
+// Replies a client has not read; beyond this its reports are not read either.
+constexpr std::size_t kMaxUnsent = 64 * sizeof(platform::Report);
+// Callers waiting for their request at once; more are turned away.
+constexpr std::size_t kMaxCallers = 32;
+
+// A short answer to a caller: it fits any socket buffer, so a caller that
+// does not read loses it rather than holding the server.
+void answer(int fd, const std::string& text) {
+    [[maybe_unused]] const auto sent =
+        ::send(fd, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
 // A socket that cannot be bound again after a restart is retried this often.
 constexpr auto kRebindRetry = std::chrono::milliseconds(100);
 
@@ -45,6 +57,8 @@ SimServer::SimServer(SimKeyboard& keyboard) : keyboard_(keyboard) {
 
 SimServer::~SimServer() {
     dropClient();
+    for (const Caller& c : callers_)
+        ::close(c.fd);
     closeSocket();
     if (wakeRead_ >= 0)
         ::close(wakeRead_);
@@ -133,15 +147,27 @@ void SimServer::run() {
         if (!outgoing_.empty())
             wakeAt = std::min(wakeAt, outgoing_.front().due);
 
-        pollfd fds[3];
-        nfds_t count = 0;
-        fds[count++] = {wakeRead_, POLLIN, 0};
-        const nfds_t clientAt = clientFd_ >= 0 && incoming_.size() < kMaxIncoming ? count : 0;
-        if (clientAt)
-            fds[count++] = {clientFd_, POLLIN, 0};
-        const nfds_t listenAt = listenFd_ >= 0 ? count : 0;
+        for (const Caller& c : callers_)
+            wakeAt = std::min(wakeAt, c.deadline);
+
+        std::vector<pollfd> fds;
+        fds.push_back({wakeRead_, POLLIN, 0});
+        std::size_t clientAt = 0;
+        if (clientFd_ >= 0) {
+            short events = 0;
+            if (clientMayWrite())
+                events |= POLLIN;
+            if (!unsent_.empty())
+                events |= POLLOUT;
+            clientAt = fds.size();
+            fds.push_back({clientFd_, events, 0});
+        }
+        const std::size_t listenAt = listenFd_ >= 0 ? fds.size() : 0;
         if (listenAt)
-            fds[count++] = {listenFd_, POLLIN, 0};
+            fds.push_back({listenFd_, POLLIN, 0});
+        const std::size_t callersAt = fds.size();
+        for (const Caller& c : callers_)
+            fds.push_back({c.fd, POLLIN, 0});
 
         timespec timeout{};
         timespec* wait = nullptr;
@@ -152,7 +178,7 @@ void SimServer::run() {
             timeout.tv_nsec = static_cast<long>(left.count() % 1000000000);
             wait = &timeout;
         }
-        if (::ppoll(fds, count, wait, nullptr) < 0) {
+        if (::ppoll(fds.data(), fds.size(), wait, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -161,21 +187,49 @@ void SimServer::run() {
             return;
         // The held client first: a client that closed and reconnects must
         // find the keyboard free again.
-        if (clientAt && fds[clientAt].revents)
+        if (clientAt && (fds[clientAt].revents & POLLOUT) && !flushToClient())
+            dropClient();
+        else if (clientAt && (fds[clientAt].revents & (POLLIN | POLLHUP | POLLERR)))
             readClient();
+        // Callers that spoke are answered; the list may change meanwhile.
+        std::vector<int> spoke;
+        for (std::size_t i = 0; i < callers_.size(); ++i)
+            if (fds[callersAt + i].revents)
+                spoke.push_back(callers_[i].fd);
+        for (int fd : spoke) {
+            std::erase_if(callers_, [fd](const Caller& c) { return c.fd == fd; });
+            answerCaller(fd);
+        }
+        dropLateCallers(Clock::now());
         if (listenAt && (fds[listenAt].revents & POLLIN))
             acceptOne();
     }
 }
 
 void SimServer::acceptOne() {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0)
         return;
-    // A client that connects and says nothing is dropped, not waited for.
-    pollfd p{fd, POLLIN, 0};
+    if (callers_.size() >= kMaxCallers) {
+        ::close(fd);
+        return;
+    }
+    // Its request is waited for with everything else, never alone.
+    callers_.push_back({fd, LinkClock::Clock::now() + kRequestTimeout});
+}
+
+void SimServer::dropLateCallers(LinkClock::TimePoint now) {
+    std::erase_if(callers_, [now](const Caller& c) {
+        if (c.deadline > now)
+            return false;
+        ::close(c.fd);
+        return true;
+    });
+}
+
+void SimServer::answerCaller(int fd) {
     char request = 0;
-    if (::poll(&p, 1, kRequestTimeoutMs) <= 0 || ::recv(fd, &request, 1, 0) != 1) {
+    if (::recv(fd, &request, 1, MSG_DONTWAIT) != 1) {
         ::close(fd);
         return;
     }
@@ -183,7 +237,7 @@ void SimServer::acceptOne() {
         {hwi::protocol::kVendorId, traitsOf(keyboard_.model()).productId,
          hwi::protocol::kConfigInterface});
     if (request == platform::simwire::kIdentify) {
-        platform::simwire::sendAll(fd, identity.data(), identity.size());
+        answer(fd, identity);
         ::close(fd);
         return;
     }
@@ -196,17 +250,18 @@ void SimServer::acceptOne() {
         return;
     }
     if (request == platform::simwire::kOpen && keyboard_.faults().denied) {
-        platform::simwire::sendAll(fd, &platform::simwire::kDenied, 1);
+        answer(fd, std::string(1, platform::simwire::kDenied));
         ::close(fd);
         return;
     }
     if (request != platform::simwire::kOpen || clientFd_ >= 0 || keyboard_.faults().busy) {
-        platform::simwire::sendAll(fd, &platform::simwire::kBusy, 1);
+        answer(fd, std::string(1, platform::simwire::kBusy));
         ::close(fd);
         return;
     }
-    const std::string answer = platform::simwire::kAccepted + identity;
-    if (!platform::simwire::sendAll(fd, answer.data(), answer.size())) {
+    const std::string accepted = platform::simwire::kAccepted + identity;
+    if (::send(fd, accepted.data(), accepted.size(), MSG_DONTWAIT | MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(accepted.size())) {
         ::close(fd);
         return;
     }
@@ -292,14 +347,36 @@ void SimServer::takeReport(const Pending& frame) {
 }
 
 void SimServer::sendDue(LinkClock::TimePoint now) {
-    while (clientFd_ >= 0 && !outgoing_.empty() && outgoing_.front().due <= now) {
+    if (clientFd_ < 0)
+        return;
+    while (!outgoing_.empty() && outgoing_.front().due <= now) {
         const auto& reply = outgoing_.front().report;
-        if (!platform::simwire::sendAll(clientFd_, reply.data(), reply.size())) {
-            dropClient();
-            return;
-        }
+        unsent_.insert(unsent_.end(), reply.begin(), reply.end());
         outgoing_.pop_front();
     }
+    if (!flushToClient())
+        dropClient();
+}
+
+bool SimServer::flushToClient() {
+    std::size_t sent = 0;
+    while (sent < unsent_.size()) {
+        const ssize_t n = ::send(clientFd_, unsent_.data() + sent, unsent_.size() - sent,
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break; // the rest goes when the socket has room
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    unsent_.erase(unsent_.begin(), unsent_.begin() + static_cast<std::ptrdiff_t>(sent));
+    return true;
+}
+
+bool SimServer::clientMayWrite() const {
+    return incoming_.size() < kMaxIncoming && unsent_.size() < kMaxUnsent;
 }
 
 void SimServer::dropClient() {
@@ -309,6 +386,7 @@ void SimServer::dropClient() {
     partialLength_ = 0;
     incoming_.clear();
     outgoing_.clear();
+    unsent_.clear();
     clock_.reset();
 }
 

@@ -4,7 +4,10 @@
 // keyboard restarts: then the socket is gone and nothing finds it.
 //
 // Reports are read as they arrive and taken, and replies sent, frame by frame
-// as the keyboard's link timing says.
+// as the keyboard's link timing says. Nothing a client does can hold the
+// server up: every socket is non-blocking, a caller that says nothing is
+// dropped after a while without stalling the others, and replies a client
+// does not read wait in a bounded buffer (its reports then wait too).
 #pragma once
 
 #include "link_clock.h"
@@ -13,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -40,11 +44,21 @@ class SimServer {
         LinkClock::TimePoint due;
         platform::Report report;
     };
+    // A connection whose request has not arrived yet.
+    struct Caller {
+        int fd;
+        LinkClock::TimePoint deadline;
+    };
 
     bool bindSocket(std::string& error);
     void closeSocket();
     void acceptOne();
+    void answerCaller(int fd);
+    void dropLateCallers(LinkClock::TimePoint now);
     void readClient();
+    // Sends what the client's socket takes now; false when the client is gone.
+    bool flushToClient();
+    bool clientMayWrite() const;
     void addFrames(const std::uint8_t* bytes, std::size_t length);
     bool heldClientHungUp() const;
     void finishClosedClient();
@@ -64,9 +78,11 @@ class SimServer {
     int wakeWrite_ = -1;
     platform::Report partial_{};
     std::size_t partialLength_ = 0;
-    std::deque<Pending> incoming_; // reports read, waiting for the frame that takes them
-    std::deque<Pending> outgoing_; // replies made, waiting for the frame that carries them
-    bool away_ = false;            // restarting: no socket until backAt_
+    std::deque<Pending> incoming_;     // reports read, waiting for the frame that takes them
+    std::deque<Pending> outgoing_;     // replies made, waiting for the frame that carries them
+    std::vector<std::uint8_t> unsent_; // replies due that the client's socket has not taken
+    std::vector<Caller> callers_;
+    bool away_ = false; // restarting: no socket until backAt_
     LinkClock::TimePoint backAt_{};
 };
 
