@@ -4,6 +4,7 @@
 #include "FontWarmup.h"
 #include "KeyHookFeed.h"
 #include "KeyMapSettings.h"
+#include "PrintedPrompts.h"
 #include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoDialogBkLightSettings.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -35,6 +37,16 @@ int main(int argc, char** argv) {
     const shell::StartOptions early = shell::parseStartOptions({argv + 1, argv + argc});
     if (early.help || (!early.error.empty() && !early.unknownArgument))
         return usage(early);
+
+    // A screenshot needs no display: without one, the window is drawn off
+    // screen (a platform the user named still wins).
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    if (!early.screenshot.empty() && unset("DISPLAY") && unset("WAYLAND_DISPLAY") &&
+        unset("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     // The font configuration loads while the display connects.
     shell::FontWarmup fonts;
@@ -60,6 +72,11 @@ int main(int argc, char** argv) {
     }
 
     shell::CTavoApp::Services services;
+    // A screenshot run never waits on a message box: what it would have
+    // asked goes to standard error, and the run fails.
+    shell::PrintedPrompts printed;
+    if (!options.screenshot.empty())
+        services.prompts = &printed;
     services.windows.keyEditor = &shell::runKeyEditor;
     services.windows.backlightSettings = &shell::runBacklightSettings;
     services.windows.firmwareUpdate = &shell::runFirmwareUpdate;
@@ -71,5 +88,7 @@ int main(int argc, char** argv) {
     app.screenshotPath = QString::fromStdString(options.screenshot);
     app.screenshotWindow = options.screenshotWindow;
     app.InitInstance();
+    if (printed.printed() > 0)
+        return 1;
     return app.exitCode();
 }

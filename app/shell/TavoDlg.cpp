@@ -124,8 +124,10 @@ bool CTavoDlg::OnInitDialog() {
     for (auto& e : elements_)
         if (e.id == layout::mainwin::kLanguageButton)
             e.selected = g_model.language == "en-US";
-    if (!app_.startProfile.empty())
-        openProfileFile(app_.startProfile);
+    // A screenshot of a profile that was refused would show something else.
+    if (!app_.startProfile.empty() && !openProfileFile(app_.startProfile) &&
+        !app_.screenshotPath.isEmpty())
+        return false;
     return true;
 }
 

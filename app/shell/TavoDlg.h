@@ -102,7 +102,7 @@ class CTavoDlg : public SkinnedDialog {
     // when the user wanted it saved and it was not.
     bool offerToSave();
     // Loads the profile; a refused one is reported and changes nothing.
-    void openProfileFile(const std::wstring& path);
+    bool openProfileFile(const std::wstring& path);
     void showTrayIcon(bool shown);
     // The program's icon on the window, drawn when first needed.
     void setIcon();

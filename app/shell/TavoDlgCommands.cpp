@@ -172,13 +172,15 @@ void CTavoDlg::openProfile() {
     clickBlock_->start();
 }
 
-void CTavoDlg::openProfileFile(const std::wstring& path) {
+bool CTavoDlg::openProfileFile(const std::wstring& path) {
     // A refused file leaves the configuration on screen as it was; an opened
     // one is not on the keyboard yet.
-    if (g_model.LoadProfile(path))
-        g_model.keysNotWritten = 1;
-    else
+    if (!g_model.LoadProfile(path)) {
         app_.prompts().message(fileMessage(kOpenFailed, path), Buttons::Ok, Icon::Warning);
+        return false;
+    }
+    g_model.keysNotWritten = 1;
+    return true;
 }
 
 void CTavoDlg::exitProgram() {

@@ -70,6 +70,46 @@ TEST(Program, RendersTheKeyEditorInEnglishWithoutTheColourKey) {
     EXPECT_EQ(image.pixelColor(300, 200).alpha(), 255);
 }
 
+// The README's screenshot needs no display, and a screenshot run never waits
+// on a message box: what it cannot do ends it with a message and exit 1.
+TEST(Program, AScreenshotNeedsNoDisplayAndNeverWaitsOnAMessage) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("bad.pro")) << "<VantaCorv><CurrentSettings><KEY";
+    const testing_support::Environment noDisplay = {
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        std::string shot;
+        int exitCode;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"no display", {}, dir.file("plain.png"), 0, ""},
+        {"a refused profile",
+         {"--profile", dir.file("bad.pro")},
+         dir.file("refused.png"),
+         1,
+         "The profile could not be opened"},
+        {"an unwritable picture",
+         {},
+         dir.file("no-such-folder/shot.png"),
+         1,
+         "The screenshot could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {binPath("vantacorv"), "--simulate", "corv", "--lang",
+                                         "en-US"};
+        argv.insert(argv.end(), c.extra.begin(), c.extra.end());
+        argv.insert(argv.end(), {"--screenshot", c.shot});
+        const auto r = runProcess(argv, noDisplay, 60000);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(QImage(QString::fromStdString(c.shot)).isNull(), c.exitCode != 0);
+    }
+}
+
 TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {
     struct Case {
         std::vector<std::string> args;

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/socket.h>
-#include <thread>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -54,8 +54,8 @@ class SimFairness : public ::testing::Test {
     void TearDown() override { ::unsetenv("VANTACORV_SIM"); }
 
     void start() {
-        ASSERT_TRUE(sim.start({binPath("vantacorv-sim"), "--model", "vanta", "--socket", socket,
-                               "--state", state}));
+        ASSERT_TRUE(sim.start(
+            {binPath("vantacorv-sim"), "--model", "vanta", "--socket", socket, "--state", state}));
         ASSERT_TRUE(testing_support::waitForSocket(socket)) << sim.errText();
         ::setenv("VANTACORV_SIM", socket.c_str(), 1);
     }
