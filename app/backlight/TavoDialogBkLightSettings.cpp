@@ -80,7 +80,9 @@ void CTavoDialogBkLightSettings::pickKey(int id) {
 void CTavoDialogBkLightSettings::read() {
     // A read that failed or was cancelled leaves the working colours alone.
     if (runDeviceOperation(app_, OP_READ_LIGHT, this) == DeviceOpOutcome::Done) {
+        // The set-up's colours are now the keyboard's.
         colours_ = g_model.keyColour;
+        g_model.coloursNotWritten = 0;
         app_.prompts().message(L"OK!");
     }
     update();
@@ -94,14 +96,24 @@ void CTavoDialogBkLightSettings::storeColours() {
     // Colours the keyboard was not given make the configuration differ from
     // it, as key edits do.
     if (g_model.keyColour != colours_)
-        g_model.keysNotWritten = 1;
+        g_model.coloursNotWritten = 1;
     g_model.keyColour = colours_;
 }
 
 void CTavoDialogBkLightSettings::write() {
     storeColours();
-    if (runDeviceOperation(app_, OP_WRITE_LIGHT, this) == DeviceOpOutcome::Done)
+    switch (runDeviceOperation(app_, OP_WRITE_LIGHT, this)) {
+    case DeviceOpOutcome::Done:
+        g_model.coloursNotWritten = 0;
         app_.prompts().message(L"OK!");
+        break;
+    case DeviceOpOutcome::Failed:
+        // The keyboard may hold part of the colours.
+        g_model.coloursNotWritten = 1;
+        break;
+    default:
+        break;
+    }
     accept();
 }
 

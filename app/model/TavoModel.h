@@ -49,8 +49,12 @@ class CTavoModel {
     // DetectDeviceType at start: 0 none, else the product's row in
     // hwi/DeviceTraits.h (traits()).
     int deviceType = 0;
-    // 1 after the key editor was confirmed, 0 after the keys were written.
+    // 1 while the key assignments may differ from the keyboard's (after the
+    // key editor's OK, Open, Clear, a failed write), 0 after the keys were
+    // written or read.
     int keysNotWritten = 0;
+    // The same for the key colours, which a key write does not send.
+    int coloursNotWritten = 0;
     // 1 for a short while after a profile was opened.
     int ignoreClicks = 0;
 

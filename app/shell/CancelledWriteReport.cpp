@@ -26,14 +26,14 @@ bool CancelledWriteReport::event(QEvent* event) {
 
 void CancelledWriteReport::report(std::uintptr_t step, std::intptr_t op) {
     const auto ended = static_cast<DeviceStep>(step);
+    int& notWritten = op == OP_WRITE_LIGHT ? g_model.coloursNotWritten : g_model.keysNotWritten;
     if (ended != DeviceStep::None) {
         // Part of the write may have reached the keyboard.
-        g_model.keysNotWritten = 1;
+        notWritten = 1;
         prompts_.message(deviceFailedText(ended, g_model.language), Buttons::Ok, Icon::Error);
         return;
     }
-    if (op == OP_WRITE_KEYS)
-        g_model.keysNotWritten = 0;
+    notWritten = 0;
     prompts_.message(cancelledWriteDoneText(static_cast<DeviceOp>(op), g_model.language),
                      Buttons::Ok, Icon::Information);
 }

@@ -2,8 +2,8 @@
 // write runs on to the end of its transfer (a keyboard left half-written
 // would be worse), so closing its window does not undo it. Workers post their
 // completion here once their window is gone; the message appears on the UI
-// thread, and a key write that ended whole clears the not-written mark as a
-// write run to its end in view does.
+// thread, and a write that ended whole clears its not-written mark (keys or
+// colours) as a write run to its end in view does.
 #pragma once
 
 #include "WindowBinding.h"

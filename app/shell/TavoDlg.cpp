@@ -117,6 +117,7 @@ bool CTavoDlg::OnInitDialog() {
     g_model.currentLayer = 0;
     g_model.ResetKeySettings();
     g_model.keysNotWritten = 0;
+    g_model.coloursNotWritten = 0;
     g_model.ignoreClicks = 0;
     // The language switch shows the language the program started in.
     if (!app_.startLanguage.empty())

@@ -74,6 +74,7 @@ void CTavoDlg::onCommand(int id) {
     case kClearButton:
         g_model.ResetKeySettings();
         g_model.keysNotWritten = 1;
+        g_model.coloursNotWritten = 1;
         invalidateAll();
         break;
     case kWriteKeysButton:
@@ -180,6 +181,7 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
         return false;
     }
     g_model.keysNotWritten = 1;
+    g_model.coloursNotWritten = 1;
     return true;
 }
 
@@ -188,7 +190,7 @@ void CTavoDlg::exitProgram() {
     question.caption = caption();
     question.buttons = Buttons::YesNo;
     question.icon = Icon::Question;
-    if (g_model.keysNotWritten) {
+    if (g_model.keysNotWritten || g_model.coloursNotWritten) {
         question.text = kUnsavedQuestion.in(g_model.language);
         if (app_.prompts().message(question) == IDNO)
             return;
@@ -241,6 +243,7 @@ void CTavoDlg::runReadAll() {
     if (runDeviceOperation(app_, OP_READ_ALL, this) == DeviceOpOutcome::Done) {
         // The configuration is now what the keyboard holds.
         g_model.keysNotWritten = 0;
+        g_model.coloursNotWritten = 0;
         app_.prompts().message(L"OK!");
     }
     invalidateAll();

@@ -374,6 +374,44 @@ TEST_F(Backlight, AWriteThatFailsIsReportedAndStillCloses) {
     });
 }
 
+// The colours' not-written mark follows what the keyboard holds: new colours
+// kept with OK set it, a Write or Read that succeeded clears it, a Write that
+// failed sets it; the keys' mark is not the colours' business.
+TEST_F(Backlight, TheColoursMarkFollowsWhatTheKeyboardHolds) {
+    const struct {
+        const char* what;
+        int button;
+        bool fails;
+        int mark;
+    } steps[] = {
+        {"new colours kept", backlightwin::kOkButton, false, 1},
+        {"written", backlightwin::kWriteButton, false, 0},
+        {"new colours kept again", backlightwin::kOkButton, false, 1},
+        {"read back", backlightwin::kReadButton, false, 0},
+        {"a write that failed", backlightwin::kWriteButton, true, 1},
+    };
+    withApp([&](CTavoApp& app) {
+        g_model.keysNotWritten = 0;
+        g_model.coloursNotWritten = 0;
+        int shade = 10;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (step.fails)
+                keyboard->setFaults({.disconnectAfter = keyboard->reportsTaken() + 2});
+            runSettings(app, [&](Settings& d) {
+                prompts.colourAnswers = {layout::rgb(shade++, 0, 0)};
+                clickAt(d, d.centreOf(backlightwin::kSetAllButton));
+                clickAt(d, d.centreOf(step.button));
+                if (d.isVisible())
+                    clickAt(d, d.centreOf(backlightwin::kCancelButton));
+            });
+            keyboard->setFaults({});
+            EXPECT_EQ(g_model.coloursNotWritten, step.mark);
+            EXPECT_EQ(g_model.keysNotWritten, 0);
+        }
+    });
+}
+
 // --- Read --------------------------------------------------------------------
 
 TEST_F(Backlight, ReadBringsTheKeyboardsColoursFromTheButtonAndItsLabel) {

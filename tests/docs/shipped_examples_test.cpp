@@ -34,12 +34,12 @@ struct Example {
 const Example kExamples[] = {
     {"gaming.pro",
      {
-         {41, "00f0012a000101"},         // Caps Lock: Esc
-         {74, "00f0014b0002433a"},       // Print Screen: Left Control + C
-         {104 + 29, "00f0021e000157"},   // Fn W: up arrow
-         {104 + 42, "00f0022b000158"},   // Fn A: left arrow
-         {104 + 43, "00f0022c000159"},   // Fn S: down arrow
-         {104 + 44, "00f0022d00015a"},   // Fn D: right arrow
+         {41, "00f0012a000101"},       // Caps Lock: Esc
+         {74, "00f0014b0002433a"},     // Print Screen: Left Control + C
+         {104 + 29, "00f0021e000157"}, // Fn W: up arrow
+         {104 + 42, "00f0022b000158"}, // Fn A: left arrow
+         {104 + 43, "00f0022c000159"}, // Fn S: down arrow
+         {104 + 44, "00f0022d00015a"}, // Fn D: right arrow
      },
      {{1, "ff8c00"}, {2, "963cff"}, {14, "00aadc"}, {30, "ff2828"}}},
 };
@@ -74,8 +74,8 @@ TEST(ShippedExamples, WrittenToAKeyboardTheyDoWhatTheGuideSays) {
         testing_support::TempDir dir;
         const std::string socket = dir.file("kb"), state = dir.file("kb.json");
         testing_support::BackgroundProcess sim;
-        ASSERT_TRUE(sim.start({binPath("vantacorv-sim"), "--model", "vanta", "--socket", socket,
-                               "--state", state}));
+        ASSERT_TRUE(sim.start(
+            {binPath("vantacorv-sim"), "--model", "vanta", "--socket", socket, "--state", state}));
         ASSERT_TRUE(testing_support::waitForSocket(socket)) << sim.errText();
         const auto r = runProcess({binPath("vantacorv-cli"), "write", path(example.file)},
                                   {{"VANTACORV_SIM", socket}, {"VANTACORV_SIM_ONLY", "1"}});

@@ -362,30 +362,45 @@ TEST(MainWindowProfiles, TheNotWrittenMarkFollowsWhatTheKeyboardHolds) {
         clickElement(dialog, kSaveButton);
         ASSERT_TRUE(std::filesystem::exists(file));
 
+        // The marks of the keys and of the colours: a key write sends no
+        // colours, so it leaves theirs.
         const struct {
             const char* what;
             std::function<void()> act;
-            int mark;
+            int keys, colours;
         } steps[] = {
-            {"written", [&] { clickElement(dialog, kWriteKeysButton); }, 0},
-            {"opened", [&] { clickElement(dialog, kOpenButton); }, 1},
-            {"read back", [&] { clickElement(dialog, kReadAllButton); }, 0},
-            {"cleared", [&] { clickElement(dialog, kClearButton); }, 1},
-            {"written again", [&] { clickElement(dialog, kWriteKeysButton); }, 0},
+            {"written", [&] { clickElement(dialog, kWriteKeysButton); }, 0, 0},
+            {"opened", [&] { clickElement(dialog, kOpenButton); }, 1, 1},
+            {"keys written", [&] { clickElement(dialog, kWriteKeysButton); }, 0, 1},
+            {"read back", [&] { clickElement(dialog, kReadAllButton); }, 0, 0},
+            {"cleared", [&] { clickElement(dialog, kClearButton); }, 1, 1},
+            {"written again", [&] { clickElement(dialog, kWriteKeysButton); }, 0, 1},
             {"a write that failed",
              [&] {
                  keyboard.setFaults({.silent = true});
                  clickElement(dialog, kWriteKeysButton);
                  keyboard.setFaults({});
              },
-             1},
+             1, 1},
         };
         for (const auto& step : steps) {
             // The click block after Open would swallow the next click.
             g_model.ignoreClicks = 0;
             step.act();
-            EXPECT_EQ(g_model.keysNotWritten, step.mark) << step.what;
+            EXPECT_EQ(g_model.keysNotWritten, step.keys) << step.what;
+            EXPECT_EQ(g_model.coloursNotWritten, step.colours) << step.what;
         }
+        // Colours alone not on the keyboard still stop the leaving.
+        clickElement(dialog, kReadAllButton);
+        g_model.coloursNotWritten = 1;
+        g_model.language = "en-US";
+        run.prompts.messages.clear();
+        run.prompts.messageAnswers = {IDNO};
+        clickElement(dialog, kExitButton);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(run.prompts.messages.size(), 1u);
+        EXPECT_EQ(run.prompts.messages[0].text,
+                  L"Configuration don't be writted,continue to exit??");
     });
 }
 

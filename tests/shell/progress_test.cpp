@@ -676,7 +676,9 @@ TEST_F(Runner, ACancelledWriteThatThenFailsIsReportedAsFailed) {
                           QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(343, 27));
                       });
             EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Cancelled);
-            g_model.keysNotWritten = 0;
+            int& mark =
+                op == shell::OP_WRITE_LIGHT ? g_model.coloursNotWritten : g_model.keysNotWritten;
+            mark = 0;
             prompts.messages.clear();
             keyboard->setFaults(sim::Faults{.disconnectAfter = keyboard->reportsTaken() + 1});
             attached->releaseHold();
@@ -685,7 +687,7 @@ TEST_F(Runner, ACancelledWriteThatThenFailsIsReportedAsFailed) {
             ASSERT_EQ(prompts.messages.size(), 1u);
             EXPECT_NE(prompts.messages[0].text.find(L"failed"), std::wstring::npos)
                 << QString::fromStdWString(prompts.messages[0].text).toStdString();
-            EXPECT_EQ(g_model.keysNotWritten, 1);
+            EXPECT_EQ(mark, 1);
         }
     });
 }
@@ -765,6 +767,7 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 g_model.keyColour[40] = {1, 2, 3};
                 g_model.pressCount[40] = 77;
                 g_model.keysNotWritten = 1;
+                g_model.coloursNotWritten = 1;
                 const ModelState edited = ModelState::of(g_model);
                 attached->releaseHold();
                 shell::waitForDeviceOperations();
@@ -782,8 +785,9 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 else if (op == shell::OP_WRITE_LIGHT)
                     told.push_back(kLightWriteRanOn);
                 EXPECT_EQ(messageTexts(), told);
-                // Only a key write that ran whole makes the keyboard hold the keys.
+                // Only a write that ran whole makes the keyboard hold what it sent.
                 EXPECT_EQ(g_model.keysNotWritten, op == shell::OP_WRITE_KEYS ? 0 : 1);
+                EXPECT_EQ(g_model.coloursNotWritten, op == shell::OP_WRITE_LIGHT ? 0 : 1);
                 ++closedAt;
             }
             prompts.messages.clear();
