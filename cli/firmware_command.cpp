@@ -1,7 +1,10 @@
 // firmware: the download of a firmware image, with the firmware dialog's
-// checks of the file's name by the attached model and its result texts.
+// checks of the file's name by the attached model and its result texts. The
+// image is checked whole before the keyboard is opened; done is said only
+// once the keyboard has restarted on it and answers.
 #include "command_runs.h"
 
+#include "FirmwareDownload.h"
 #include "FirmwareFile.h"
 #include "arguments.h"
 #include "command_keyboard.h"
@@ -58,24 +61,40 @@ int runFirmware(const Arguments& args, Output& io) {
                      path.c_str());
         return kBadInput;
     }
-    if (image.size() == 1) {
-        std::fprintf(io.err, "vantacorv-cli: %s: the firmware file is empty\n", path.c_str());
+    const std::size_t length = image.size() - 1;
+    if (const hwi::FirmwareImageCheck check = hwi::checkFirmwareImage(image.data(), length);
+        !check.sound()) {
+        std::fprintf(
+            io.err, "vantacorv-cli: %s: line %zu: %s\n(nothing was sent to the keyboard)\n",
+            path.c_str(), check.badLine,
+            platform::wideToUtf8(firmware::imageFaultText(check.fault).in(inv.language)).c_str());
         return kBadInput;
     }
     if (const int code = keyboard.open(io); code != kDone)
         return code;
 
     Progress progress(io.err, "Downloading firmware", kFirmwareSteps, 1);
-    const int length = static_cast<int>(image.size() - 1);
-    const bool ok =
-        keyboard.model().device.WriteFirmwareToKeyboard(image.data(), length, progress.window());
-    progress.finish(ok);
-    if (!ok) {
-        printText(io.err, firmware::kDownloadFailed, inv.language);
+    firmware::DownloadOptions options;
+    options.progress = progress.window();
+    options.waiting = [&] {
+        progress.finish(true);
+        printText(io.err, firmware::kWaitingForRestart, inv.language);
+    };
+    const firmware::DownloadEnd end = firmware::downloadAndConfirm(
+        keyboard.model(), image.data(), static_cast<int>(length), options);
+    switch (end) {
+    case firmware::DownloadEnd::Confirmed:
+        printText(io.out, firmware::kDownloaded, inv.language);
+        return kDone;
+    case firmware::DownloadEnd::NotConfirmed:
+        printText(io.err, firmware::kNotConfirmed, inv.language);
         return kDeviceFailed;
+    case firmware::DownloadEnd::Failed:
+        break;
     }
-    printText(io.out, firmware::kDownloaded, inv.language);
-    return kDone;
+    progress.finish(false);
+    printText(io.err, firmware::kDownloadFailed, inv.language);
+    return kDeviceFailed;
 }
 
 } // namespace cli

@@ -450,6 +450,8 @@ LinkEvent SimKeyboard::onCountersRead(const Report&, std::vector<Report>& replie
 // Firmware -------------------------------------------------------------------
 
 LinkEvent SimKeyboard::onFirmwareLine(const Report& out, std::vector<Report>&) {
+    if (faults_.ignoreFirmware)
+        return LinkEvent::None;
     if (!firmwareOpen_) {
         firmware_ = {};
         firmwareOpen_ = true;

@@ -46,9 +46,13 @@ bool modelFromName(const std::string& name, Model& model);
 // Ways the simulated keyboard can misbehave on purpose. A count of 0 switches
 // that fault off.
 struct Faults {
-    bool busy = false;                 // every open is refused, as if another program held it
-    bool denied = false;               // every open is refused, as if this user lacked permission
-    bool silent = false;               // takes every report and never answers
+    bool busy = false;   // every open is refused, as if another program held it
+    bool denied = false; // every open is refused, as if this user lacked permission
+    bool silent = false; // takes every report and never answers
+    // Takes every firmware line without acting on it: nothing is stored, the
+    // download never completes and the keyboard never restarts, as one that
+    // is not listening for an image. Everything else is answered as ever.
+    bool ignoreFirmware = false;
     std::uint64_t silentAfter = 0;     // answers the first N reports, then acts silent
     std::uint64_t disconnectAfter = 0; // unplugs as it takes report N (its answer is lost), once
     // Leaves as it takes report N (its answer is lost), is gone from the list

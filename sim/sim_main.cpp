@@ -56,6 +56,8 @@ const std::string kUsage =
     "  --fault leave-after=N    leave as report N arrives (its answer is lost), stay\n"
     "                           away for the restart time, then come back\n"
     "  --fault garbage-every=N  send bytes of no meaning in place of every Nth reply\n"
+    "  --fault ignore-firmware  take firmware lines without acting on them: store\n"
+    "                           nothing, never restart\n"
     "Options given after the state file is read win over what it holds.\n";
 
 int usageError(const std::string& message) {

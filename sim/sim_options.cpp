@@ -51,6 +51,10 @@ bool parseFault(const std::string& text, Faults& faults, std::string& error) {
         faults.silent = true;
         return true;
     }
+    if (text == "ignore-firmware") {
+        faults.ignoreFirmware = true;
+        return true;
+    }
     const std::pair<const char*, std::uint64_t Faults::*> counted[] = {
         {"silent-after=", &Faults::silentAfter},
         {"disconnect-after=", &Faults::disconnectAfter},

@@ -1,8 +1,8 @@
 #include "FirmwareWorker.h"
 
+#include "FirmwareDownload.h"
 #include "FirmwareFile.h"
 #include "ProgressWorker.h"
-#include "firmwareimage.h"
 #include "platform/codepage.h"
 
 #include <utility>
@@ -21,13 +21,18 @@ FirmwareOutcome download(CTavoModel& model, const std::wstring& path, HWND windo
     // file is named with its line and the keyboard is not touched.
     const hwi::FirmwareImageCheck check = hwi::checkFirmwareImage(image.data(), length);
     if (!check.sound())
-        return {FirmwareResult::BadImage, check.badLine};
-    // A download that failed with the keyboard gone can be tried again
-    // once it is back, on a new handle.
-    model.device.reopenIfStale();
-    const bool sent =
-        model.device.WriteFirmwareToKeyboard(image.data(), static_cast<int>(length), window);
-    return {sent ? FirmwareResult::Downloaded : FirmwareResult::Failed};
+        return {FirmwareResult::BadImage, check.badLine, check.fault};
+    firmware::DownloadOptions options;
+    options.progress = window;
+    switch (firmware::downloadAndConfirm(model, image.data(), static_cast<int>(length), options)) {
+    case firmware::DownloadEnd::Confirmed:
+        return {FirmwareResult::Downloaded};
+    case firmware::DownloadEnd::NotConfirmed:
+        return {FirmwareResult::NotConfirmed};
+    case firmware::DownloadEnd::Failed:
+        break;
+    }
+    return {FirmwareResult::Failed};
 }
 
 } // namespace
@@ -39,7 +44,7 @@ FirmwareOutcome runFirmwareWork(CTavoModel& model, const std::wstring& path, HWN
     if (window)
         platform::postMessage(window, platform::UM_DEVICE_DONE,
                               static_cast<std::uintptr_t>(outcome.result),
-                              static_cast<std::intptr_t>(outcome.badLine));
+                              badImageDetail(outcome.badLine, outcome.fault));
     return outcome;
 }
 

@@ -1,10 +1,12 @@
 // The worker side of the firmware download: it reads the chosen file, checks
-// the image whole and hands it to the library, which posts the progress; the
-// result goes back to the firmware window as a posted message. Nothing here
-// touches a window other than through posted messages.
+// the image whole, hands it to the library, which posts the progress, and
+// waits for the keyboard to confirm it by restarting; the result goes back to
+// the firmware window as a posted message. Nothing here touches a window
+// other than through posted messages.
 #pragma once
 
 #include "DeviceGuard.h"
+#include "firmwareimage.h"
 #include "platform/window.h"
 
 #include <cstddef>
@@ -14,23 +16,38 @@
 namespace shell {
 
 // UM_DEVICE_DONE's wParam after a download. For BadImage, lParam carries the
-// first bad line (from 1).
+// first bad line and the reason (badImageDetail).
 enum class FirmwareResult : std::uintptr_t {
-    Downloaded = 1, // the keyboard took every line and restarts
-    Failed = 2,     // a line could not be sent
-    CannotOpen = 3, // the file could not be read
-    BadImage = 4,   // not a sound firmware image: nothing was sent
+    Downloaded = 1,   // the keyboard took every line, restarted and answers
+    Failed = 2,       // a line could not be sent
+    CannotOpen = 3,   // the file could not be read
+    BadImage = 4,     // not an image the keyboard takes: nothing was sent
+    NotConfirmed = 5, // every line was sent, but the keyboard did not restart and answer
 };
 
 struct FirmwareOutcome {
     FirmwareResult result;
     std::size_t badLine = 0; // for BadImage
+    hwi::FirmwareFault fault = hwi::FirmwareFault::None;
 };
 
-// Reads the file at path, checks it and downloads it to model's device,
-// posting the library's progress to window (skipped when it is null). The
-// claim is given up before UM_DEVICE_DONE is posted, so that the window may
-// start the next operation as soon as it hears of this one's end.
+// The line and the reason of a refused image in one lParam, and back.
+constexpr std::intptr_t badImageDetail(std::size_t line, hwi::FirmwareFault fault) {
+    return static_cast<std::intptr_t>(line) * 256 + static_cast<std::intptr_t>(fault);
+}
+constexpr std::size_t badLineOf(std::intptr_t detail) {
+    return static_cast<std::size_t>(detail / 256);
+}
+constexpr hwi::FirmwareFault faultOf(std::intptr_t detail) {
+    return static_cast<hwi::FirmwareFault>(detail % 256);
+}
+
+// Reads the file at path, checks it, downloads it to model's device, posting
+// the library's progress to window (skipped when it is null), and waits for
+// the keyboard's restart (firmware::confirmWaitMs() at most), holding the
+// claim all the while. The claim is given up before UM_DEVICE_DONE is posted,
+// so that the window may start the next operation as soon as it hears of
+// this one's end.
 FirmwareOutcome runFirmwareWork(CTavoModel& model, const std::wstring& path, HWND window,
                                 DeviceOperationGuard& claim);
 

@@ -32,9 +32,11 @@ constexpr int kVersionChars = 64;
 
 const Bilingual kVersionFailed{L"키보드 버전 읽기 실패",
                                L"Failed on reading keyboard version infomation"};
+// %1 the line, %2 the reason.
 const Bilingual kBadImage{
-    L"펌웨어 파일이 %1번째 줄에서 손상되었거나 잘렸습니다. 키보드에 아무것도 보내지 않았습니다.",
-    L"The firmware file is damaged or cut short at line %1. Nothing was sent to the keyboard."};
+    L"키보드가 받지 않는 펌웨어 파일입니다. %1번째 줄: %2. 키보드에 아무것도 보내지 않았습니다.",
+    L"The keyboard does not take this firmware file. Line %1: %2. Nothing was sent to the "
+    L"keyboard."};
 
 SkinnedDialog::Style firmwareStyle() {
     SkinnedDialog::Style style;
@@ -195,6 +197,9 @@ void CTavoDialogFirmwareUpdate::onPostedMessage(const platform::PostedMessage& m
 void CTavoDialogFirmwareUpdate::OnDeviceProgress(std::uintptr_t step) {
     m_percent = percentForStep(step);
     m_idle = 0;
+    // After the last line the worker waits for the keyboard's restart.
+    if (downloading() && step >= static_cast<std::uintptr_t>(kLastStep))
+        confirming_ = true;
     update(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight);
 }
 
@@ -204,6 +209,7 @@ void CTavoDialogFirmwareUpdate::OnDeviceDone(std::uintptr_t result, std::intptr_
         return;
     // It has posted its last message and is only returning.
     joinDeviceWorker(*std::exchange(worker_, std::nullopt));
+    confirming_ = false;
 
     const std::string& language = g_model.language;
     std::wstring text;
@@ -219,10 +225,16 @@ void CTavoDialogFirmwareUpdate::OnDeviceDone(std::uintptr_t result, std::intptr_
     case FirmwareResult::CannotOpen:
         text = firmware::kCannotOpen.in(language);
         break;
+    case FirmwareResult::NotConfirmed:
+        m_idle = 1;
+        text = firmware::kNotConfirmed.in(language);
+        break;
     case FirmwareResult::BadImage:
         m_idle = 1;
         text = QString::fromStdWString(kBadImage.in(language))
-                   .arg(static_cast<qlonglong>(detail))
+                   .arg(static_cast<qlonglong>(badLineOf(detail)))
+                   .arg(QString::fromStdWString(
+                       firmware::imageFaultText(faultOf(detail)).in(language)))
                    .toStdWString();
         break;
     }
@@ -266,7 +278,14 @@ void CTavoDialogFirmwareUpdate::closeEvent(QCloseEvent* event) {
 }
 
 void CTavoDialogFirmwareUpdate::paintAdditions(QPainter& painter) {
-    copyRect(painter, images_.selected, QRect(kBarLeft, kBarTop, barWidth(m_percent), kBarHeight));
+    const QRect bar(kBarLeft, kBarTop, barWidth(m_percent), kBarHeight);
+    copyRect(painter, images_.selected, bar);
+    if (!confirming_)
+        return;
+    // The full bar alone would read as done.
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight), Qt::AlignCenter,
+                     QString::fromStdWString(firmware::kWaitingForRestart.in(g_model.language)));
 }
 
 int runFirmwareUpdate(CTavoApp& app, QWidget* parent) {

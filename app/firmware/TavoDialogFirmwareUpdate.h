@@ -1,6 +1,7 @@
 // CTavoDialogFirmwareUpdate: the window in which the user reads the
 // keyboard's firmware version, chooses a firmware file whose name fits the
-// model, and downloads it with a progress bar. The download runs on a worker
+// model, and downloads it with a progress bar; the download is reported as
+// done only once the keyboard has restarted and answers. It runs on a worker
 // under the model's one-operation claim; while it runs the version read, the
 // file choice and closing the window do nothing, and a request from outside
 // to end the window is carried out once the download has reported.
@@ -51,6 +52,9 @@ class CTavoDialogFirmwareUpdate : public SkinnedDialog {
 
     // A worker is downloading (from Update until its result has arrived).
     bool downloading() const { return worker_.has_value(); }
+    // Every line is sent; the worker waits for the keyboard to restart and
+    // answer (the bar says so).
+    bool confirming() const { return confirming_; }
     // The chosen file's name, and its full path once the name fitted.
     const std::wstring& fileName() const { return fileName_; }
     const std::wstring& filePath() const { return filePath_; }
@@ -92,6 +96,7 @@ class CTavoDialogFirmwareUpdate : public SkinnedDialog {
     std::optional<std::uint64_t> worker_;
     std::optional<int> pendingEnd_;
     bool initialised_ = false;
+    bool confirming_ = false;
 };
 
 // The firmware update, run modally over parent: what the main window's

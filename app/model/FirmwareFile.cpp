@@ -1,5 +1,6 @@
 #include "FirmwareFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,64 @@ const Text kDownloaded = {
     L"complete.\r\nKeyboard will be restarted."};
 const Text kDownloadFailed = {L"펌웨어 다운로드 실패!", L"Firmware download failed."};
 const Text kCannotOpen = {L"펌웨어 파일을 열지 못했습니다", L"Can't open firmware file"};
+const Text kNotConfirmed = {
+    L"펌웨어를 보냈지만 키보드가 확인하지 않았습니다: 제시간에 다시 시작하여 응답하지 "
+    L"않았습니다. 키보드를 뽑았다가 다시 꽂고 버전을 읽어 보세요. 새 버전이 아니면 업데이트를 "
+    L"다시 시도하세요.",
+    L"The firmware was sent, but the keyboard did not confirm it: it did not restart and "
+    L"answer in time. Unplug the keyboard and plug it in again, read its version, and if it "
+    L"is not the new one, try the update again."};
+const Text kWaitingForRestart = {L"키보드가 다시 시작되기를 기다리는 중...",
+                                 L"Waiting for the keyboard to restart..."};
+
+namespace {
+
+using hwi::FirmwareFault;
+
+struct FaultText {
+    FirmwareFault fault;
+    Text text;
+};
+
+const FaultText kFaultTexts[] = {
+    {FirmwareFault::None, {L"", L""}},
+    {FirmwareFault::Empty, {L"레코드가 없습니다", L"the image holds no record"}},
+    {FirmwareFault::TooLarge, {L"너무 큽니다 (64MiB 초과)", L"too large (more than 64 MiB)"}},
+    {FirmwareFault::NoColon,
+     {L"줄이 ':'로 시작하지 않습니다", L"the line does not start with ':'"}},
+    {FirmwareFault::NotHex,
+     {L"16진수가 아닌 문자가 있습니다", L"a character that is not a hexadecimal digit"}},
+    {FirmwareFault::OddDigits,
+     {L"16진수 자릿수가 홀수입니다", L"an odd number of hexadecimal digits"}},
+    {FirmwareFault::TooLong,
+     {L"한 줄에 담을 수 있는 62바이트보다 깁니다", L"longer than the 62 bytes a line may carry"}},
+    {FirmwareFault::TooShort, {L"레코드보다 짧습니다", L"shorter than a record"}},
+    {FirmwareFault::WrongCount,
+     {L"바이트 수가 데이터와 맞지 않습니다", L"its byte count does not match its data"}},
+    {FirmwareFault::WrongChecksum, {L"체크섬이 틀렸습니다", L"wrong checksum"}},
+    {FirmwareFault::UnknownType,
+     {L"키보드가 받지 않는 레코드 종류입니다 (00~05만 받습니다)",
+      L"a record type the keyboard does not take (it takes 00 to 05)"}},
+    {FirmwareFault::EndWithData,
+     {L"데이터가 있는 파일 끝 레코드입니다", L"an end-of-file record that holds data"}},
+    {FirmwareFault::AfterEnd,
+     {L"파일 끝 레코드 뒤에 줄이 있습니다", L"a line after the end-of-file record"}},
+    {FirmwareFault::NoEnd,
+     {L"파일 끝 레코드 없이 끝납니다 (잘렸습니다)",
+      L"the image ends without its end-of-file record (cut short)"}},
+    {FirmwareFault::NoData,
+     {L"파일 끝 레코드 앞에 데이터 레코드가 없습니다: 펌웨어가 비어 있습니다",
+      L"no data record before the end-of-file record: the image holds no firmware"}},
+};
+
+} // namespace
+
+const Text& imageFaultText(FirmwareFault fault) {
+    for (const FaultText& entry : kFaultTexts)
+        if (entry.fault == fault)
+            return entry.text;
+    return kFaultTexts[0].text;
+}
 
 std::string fileNameOf(const std::string& path) {
     return nameOf(path);
@@ -70,9 +129,10 @@ bool readImageFile(const std::string& path, std::vector<char>& image) {
     const File file(path);
     struct stat info {};
     if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size < 0 || static_cast<std::size_t>(info.st_size) > kMaxImageBytes)
+        info.st_size < 0)
         return false;
-    const auto size = static_cast<std::size_t>(info.st_size);
+    // One byte past the limit is enough for the check to see it is passed.
+    const auto size = std::min(static_cast<std::size_t>(info.st_size), kMaxImageBytes + 1);
     std::vector<char> read(size + 1, '\0');
     std::size_t done = 0;
     while (done < size) {

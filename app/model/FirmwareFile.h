@@ -1,8 +1,10 @@
 // Firmware files as the program and the command line take them: the check of
 // a file's name against the prefixes its product accepts (the firmware column
 // of hwi/DeviceTraits.h), reading a file whole, and the texts that report a
-// download's result.
+// download's result and why an image was refused.
 #pragma once
+
+#include "firmwareimage.h"
 
 #include <cstddef>
 #include <string>
@@ -22,14 +24,14 @@ std::wstring fileNameOf(const std::wstring& path);
 bool nameMatches(std::string_view name, const char* prefix);
 bool nameMatches(std::wstring_view name, const char* prefix);
 
-// Far above any image of these keyboards, and within the library's int
-// length.
-constexpr std::size_t kMaxImageBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxImageBytes = hwi::kMaxFirmwareImageBytes;
 
 // Reads the regular file at path (UTF-8) whole into image, with a zero byte
-// after its contents, as the library takes an image. False for a file that
-// cannot be opened or read, is not a regular file (a pipe would keep the
-// reader waiting) or is larger than kMaxImageBytes.
+// after its contents, as the library takes an image. A file larger than
+// kMaxImageBytes is read only to one byte past it, so that the image check
+// refuses it as too large and names the line at the limit. False for a file
+// that cannot be opened or read, or is not a regular file (a pipe would keep
+// the reader waiting).
 bool readImageFile(const std::string& path, std::vector<char>& image);
 
 // A result text in the two languages; any language but "zh-CN" reads the
@@ -42,8 +44,17 @@ struct Text {
     }
 };
 
-extern const Text kDownloaded;     // the download succeeded; the keyboard restarts
+extern const Text kDownloaded;     // the keyboard took the image, restarted and answers
 extern const Text kDownloadFailed; // the keyboard did not take every line
 extern const Text kCannotOpen;     // the file could not be read
+// Every line was sent, but the keyboard did not restart and answer in time:
+// what to do next.
+extern const Text kNotConfirmed;
+// While the keyboard restarts after the last line.
+extern const Text kWaitingForRestart;
+
+// Why the image check refused an image, in a few words (the line is named
+// apart).
+const Text& imageFaultText(hwi::FirmwareFault fault);
 
 } // namespace firmware

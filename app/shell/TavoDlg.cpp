@@ -83,7 +83,16 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     };
     // Back: the old handle is dead, the next operation opens a new one.
     hooks.returned = [] { g_model.device.markLinkStale(); };
-    hooks.stayedAway = [this] { reportKeyboardGone(); };
+    hooks.stayedAway = [this] {
+        // A firmware download waits longer than the grace for the keyboard's
+        // restart: while an operation holds the keyboard, so does this watch.
+        if (g_model.DeviceOperationRunning()) {
+            if (absence_->check())
+                g_model.device.markLinkStale();
+            return;
+        }
+        reportKeyboardGone();
+    };
     absence_ = new KeyboardAbsence(std::move(hooks), app.keyboardGraceMs, this);
 
     DeviceWatcher::Options options;

@@ -13,64 +13,96 @@ namespace {
 
 constexpr std::size_t kRecordOverhead = 5; // byte count, two address bytes, record type, checksum
 constexpr std::size_t kRecordTypeByte = 3;
+constexpr std::uint8_t kDataRecord = 0x00;
 constexpr std::uint8_t kEndOfFileRecord = 0x01;
+constexpr std::uint8_t kLastRecordType = 0x05; // the keyboard refuses a line of any later type
 
-std::optional<FirmwareRecord> parseLine(std::string_view line) {
+FirmwareFault parseLine(std::string_view line, FirmwareRecord& bytes) {
     if (line.empty() || line.front() != ':')
-        return std::nullopt;
+        return FirmwareFault::NoColon;
     const std::string_view digits = line.substr(1);
-    if (digits.size() % 2 != 0 || digits.size() / 2 > protocol::kFirmwareLineBytes)
-        return std::nullopt;
-    FirmwareRecord bytes;
+    if (digits.size() / 2 > protocol::kFirmwareLineBytes)
+        return FirmwareFault::TooLong;
+    if (digits.size() % 2 != 0)
+        return FirmwareFault::OddDigits;
+    bytes.clear();
     bytes.reserve(digits.size() / 2);
     unsigned sum = 0;
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         const int high = platform::hexDigitValue(digits[i]);
         const int low = platform::hexDigitValue(digits[i + 1]);
         if (high < 0 || low < 0)
-            return std::nullopt;
+            return FirmwareFault::NotHex;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
         sum += bytes.back();
     }
-    if (bytes.size() < kRecordOverhead || bytes[0] + kRecordOverhead != bytes.size() ||
-        (sum & 0xFF) != 0)
-        return std::nullopt;
-    return bytes;
+    if (bytes.size() < kRecordOverhead)
+        return FirmwareFault::TooShort;
+    // Each test stands on its own: a count that matches no data is refused
+    // even when the checksum was made to fit it.
+    if (bytes[0] + kRecordOverhead != bytes.size())
+        return FirmwareFault::WrongCount;
+    if ((sum & 0xFF) != 0)
+        return FirmwareFault::WrongChecksum;
+    if (bytes[kRecordTypeByte] > kLastRecordType)
+        return FirmwareFault::UnknownType;
+    if (bytes[kRecordTypeByte] == kEndOfFileRecord && bytes[0] != 0)
+        return FirmwareFault::EndWithData;
+    return FirmwareFault::None;
 }
 
-FirmwareImageCheck badAt(std::size_t line) {
+FirmwareImageCheck badAt(std::size_t line, FirmwareFault fault) {
     FirmwareImageCheck check;
     check.badLine = line;
+    check.fault = fault;
     return check;
+}
+
+bool isEnd(const FirmwareRecord& record) {
+    return record[kRecordTypeByte] == kEndOfFileRecord;
 }
 
 } // namespace
 
 FirmwareImageCheck checkFirmwareImage(const char* image, std::size_t length) {
     if (!image || length == 0)
-        return badAt(1);
+        return badAt(1, FirmwareFault::Empty);
     const std::string_view text(image, strnlen(image, length));
+    if (length > kMaxFirmwareImageBytes) {
+        const std::string_view within = text.substr(0, kMaxFirmwareImageBytes);
+        return badAt(1 + static_cast<std::size_t>(std::count(within.begin(), within.end(), '\r')),
+                     FirmwareFault::TooLarge);
+    }
     FirmwareImageCheck check;
+    bool data = false;
     std::size_t start = 0;
+    FirmwareRecord record;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\r', start), text.size());
         if (end == start)
             break; // an empty line ends the image
         const std::size_t line = check.records.size() + 1;
-        auto record = parseLine(text.substr(start, end - start));
         // Nothing may follow the end-of-file record: a keyboard restarts on
         // it, and would take what comes after as the next image.
-        if (!record ||
-            (!check.records.empty() && check.records.back()[kRecordTypeByte] == kEndOfFileRecord))
-            return badAt(line);
-        check.records.push_back(std::move(*record));
+        if (!check.records.empty() && isEnd(check.records.back()))
+            return badAt(line, FirmwareFault::AfterEnd);
+        if (const FirmwareFault fault = parseLine(text.substr(start, end - start), record);
+            fault != FirmwareFault::None)
+            return badAt(line, fault);
+        // An image of no data would leave the keyboard restarting on nothing.
+        if (isEnd(record) && !data)
+            return badAt(line, FirmwareFault::NoData);
+        data = data || record[kRecordTypeByte] == kDataRecord;
+        check.records.push_back(record);
         start = end + 1;
         if (start < text.size() && text[start] == '\n')
             ++start;
     }
+    if (check.records.empty())
+        return badAt(1, FirmwareFault::Empty);
     // An image without its end-of-file record was cut short.
-    if (check.records.empty() || check.records.back()[kRecordTypeByte] != kEndOfFileRecord)
-        return badAt(check.records.size() + 1);
+    if (!isEnd(check.records.back()))
+        return badAt(check.records.size() + 1, FirmwareFault::NoEnd);
     return check;
 }
 

@@ -1,10 +1,17 @@
 // The firmware download through vantacorv-cli: the file-name checks by the
-// attached model, the result texts in both languages, and the download itself.
+// attached model, the result texts in both languages, images the keyboard
+// does not take refused by their line before anything is sent, and the
+// download itself, done only once the keyboard has restarted and answers.
+#include "FirmwareFile.h"
 #include "cli_fixture.h"
+
+#include <filesystem>
 
 using namespace cli_test;
 
 namespace {
+
+const char* kNotConfirmedEn = "The firmware was sent, but the keyboard did not confirm it";
 
 // Two data records and the end-of-file record, every checksum right.
 const char* kImage = ":0400000001020304F2\r\n:02000400ABCD82\r\n:00000001FF\r\n";
@@ -82,13 +89,104 @@ TEST_F(CliTest, FirmwareResultsInBothLanguages) {
     const Case cases[] = {
         {missing, "en-US", 3, "Can't open firmware file"},
         {missing, "zh-CN", 3, "펌웨어 파일을 열지 못했습니다"},
-        {malformed, "en-US", 1, "Firmware download failed.\n"},
-        {malformed, "zh-CN", 1, "펌웨어 다운로드 실패!\n"},
+        {malformed, "en-US", 3, "line 1: the line does not start with ':'"},
+        {malformed, "zh-CN", 3, "line 1: 줄이 ':'로 시작하지 않습니다"},
     };
     for (const auto& c : cases) {
         const auto result = cli({"firmware", "--lang", c.lang, c.path}, socket);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.path << " " << c.lang;
         EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    }
+}
+
+// An image the keyboard would refuse, or restart on with nothing, is refused
+// with its line and reason (exit 3) before the keyboard is opened.
+TEST_F(CliTest, ImagesTheKeyboardDoesNotTakeAreRefusedByTheirLine) {
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "v", {"--model", "vanta"});
+    const std::string data = ":0400000001020304F2\r\n";
+    struct Case {
+        const char* what;
+        std::string image;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"record type 06", data + ":0400000601020304EC\r\n:00000001FF\r\n",
+         "line 2: a record type the keyboard does not take (it takes 00 to 05)"},
+        {"only the end-of-file record", ":00000001FF\r\n",
+         "line 1: no data record before the end-of-file record"},
+        // Byte count 05 over four data bytes, the checksum made to fit it.
+        {"wrong count, checksum recomputed", ":0500000001020304F1\r\n:00000001FF\r\n",
+         "line 1: its byte count does not match its data"},
+        {"checksum off by 0x10", data + ":04001000DEADBEEFC4\r\n:00000001FF\r\n",
+         "line 2: wrong checksum"},
+        {"empty", "", "line 1: the image holds no record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("731RV(XRGB)WP_bad.bin");
+        testing_support::writeFile(path, c.image);
+        const auto result = cli({"firmware", path}, socket);
+        EXPECT_EQ(result.exitCode, 3) << result.err;
+        EXPECT_NE(result.err.find(path + ": " + c.err), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("nothing was sent to the keyboard"), std::string::npos);
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    // Over the size limit: "too large", not "Can't open".
+    const std::string big = dir.file("731RV(XRGB)WP_big.bin");
+    testing_support::writeFile(big, data + data);
+    std::filesystem::resize_file(big, firmware::kMaxImageBytes + 1); // sparse
+    const auto result = cli({"firmware", big}, socket);
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_NE(result.err.find(big + ": line 3: too large"), std::string::npos) << result.err;
+    sim.stop();
+    EXPECT_EQ(readState("v").at("firmware").at("lines"), 0);
+}
+
+// The download reads no reply: only the keyboard's restart and its answer
+// afterwards make it done. Every other end is "not confirmed", exit 1, with
+// what to do next.
+TEST_F(CliTest, ADownloadIsDoneOnlyWhenTheKeyboardHasRestartedAndAnswers) {
+    struct Case {
+        const char* what;
+        const char* sim;
+        std::vector<std::string> options;
+        int exitCode;
+        bool complete; // the keyboard took the image
+    };
+    const Case cases[] = {
+        {"restarts and answers", "s1", {"--restart-ms", "300"}, 0, true},
+        {"takes nothing", "s2", {"--fault", "ignore-firmware"}, 1, false},
+        {"away longer than the wait", "s3", {"--restart-ms", "4000"}, 1, true},
+    };
+    const std::string path = dir.file("731RV(XLED)WP_1.bin");
+    testing_support::writeFile(path, kImage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackgroundProcess sim;
+        std::vector<std::string> options = {"--model", "corv"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const std::string socket = startSim(sim, c.sim, options);
+        const auto result = runProcess({binPath("vantacorv-cli"), "firmware", path},
+                                       {{"VANTACORV_SIM", socket},
+                                        {"VANTACORV_SIM_ONLY", "1"},
+                                        {"VANTACORV_READ_TIMEOUT_MS", "300"},
+                                        {"VANTACORV_FIRMWARE_CONFIRM_MS", "1500"}});
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find("Waiting for the keyboard to restart..."), std::string::npos)
+            << result.err;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(result.out.rfind("The Firmware is downloaded successfully.", 0), 0u);
+        } else {
+            EXPECT_TRUE(result.out.empty()) << result.out;
+            EXPECT_NE(result.err.find(kNotConfirmedEn), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("Unplug the keyboard and plug it in again, read its "
+                                      "version"),
+                      std::string::npos)
+                << result.err;
+        }
+        sim.stop();
+        EXPECT_EQ(readState(c.sim).at("firmware").at("complete"), c.complete);
     }
 }
 

@@ -350,7 +350,8 @@ TEST_F(Firmware, TwoQuickClicksOnUpdateStartOneDownload) {
         EXPECT_EQ(lastMessage(), kDownloadedEn);
         EXPECT_TRUE(taken(200));
         QTest::qWait(20);
-        EXPECT_EQ(keyboard->reportsTaken() - reports, 200u);
+        // The image once, and the version read that confirmed it.
+        EXPECT_EQ(keyboard->reportsTaken() - reports, 201u);
     });
 }
 
@@ -410,17 +411,25 @@ TEST_F(Firmware, ABadImageIsNamedByItsLineAndNothingIsSent) {
     digit = digit == '0' ? '1' : '0';
     const Case cases[] = {
         {"a wrong checksum", badChecksum, "en-US",
-         L"The firmware file is damaged or cut short at line 11. Nothing was sent to the "
-         L"keyboard."},
+         L"The keyboard does not take this firmware file. Line 11: wrong checksum. Nothing was "
+         L"sent to the keyboard."},
         {"not hex text", "MZ not a firmware image\r\n", "zh-CN",
-         L"펌웨어 파일이 1번째 줄에서 손상되었거나 잘렸습니다. 키보드에 아무것도 보내지 "
-         L"않았습니다."},
+         L"키보드가 받지 않는 펌웨어 파일입니다. 1번째 줄: 줄이 ':'로 시작하지 않습니다. 키보드에 "
+         L"아무것도 보내지 않았습니다."},
         {"cut short", hexImage(8).substr(0, hexImage(8).size() - 13), "en-US",
-         L"The firmware file is damaged or cut short at line 8. Nothing was sent to the "
-         L"keyboard."},
+         L"The keyboard does not take this firmware file. Line 8: the image ends without its "
+         L"end-of-file record (cut short). Nothing was sent to the keyboard."},
         {"empty", "", "en-US",
-         L"The firmware file is damaged or cut short at line 1. Nothing was sent to the "
-         L"keyboard."},
+         L"The keyboard does not take this firmware file. Line 1: the image holds no record. "
+         L"Nothing was sent to the keyboard."},
+        // The keyboard refuses the line; the update would have been "done".
+        {"record type 06", ":0400000001020304F2\r\n:0400000601020304EC\r\n:00000001FF\r\n", "en-US",
+         L"The keyboard does not take this firmware file. Line 2: a record type the keyboard "
+         L"does not take (it takes 00 to 05). Nothing was sent to the keyboard."},
+        // The keyboard would restart on nothing.
+        {"only the end-of-file record", ":00000001FF\r\n", "en-US",
+         L"The keyboard does not take this firmware file. Line 1: no data record before the "
+         L"end-of-file record: the image holds no firmware. Nothing was sent to the keyboard."},
     };
     withApp(sim::Model::Vanta, [&](CTavoApp& app) {
         auto dialog = shownDialog(app);
@@ -437,6 +446,72 @@ TEST_F(Firmware, ABadImageIsNamedByItsLineAndNothingIsSent) {
             EXPECT_FALSE(g_model.DeviceOperationRunning());
         }
     });
+}
+
+// The download reads no reply: the window says "downloaded" only once the
+// keyboard has left, come back and answered, and shows meanwhile that it
+// waits.
+TEST_F(Firmware, TheDownloadedMessageWaitsForTheKeyboardsReturn) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        keyboard->setTiming({.restartMs = 800});
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(30)));
+        click(*dialog, kUpdateButton);
+        ASSERT_TRUE(waitUntil([&] { return dialog->confirming(); }));
+        ASSERT_TRUE(waitUntil([&] { return attached->departures() == 1; }));
+        EXPECT_EQ(dialog->m_percent, 100);
+        while (!attached->attached()) {
+            EXPECT_TRUE(prompts.messages.empty());
+            EXPECT_TRUE(dialog->downloading());
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
+        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_FALSE(dialog->confirming());
+        EXPECT_EQ(dialog->m_idle, 1);
+        EXPECT_FALSE(g_model.DeviceOperationRunning());
+    });
+}
+
+// A keyboard that took nothing (or never came back) is not confirmed: the
+// window says what to do, and the update can be tried again at once.
+TEST_F(Firmware, AKeyboardThatTookNothingIsNotConfirmedAndTheUpdateCanBeTriedAgain) {
+    setenv("VANTACORV_FIRMWARE_CONFIRM_MS", "400", 1);
+    const struct {
+        const char* language;
+        const wchar_t* text;
+    } cases[] = {
+        {"en-US", L"The firmware was sent, but the keyboard did not confirm it: it did not "
+                  L"restart and answer in time. Unplug the keyboard and plug it in again, read "
+                  L"its version, and if it is not the new one, try the update again."},
+        {"zh-CN",
+         L"펌웨어를 보냈지만 키보드가 확인하지 않았습니다: 제시간에 다시 시작하여 응답하지 "
+         L"않았습니다. 키보드를 뽑았다가 다시 꽂고 버전을 읽어 보세요. 새 버전이 아니면 "
+         L"업데이트를 다시 시도하세요."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        prompts.messages.clear();
+        withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+            g_model.language = c.language;
+            auto dialog = shownDialog(app);
+            choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(30)));
+            keyboard->setFaults({.ignoreFirmware = true});
+            ASSERT_TRUE(update(*dialog));
+            EXPECT_EQ(lastMessage(), c.text);
+            EXPECT_FALSE(keyboard->firmware().complete);
+            EXPECT_EQ(attached->departures(), 0);
+            EXPECT_EQ(dialog->m_idle, 1);
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+
+            keyboard->setFaults({});
+            ASSERT_TRUE(update(*dialog));
+            EXPECT_EQ(lastMessage(),
+                      c.language == std::string("en-US") ? kDownloadedEn : kDownloadedZh);
+            EXPECT_TRUE(keyboard->firmware().complete);
+        });
+    }
+    unsetenv("VANTACORV_FIRMWARE_CONFIRM_MS");
 }
 
 TEST_F(Firmware, AKeyboardLostDuringTheDownloadIsReportedAsFailed) {

@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a firmware image. The check either refuses it or
-// hands back records that are each one sound Intel HEX line, ending with the
-// end-of-file record; a download of an accepted image sends exactly those
-// records, and of a refused one sends nothing.
+// hands back records that are each one sound Intel HEX line the keyboard
+// takes (types 00 to 05), at least one of them data, ending with the
+// end-of-file record and holding no other; a download of an accepted image
+// sends exactly those records, and of a refused one sends nothing.
 #include "firmware.h"
 #include "hwi/TavoHWI.h"
 #include "platform/hid_memory.h"
@@ -44,8 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (auto b : r)
                 sum += b;
             check((sum & 0xFF) == 0);
+            check(r[3] <= 0x05);
         }
-        check((*records).back()[3] == 0x01);
+        check((*records).back()[3] == 0x01 && (*records).back()[0] == 0);
+        bool data = false;
+        for (const auto& r : *records)
+            data = data || r[3] == 0x00;
+        check(data);
         for (std::size_t i = 0; i + 1 < records->size(); ++i)
             check((*records)[i][3] != 0x01);
     }

@@ -10,15 +10,13 @@ using hwi_test::OpenKeyboard;
 
 namespace {
 
-// An Intel HEX data record with its checksum, without line end.
-std::string record(std::uint16_t address, const Bytes& data, bool lower = false) {
-    Bytes bytes = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
-                   static_cast<std::uint8_t>(address), 0x00};
-    bytes.insert(bytes.end(), data.begin(), data.end());
+// An Intel HEX line of these bytes followed by the checksum that makes them
+// add up to 0 (plus spoil), without line end.
+std::string hexLine(Bytes bytes, int spoil = 0, bool lower = false) {
     unsigned sum = 0;
     for (auto b : bytes)
         sum += b;
-    bytes.push_back(static_cast<std::uint8_t>(-sum));
+    bytes.push_back(static_cast<std::uint8_t>(-sum + static_cast<unsigned>(spoil)));
     std::string line = ":";
     char hex[3];
     for (auto b : bytes) {
@@ -26,6 +24,22 @@ std::string record(std::uint16_t address, const Bytes& data, bool lower = false)
         line += hex;
     }
     return line;
+}
+
+// An Intel HEX record of the type with its checksum, without line end.
+std::string typed(std::uint8_t type, std::uint16_t address, const Bytes& data) {
+    Bytes bytes = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+                   static_cast<std::uint8_t>(address), type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return hexLine(bytes);
+}
+
+// A data record.
+std::string record(std::uint16_t address, const Bytes& data, bool lower = false) {
+    Bytes bytes = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+                   static_cast<std::uint8_t>(address), 0x00};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return hexLine(bytes, 0, lower);
 }
 
 Bytes data(std::size_t n, std::uint8_t first = 0) {
@@ -107,7 +121,7 @@ TEST(Firmware, LineEndsAndTheImageEnd) {
     } cases[] = {
         {"carriage returns only", a + "\r" + kEof + "\r", 2, 150},
         {"no end after the last line", a + "\r\n" + kEof, 2, 150},
-        {"no line end at all: one line", kEof, 1, 150},
+        {"no line end at all", a + "\r" + kEof, 2, 150},
         {"empty line ends the image", a + "\r\n" + kEof + "\r\n\r\nnot a record\r\n", 2, 150},
         {"CR LF ends the last line", a + "\r\n" + b + "\r\n" + kEof + "\r\n", 3, 150},
     };
@@ -123,33 +137,58 @@ TEST(Firmware, LineEndsAndTheImageEnd) {
 }
 
 TEST(Firmware, AMalformedImageSendsNothing) {
+    using F = hwi::FirmwareFault;
     const std::string good = record(0, data(8));
     std::string badSum = record(0, data(8));
     badSum[badSum.size() - 1] = badSum.back() == '0' ? '1' : '0';
     std::string wrongCount = record(0, data(8));
     wrongCount[2] = '9'; // byte count 0x09, eight data bytes
+    const Bytes eight = {0x08, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes nineCounted = eight;
+    nineCounted[0] = 0x09;
     const struct {
         const char* name;
         std::string text;
         std::size_t badLine; // where the check says the image goes wrong
+        hwi::FirmwareFault fault;
     } cases[] = {
-        {"second line starts with a space", good + "\r\n " + kEof + "\r\n", 2},
-        {"first line without colon", "0" + kEof.substr(1) + "\r\n", 1},
-        {"odd number of digits", good + "\r\n" + kEof + "0\r\n", 2},
-        {"not a hex digit", good + "\r\n:00000001FG\r\n", 2},
-        {"wrong checksum", badSum + "\r\n" + kEof + "\r\n", 1},
-        {"byte count does not match", wrongCount + "\r\n" + kEof + "\r\n", 1},
-        {"shorter than a record", good + "\r\n:00\r\n", 2},
-        {"line feed line end only", good + "\n" + kEof + "\n", 1},
-        {"more than a report carries", record(0, data(58)) + "\r\n" + kEof + "\r\n", 1},
-        {"bad line at the end", image(299) + ":zz\r\n", 300},
-        {"empty image", "", 1},
-        {"no end-of-file record", image(20).substr(0, image(20).size() - kEof.size() - 2), 20},
-        {"cut inside the last line", image(20).substr(0, image(20).size() - 5), 20},
-        {"a record after the end-of-file record", image(5) + record(0x100, data(4)) + "\r\n", 6},
-        {"a second end-of-file record", image(5) + kEof + "\r\n", 6},
-        {"overlong line", image(3).insert(0, ":" + std::string(100000, '0') + "\r\n"), 1},
-        {"only an empty line", "\r\n" + image(3), 1},
+        {"second line starts with a space", good + "\r\n " + kEof + "\r\n", 2, F::NoColon},
+        {"first line without colon", "0" + kEof.substr(1) + "\r\n", 1, F::NoColon},
+        {"odd number of digits", good + "\r\n" + kEof + "0\r\n", 2, F::OddDigits},
+        {"not a hex digit", good + "\r\n:00000001FG\r\n", 2, F::NotHex},
+        {"wrong checksum", badSum + "\r\n" + kEof + "\r\n", 1, F::WrongChecksum},
+        {"byte count does not match", wrongCount + "\r\n" + kEof + "\r\n", 1, F::WrongCount},
+        // Each test alone: a count that is wrong under a checksum made to fit
+        // it, and a checksum off in its high digit only.
+        {"wrong count, checksum recomputed", hexLine(nineCounted) + "\r\n" + kEof + "\r\n", 1,
+         F::WrongCount},
+        {"checksum off by 0x10", hexLine(eight, 0x10) + "\r\n" + kEof + "\r\n", 1,
+         F::WrongChecksum},
+        {"checksum off by 0x80", good + "\r\n" + hexLine(eight, 0x80) + "\r\n" + kEof, 2,
+         F::WrongChecksum},
+        {"shorter than a record", good + "\r\n:00\r\n", 2, F::TooShort},
+        {"line feed line end only", good + "\n" + kEof + "\n", 1, F::OddDigits},
+        {"more than a report carries", record(0, data(58)) + "\r\n" + kEof + "\r\n", 1, F::TooLong},
+        {"bad line at the end", image(299) + ":zz\r\n", 300, F::AfterEnd},
+        {"empty image", "", 1, F::Empty},
+        {"no end-of-file record", image(20).substr(0, image(20).size() - kEof.size() - 2), 20,
+         F::NoEnd},
+        {"cut inside the last line", image(20).substr(0, image(20).size() - 5), 20, F::OddDigits},
+        {"a record after the end-of-file record", image(5) + record(0x100, data(4)) + "\r\n", 6,
+         F::AfterEnd},
+        {"a second end-of-file record", image(5) + kEof + "\r\n", 6, F::AfterEnd},
+        {"overlong line", image(3).insert(0, ":" + std::string(100000, '0') + "\r\n"), 1,
+         F::TooLong},
+        {"only an empty line", "\r\n" + image(3), 1, F::Empty},
+        // What the keyboard refuses or would restart on with nothing.
+        {"record type 06", good + "\r\n" + typed(0x06, 0, data(2)) + "\r\n" + kEof, 2,
+         F::UnknownType},
+        {"record type FF", typed(0xFF, 0, {}) + "\r\n" + kEof, 1, F::UnknownType},
+        {"only the end-of-file record", kEof + "\r\n", 1, F::NoData},
+        {"an address and the end, no data", typed(0x04, 0, {0x08, 0x00}) + "\r\n" + kEof + "\r\n",
+         2, F::NoData},
+        {"an end-of-file record holding data", good + "\r\n" + typed(0x01, 0, data(1)), 2,
+         F::EndWithData},
     };
     for (const auto& c : cases) {
         OpenKeyboard kb;
@@ -159,7 +198,9 @@ TEST(Firmware, AMalformedImageSendsNothing) {
             << c.name;
         EXPECT_TRUE(kb.device->written().empty()) << c.name;
         EXPECT_TRUE(kb.progress().empty()) << c.name;
-        EXPECT_EQ(hwi::checkFirmwareImage(text.data(), text.size()).badLine, c.badLine) << c.name;
+        const hwi::FirmwareImageCheck check = hwi::checkFirmwareImage(text.data(), text.size());
+        EXPECT_EQ(check.badLine, c.badLine) << c.name;
+        EXPECT_EQ(check.fault, c.fault) << c.name;
     }
     OpenKeyboard kb;
     EXPECT_FALSE(kb.hwi.WriteFirmwareToKeyboard(nullptr, 10, nullptr));
@@ -168,13 +209,48 @@ TEST(Firmware, AMalformedImageSendsNothing) {
     EXPECT_TRUE(kb.device->written().empty());
 }
 
+TEST(Firmware, EveryRecordTypeTheKeyboardTakesPasses) {
+    OpenKeyboard kb;
+    const std::string text = typed(0x04, 0, {0x08, 0x00}) + "\r\n" + typed(0x02, 0, {0x10, 0x00}) +
+                             "\r\n" + record(0, data(16)) + "\r\n" +
+                             typed(0x03, 0, {0, 0, 0x01, 0x00}) + "\r\n" +
+                             typed(0x05, 0, {0x08, 0, 0x01, 0x01}) + "\r\n" + kEof + "\r\n";
+    EXPECT_TRUE(hwi::checkFirmwareImage(text.data(), text.size()).sound());
+    EXPECT_TRUE(download(kb, text));
+    EXPECT_EQ(kb.device->written().size(), 6u);
+}
+
+// Judged by its length, whatever it holds: the line named is the one in
+// which the limit falls.
+TEST(Firmware, AnImageOverTheSizeLimitIsRefusedAtTheLineOfTheLimit) {
+    constexpr std::size_t limit = hwi::kMaxFirmwareImageBytes;
+    const std::string line = record(0, data(16)) + "\r\n";
+    ASSERT_EQ(line.size(), 45u);
+    std::string text;
+    text.reserve(limit + 1);
+    while (text.size() <= limit)
+        text += line;
+    text.resize(limit + 1);
+    OpenKeyboard kb;
+    EXPECT_FALSE(download(kb, text));
+    EXPECT_TRUE(kb.device->written().empty());
+    const hwi::FirmwareImageCheck over = hwi::checkFirmwareImage(text.data(), text.size());
+    EXPECT_EQ(over.fault, hwi::FirmwareFault::TooLarge);
+    EXPECT_EQ(over.badLine, limit / 45 + 1);
+    // At the limit itself an image is judged by its lines.
+    const std::string zeros(limit + 1, '\0');
+    EXPECT_EQ(hwi::checkFirmwareImage(zeros.data(), limit).fault, hwi::FirmwareFault::Empty);
+    EXPECT_EQ(hwi::checkFirmwareImage(zeros.data(), limit + 1).fault, hwi::FirmwareFault::TooLarge);
+}
+
 TEST(Firmware, TheLengthBoundsTheImage) {
     OpenKeyboard kb;
-    // Only the first line lies within the length; what follows is not read.
-    std::string text = image(1) + "garbage";
+    // Only the first two lines lie within the length; what follows is not read.
+    const std::string sound = image(2);
+    std::string text = sound + "garbage";
     ASSERT_TRUE(
-        kb.hwi.WriteFirmwareToKeyboard(text.data(), static_cast<int>(kEof.size()), nullptr));
-    EXPECT_EQ(kb.device->written().size(), 1u);
+        kb.hwi.WriteFirmwareToKeyboard(text.data(), static_cast<int>(sound.size()), nullptr));
+    EXPECT_EQ(kb.device->written().size(), 2u);
 }
 
 TEST(Firmware, AFailedWriteStopsTheDownload) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -81,6 +82,33 @@ TEST(FirmwareFile, AFileIsReadWholeWithAZeroAfterIt) {
     EXPECT_EQ(std::string(image.data(), image.size()), text + '\0');
     ASSERT_TRUE(firmware::readImageFile(dir.file("empty.bin"), image));
     EXPECT_EQ(image, std::vector<char>{'\0'});
+}
+
+// Not "cannot open": the file is read to just past the limit, and the check
+// names it too large at the line in which the limit falls.
+TEST(FirmwareFile, AFileOverTheSizeLimitIsReadToJustPastItAndRefusedAsTooLarge) {
+    TempDir dir;
+    const std::string path = dir.file("big.bin");
+    testing_support::writeFile(path, ":0400000001020304F2\r\n:00000001FF\r\n");
+    std::filesystem::resize_file(path, firmware::kMaxImageBytes + 4096); // sparse
+    std::vector<char> image;
+    ASSERT_TRUE(firmware::readImageFile(path, image));
+    ASSERT_EQ(image.size(), firmware::kMaxImageBytes + 2);
+    EXPECT_EQ(image.back(), '\0');
+    const hwi::FirmwareImageCheck check = hwi::checkFirmwareImage(image.data(), image.size() - 1);
+    EXPECT_EQ(check.fault, hwi::FirmwareFault::TooLarge);
+    EXPECT_EQ(check.badLine, 3u);
+    EXPECT_EQ(firmware::imageFaultText(check.fault).in("en-US"), L"too large (more than 64 MiB)");
+}
+
+// A refusal always says why, in both languages.
+TEST(FirmwareFile, EveryReasonOfTheImageCheckHasItsText) {
+    for (int f = static_cast<int>(hwi::FirmwareFault::Empty);
+         f <= static_cast<int>(hwi::FirmwareFault::NoData); ++f) {
+        const firmware::Text& text = firmware::imageFaultText(static_cast<hwi::FirmwareFault>(f));
+        EXPECT_NE(std::wstring(text.english), L"") << f;
+        EXPECT_NE(std::wstring(text.local), L"") << f;
+    }
 }
 
 TEST(FirmwareFile, WhatIsNotARegularFileIsNotRead) {

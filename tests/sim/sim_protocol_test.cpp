@@ -312,6 +312,28 @@ TEST(SimFirmware, ChecksEveryRecordAndRestartsOnlyOnASoundImage) {
     }
 }
 
+// A keyboard that takes nothing: a sound image leaves no trace, no restart
+// follows, and the keyboard goes on answering (so that only a wait for the
+// restart can tell that the download did not arrive).
+TEST(SimFirmware, TheIgnoreFaultTakesNoLineAndNeverRestarts) {
+    SimKeyboard keyboard(Model::Vanta);
+    ASSERT_TRUE(keyboard.setNextVersion("XRGB V2.00"));
+    sim::Faults faults;
+    std::string error;
+    ASSERT_TRUE(sim::parseFault("ignore-firmware", faults, error)) << error;
+    keyboard.setFaults(faults);
+    std::vector<Report> replies;
+    for (const auto& r : {line(kData), line(kData), line(kEndOfFile)})
+        EXPECT_EQ(keyboard.handleReport(r, replies), LinkEvent::None);
+    EXPECT_TRUE(replies.empty());
+    EXPECT_EQ(keyboard.firmware().lines, 0u);
+    EXPECT_FALSE(keyboard.firmware().complete);
+    EXPECT_EQ(keyboard.version(), "XRGB V1.00");
+    keyboard.handleReport(command(CMD_VERSION_READ), replies);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replyBytes(replies[0])[1], CMD_VERSION_READ);
+}
+
 TEST(SimFirmware, ANewDownloadStartsCountingAfreshAndTheVersionStaysWithoutANextOne) {
     SimKeyboard keyboard(Model::Corv);
     std::vector<Report> replies;
@@ -377,6 +399,8 @@ TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
         {"disconnect-after=10", true},
         {"leave-after=4", true},
         {"leave-after=0", false},
+        {"ignore-firmware", true},
+        {"ignore-firmware=1", false},
         {"garbage-every=3", true},
         {"silent-after=0", false},
         {"silent-after=", false},
