@@ -53,7 +53,8 @@ constexpr std::array<Words, 18> kWords{{
     {ValueRule::KeyEntry,
      L"키보드의 키와 레이어가 아닌 KEY 항목 {n}개를 빼고 열었습니다 (첫 번째: {t})",
      L"{n} KEY entry(s) naming no key and layer of the keyboard left out (the first: {t})"},
-    {ValueRule::AreaEntry, L"키보드의 키가 아닌 AREA 항목 {n}개를 빼고 열었습니다 (첫 번째: ID {v})",
+    {ValueRule::AreaEntry,
+     L"키보드의 키가 아닌 AREA 항목 {n}개를 빼고 열었습니다 (첫 번째: ID {v})",
      L"{n} AREA entry(s) naming no key of the keyboard left out (the first: ID {v})"},
 }};
 

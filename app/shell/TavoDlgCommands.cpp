@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
+#include <cstdio>
 
 namespace shell {
 
@@ -200,9 +201,16 @@ void CTavoDlg::openProfileFile(const std::wstring& path) {
     g_model.keysNotWritten = 1;
     // Opened whatever its values: what the keyboard cannot hold is named
     // now, and WriteKeys refuses it until it is changed.
-    if (const auto findings = JudgeConfiguration(g_model); !findings.empty())
-        app_.prompts().message(findingsMessage(kOpenedWithFindings, findings), Buttons::Ok,
-                               Icon::Warning);
+    const auto findings = JudgeConfiguration(g_model);
+    if (findings.empty())
+        return;
+    const std::wstring text = findingsMessage(kOpenedWithFindings, findings);
+    // A screenshot run waits on nobody: it says so on standard error.
+    if (!app_.screenshotPath.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", platform::wideToUtf8(path).c_str(),
+                     platform::wideToUtf8(text).c_str());
+    else
+        app_.prompts().message(text, Buttons::Ok, Icon::Warning);
 }
 
 void CTavoDlg::exitProgram() {

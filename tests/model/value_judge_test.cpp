@@ -132,7 +132,8 @@ TEST(ValueJudge, EveryValueTheWireCannotHoldIsNamedAndNothingIsSent) {
         c.setup(*s.model);
         const auto findings = JudgeConfiguration(*s.model);
         ASSERT_EQ(findings.size(), 1u) << c.text;
-        EXPECT_EQ(FindingText(findings[0], "en-US"), std::wstring(c.text, c.text + std::strlen(c.text)));
+        EXPECT_EQ(FindingText(findings[0], "en-US"),
+                  std::wstring(c.text, c.text + std::strlen(c.text)));
         const bool colour = findings[0].rule == ValueRule::Colour;
         EXPECT_EQ(findings[0].blocksKeys, !colour) << c.text;
         EXPECT_EQ(findings[0].blocksColours, colour) << c.text;
