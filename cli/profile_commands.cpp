@@ -14,7 +14,10 @@ int runShow(const Arguments& args, Output& io) {
     if (const int code = parseInvocation("show", args, 1, kLanguageOption, inv, io); code != kDone)
         return code;
     auto model = newModel(inv.language);
-    if (const int code = loadProfile(*model, inv.positional[0], io); code != kDone)
+    // Shown as the program opens it, values the keyboard cannot hold
+    // included; they are named after it and make the exit code 3.
+    const std::string& path = inv.positional[0];
+    if (const int code = readProfile(*model, path, io); code != kDone)
         return code;
     // Key by key, the top layer before the Fn layer, as the keyboard numbers
     // them in the profile.
@@ -28,7 +31,7 @@ int runShow(const Arguments& args, Output& io) {
                          platform::wideToUtf8(model->KeyAssignmentText(k, l)).c_str());
         }
     }
-    return kDone;
+    return judgeProfile(*model, path, io);
 }
 
 } // namespace cli

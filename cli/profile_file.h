@@ -10,14 +10,19 @@
 
 namespace cli {
 
-// Loads path into model. On failure prints "vantacorv-cli: PATH: reason" and
-// returns kBadInput; kDone otherwise.
+// Loads path into model and judges it as the program does when it opens a
+// profile. A file that cannot be loaded, or whose values the keyboard cannot
+// hold, is refused: "vantacorv-cli: PATH: reason", one line per finding, and
+// kBadInput. Findings that refuse nothing (a name cut to what the program
+// shows) are printed the same way and the profile is taken. kDone otherwise.
 int loadProfile(CTavoModel& model, const std::string& path, Output& io);
 
-// What is wrong with the values of a loaded model, or an empty text: modes
-// outside 0..8, colours outside 0..255, one-code assignments without an HW
-// code of the keyboard, lists whose steps would not travel in their form.
-std::string checkConfiguration(const CTavoModel& model);
+// The two halves of loadProfile, for show, which shows a profile before it
+// says what is wrong with it: reading the file (kBadInput when it cannot be
+// read), and judging what was read (every finding printed; kBadInput when one
+// keeps the keys or the colours from being written).
+int readProfile(CTavoModel& model, const std::string& path, Output& io);
+int judgeProfile(const CTavoModel& model, const std::string& path, Output& io);
 
 // "key 43 A, Fn layer" and the like, for messages about one slot.
 std::string slotName(int keyIndex, int layer);

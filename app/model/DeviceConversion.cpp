@@ -164,6 +164,9 @@ SlotRead ReadSlot(const CTavoModel& model, std::span<const int> v) {
 } // namespace
 
 bool CTavoModel::writeKeysToDevice(HWND progress) {
+    // A value the wire form cannot hold would arrive as another one.
+    if (!JudgeKeys(*this).empty())
+        return false;
     if (!device.prepare())
         return false;
     for (int l = 0; l < kLayers; ++l) {
@@ -179,6 +182,8 @@ bool CTavoModel::writeKeysToDevice(HWND progress) {
 }
 
 bool CTavoModel::writeLightToDevice() {
+    if (!JudgeColours(*this).empty())
+        return false;
     int light[kLightValues];
     for (int k = kFirstKey; k <= kLastKey; ++k)
         for (int c = 0; c < 3; ++c)
@@ -230,6 +235,7 @@ bool CTavoModel::readPressCounters() {
 
 void CTavoModel::applyDeviceRead(DeviceRead&& read) {
     if (!read.slots.empty()) {
+        loadNotes.clear();
         auto slot = read.slots.begin();
         for (int l = 0; l < kLayers; ++l) {
             for (int k = kFirstKey; k <= kLastKey && slot != read.slots.end(); ++k, ++slot) {

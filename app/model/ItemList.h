@@ -107,10 +107,25 @@ class CItemList {
     struct ItemBudget {
         long long left = kMaxLoadItems;
         bool exceeded = false;
+        // What reading left out or cut, for the reader to report; it takes
+        // and resets them list by list.
+        struct Trims {
+            long long idsLeftOut = 0;
+            long long firstIdLeftOut = 0;
+            long long namesCut = 0;
+            long long longestName = 0;
+        } trims;
     };
     bool LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth = 0);
     // Far above the largest configuration the editor can put together.
     static constexpr long long kMaxLoadItems = 1000000;
+    // Item IDs beyond this are not taken from a file (the item is left out):
+    // no file may make a list allocate without limit.
+    static constexpr int kMaxLoadItemId = 100000;
+    // Item texts are cut to this many characters when read from a file: the
+    // longest text the program makes is a key name with " Down" (240), and a
+    // list must show and edit at once whatever a file holds.
+    static constexpr int kLongestItemText = 300;
 
     // How deep lists may nest inside each other in a document: a library (0)
     // holds entries whose sub-lists (1) hold plain items with empty sub-lists

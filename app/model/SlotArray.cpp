@@ -13,6 +13,11 @@ std::vector<int> SlotDefinitionArray(const CTavoModel& model, int keyIndex, int 
     const int mode = model.keyMode[keyIndex][layer];
     const CItemList& list = model.keyList[keyIndex][layer];
     const int n = list.Count();
+    // A list without items goes out as an empty slot, as it reads back: an
+    // emulation without keys would otherwise travel as a record that the
+    // keyboard returns with another delay.
+    if (n == 0 && (mode == MODE_COMBO || mode == MODE_MACRO || mode == MODE_EMULATE))
+        return {};
     std::vector<int> v;
     switch (mode) {
     case MODE_COMBO:

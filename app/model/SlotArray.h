@@ -19,7 +19,8 @@ constexpr int kLeftClickHW = 130;
 
 // The array of key index k (1..104) on layer l (0 top, 1 Fn): form 0 for the
 // one-code modes and combos, form 1 for emulations, form 2 for macros. Empty
-// for a slot that is not set (or outside the tables): nothing is set for it.
+// for a slot that is not set, a combination, macro or emulation without items
+// and a slot outside the tables: nothing is set for it.
 std::vector<int> SlotDefinitionArray(const CTavoModel& model, int keyIndex, int layer);
 
 // How many elements a key definition array uses by its own header (form 0:

@@ -127,6 +127,7 @@ void CTavoModel::ResetKeySettings() {
             keyList[k][l].Clear();
         }
     }
+    loadNotes.clear();
 }
 
 std::wstring CTavoModel::KeyAssignmentText(int keyIndex, int layer) const {

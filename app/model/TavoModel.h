@@ -8,6 +8,7 @@
 // 0 being the top layer and layer 1 the Fn layer.
 #pragma once
 
+#include "ConfigJudge.h"
 #include "ItemList.h"
 #include "KeyTables.h"
 #include "XmlDocument.h"
@@ -143,7 +144,8 @@ class CTavoModel {
 
     // Clears the whole key configuration: empty libraries (with their view
     // sizes 9, 6, 9), black colours, every slot not set with its own key
-    // index as HW code and an empty list. Nothing else changes.
+    // index as HW code and an empty list, no load notes. Nothing else
+    // changes.
     void ResetKeySettings();
     // Marks every press counter as not read (every byte 200, which makes
     // each entry negative) and forgets the most and least pressed keys.
@@ -161,10 +163,12 @@ class CTavoModel {
 
     // Converts every assigned slot to its key definition array and sends all
     // 208 slots, empty ones included, posting progress to progress. Nothing is
-    // sent when a slot is refused by the library (its array does not fit the
-    // wire form); false then as for a failed transfer.
+    // sent when the judge finds a value the keyboard cannot hold (JudgeKeys,
+    // which callers ask first to say which) or a slot is refused by the
+    // library; false then as for a failed transfer.
     bool writeKeysToDevice(HWND progress);
-    // Sends the colours of the 104 keys.
+    // Sends the colours of the 104 keys; nothing, and false, when a colour
+    // does not fit its byte.
     bool writeLightToDevice();
     // Reads the press counters into pressCount and works out mostPressedKey
     // and leastPressedKey. On failure nothing in the model changes.
@@ -193,7 +197,8 @@ class CTavoModel {
     bool fetchKeysFromDevice(HWND progress, DeviceRead& into);
     bool fetchLightFromDevice(DeviceRead& into);
     bool fetchPressCounters(DeviceRead& into);
-    // Takes every part the read holds into the model.
+    // Takes every part the read holds into the model; keys read replace the
+    // load notes of the profile they replace.
     void applyDeviceRead(DeviceRead&& read);
     // Reads every key definition the keyboard holds into keyMode, keyHWCode
     // and keyList, posting progress to progress. A slot read back as a
@@ -241,6 +246,10 @@ class CTavoModel {
     // Why the last SaveProfile or LoadProfile failed, in words for the user
     // ("No such file or directory", "not a profile"); empty after a success.
     std::wstring profileError;
+    // What the last LoadProfile left out or cut (the judge reports them with
+    // its findings); cleared when the configuration is cleared or read from
+    // the keyboard.
+    std::vector<LoadNote> loadNotes;
 
   private:
     std::atomic<bool> deviceOperationRunning_{false};

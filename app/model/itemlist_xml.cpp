@@ -9,14 +9,6 @@
 
 using namespace std::literals;
 
-namespace {
-
-// Item IDs beyond this are not taken from a file: no file may make a list
-// allocate without limit. Far above anything the editor produces.
-constexpr int kMaxItemId = 100000;
-
-} // namespace
-
 bool CItemList::SaveXml(CXmlDocument& doc) const {
     bool ok = doc.AddElement(L"List"sv);
     ok = doc.SetAttribute(L"SizeOfView"sv, SizeOfView) && ok;
@@ -64,11 +56,15 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
     if (doc.EnterElement()) {
         // Room for as many items as there are elements, within what the
         // budget still allows, so that a long list is not moved as it grows.
-        Reserve(std::min<long long>({doc.ChildCount(), budget.left, kMaxItemId + 1}));
+        Reserve(std::min<long long>({doc.ChildCount(), budget.left, kMaxLoadItemId + 1}));
         while (doc.FindElement(L"x"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
-            if (id < 0 || id > kMaxItemId)
+            if (id < 0 || id > kMaxLoadItemId) {
+                auto& trims = budget.trims;
+                if (trims.idsLeftOut++ == 0)
+                    trims.firstIdLeftOut = id;
                 continue;
+            }
             const auto i = static_cast<std::size_t>(id);
             if (i >= items.size()) {
                 const auto growth = static_cast<long long>(i + 1 - items.size());
@@ -84,6 +80,13 @@ bool CItemList::LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth) {
                     subLists.emplace_back(SizeOfView);
             }
             items[i] = doc.GetAttribute(L"t1"sv);
+            if (items[i].size() > static_cast<std::size_t>(kLongestItemText)) {
+                auto& trims = budget.trims;
+                ++trims.namesCut;
+                trims.longestName =
+                    std::max(trims.longestName, static_cast<long long>(items[i].size()));
+                items[i].resize(static_cast<std::size_t>(kLongestItemText));
+            }
             // Read in place; a repeated ID starts again from an empty list.
             CItemList& sub = subLists[i];
             sub.Clear();

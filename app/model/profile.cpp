@@ -40,6 +40,56 @@ std::size_t listChars(const CItemList& list) {
     return n;
 }
 
+// A load note of what reading one list left out or cut, at place; none when
+// the list was read whole. The trims are taken: the next list starts afresh.
+// A slot's note keeps its keys from being written while the slot holds what
+// was read, when its mode sends the list.
+void NoteTrims(CItemList::ItemBudget& budget, const ConfigFinding& place, int mode,
+               const CItemList& list, std::vector<LoadNote>& notes) {
+    const auto trims = std::exchange(budget.trims, {});
+    const bool sent = mode == MODE_COMBO || mode == MODE_MACRO || mode == MODE_EMULATE;
+    auto note = [&](ValueRule rule, long long value, long long count) {
+        LoadNote n;
+        n.finding = place;
+        n.finding.rule = rule;
+        n.finding.value = value;
+        n.finding.count = count;
+        n.finding.blocksKeys = place.layer >= 0 && sent;
+        if (place.layer >= 0) {
+            n.mode = mode;
+            n.list = list;
+        }
+        notes.push_back(std::move(n));
+    };
+    if (trims.idsLeftOut > 0)
+        note(ValueRule::ItemId, trims.firstIdLeftOut, trims.idsLeftOut);
+    if (trims.namesCut > 0)
+        note(ValueRule::NameCut, trims.longestName, trims.namesCut);
+}
+
+// One note for every entry of a kind that names no key: how many, and the
+// first of them.
+struct LeftOutEntries {
+    long long count = 0;
+    ConfigFinding first;
+
+    void add(ValueRule rule, int id, const std::wstring& text) {
+        if (count++ > 0)
+            return;
+        first.rule = rule;
+        first.value = id;
+        first.text = text;
+    }
+    void noteInto(std::vector<LoadNote>& notes) const {
+        if (count == 0)
+            return;
+        LoadNote n;
+        n.finding = first;
+        n.finding.count = count;
+        notes.push_back(std::move(n));
+    }
+};
+
 // The reason the file layer logged for a failed read or write, or fallback.
 std::wstring fileError(const CXmlDocument& doc, std::wstring_view fallback) {
     const std::wstring& log = doc.GetResult();
@@ -190,34 +240,47 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
     const struct {
         std::wstring_view name;
         CItemList& list;
-    } libraries[] = {{L"PredefinedCombo"sv, t->combos},
-                     {L"PredefinedMacro"sv, t->macros},
-                     {L"PredefinedEmu"sv, t->emulations}};
+        Library kind;
+    } libraries[] = {{L"PredefinedCombo"sv, t->combos, Library::Combos},
+                     {L"PredefinedMacro"sv, t->macros, Library::Macros},
+                     {L"PredefinedEmu"sv, t->emulations, Library::Emulations}};
+    std::vector<LoadNote> notes;
     for (const auto& lib : libraries) {
         if (doc.FindElement(lib.name) && doc.EnterElement()) {
             lib.list.LoadXml(doc, budget);
+            ConfigFinding place;
+            place.library = lib.kind;
+            NoteTrims(budget, place, MODE_NOT_SET, lib.list, notes);
             doc.LeaveElement();
         }
     }
 
     if (doc.FindElement(L"BackgroundLightSettings"sv) && doc.EnterElement()) {
+        LeftOutEntries outside;
         while (doc.FindElement(L"AREA"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
-            if (id < 0 || id >= kKeyRows)
+            if (id < 0 || id >= kKeyRows) {
+                outside.add(ValueRule::AreaEntry, id, {});
                 continue;
+            }
             t->colour[id][0] = doc.GetAttributeInt(L"Red"sv);
             t->colour[id][1] = doc.GetAttributeInt(L"Green"sv);
             t->colour[id][2] = doc.GetAttributeInt(L"Blue"sv);
         }
+        outside.noteInto(notes);
         doc.LeaveElement();
     }
 
     if (doc.FindElement(L"CurrentSettings"sv) && doc.EnterElement()) {
+        LeftOutEntries outside;
         while (doc.FindElement(L"KEY"sv)) {
             const int id = doc.GetAttributeInt(L"ID"sv);
             const int level = doc.GetAttributeInt(L"Level"sv);
-            if (id < 1 || id >= kKeyRows || level < 0 || level >= kLayers)
+            if (id < 1 || id >= kKeyRows || level < 0 || level >= kLayers) {
+                outside.add(ValueRule::KeyEntry, id,
+                            L"ID " + std::to_wstring(id) + L" Level " + std::to_wstring(level));
                 continue;
+            }
             t->mode[id][level] = doc.GetAttributeInt(L"Mode"sv);
             t->code[id][level] = doc.GetAttributeInt(L"HWCode"sv);
             CItemList& list = t->list[id][level];
@@ -226,11 +289,16 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
             if (doc.EnterElement()) {
                 if (doc.FindElement(L"ComboKey"sv) && doc.EnterElement()) {
                     list.LoadXml(doc, budget);
+                    ConfigFinding place;
+                    place.keyIndex = id;
+                    place.layer = level;
+                    NoteTrims(budget, place, t->mode[id][level], list, notes);
                     doc.LeaveElement();
                 }
                 doc.LeaveElement();
             }
         }
+        outside.noteInto(notes);
         doc.LeaveElement();
     }
 
@@ -250,6 +318,7 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
         for (int l = 0; l < kLayers; ++l)
             keyList[k][l] = std::move(t->list[k][l]);
     MarkPressCountsNotRead();
+    loadNotes = std::move(notes);
     profileError.clear();
     return true;
 }

@@ -2,6 +2,7 @@
 #include "TavoDlg.h"
 
 #include "Bilingual.h"
+#include "ConfigJudge.h"
 #include "ElementIds.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
+#include <cstdio>
 
 namespace shell {
 
@@ -29,6 +31,23 @@ constexpr Bilingual kSaveFailed{L"프로필을 저장하지 못했습니다.",
                                 L"The profile could not be saved."};
 constexpr Bilingual kOpenFailed{L"프로필을 열지 못했습니다. 현재 설정은 그대로 유지됩니다.",
                                 L"The profile could not be opened. The current settings are kept."};
+
+const Bilingual kOpenedWithFindings{
+    L"프로필을 열었습니다. 다음 값은 키보드가 담을 수 없어 고치기 전에는 기록되지 않거나, 열 때 "
+    L"바뀌었습니다:",
+    L"The profile was opened. The keyboard cannot hold these values, which will not be written "
+    L"until they are changed, or they were changed on opening:"};
+const Bilingual kKeysNotWritten{
+    L"키 설정을 기록하지 않았습니다. 키보드가 담을 수 없는 값이 있습니다. 먼저 고치세요:",
+    L"The key settings were not written: the keyboard cannot hold these values. Change them "
+    L"first:"};
+// Findings a message lists; the rest are counted.
+constexpr std::size_t kFindingLines = 20;
+
+std::wstring findingsMessage(const Bilingual& what, const std::vector<ConfigFinding>& findings) {
+    return what.in(g_model.language) + L"\n" +
+           FindingLines(findings, g_model.language, kFindingLines);
+}
 
 // "<what happened>\n<file>: <why>".
 std::wstring fileMessage(const Bilingual& what, const std::wstring& path) {
@@ -182,6 +201,19 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
     }
     g_model.keysNotWritten = 1;
     g_model.coloursNotWritten = 1;
+    // Opened whatever its values: what the keyboard cannot hold is named
+    // now, and WriteKeys refuses it until it is changed.
+    const auto findings = JudgeConfiguration(g_model);
+    if (findings.empty())
+        return true;
+    const std::wstring text = findingsMessage(kOpenedWithFindings, findings);
+    // A screenshot run waits on nobody, and the profile did open: it says so
+    // on standard error without failing the run.
+    if (!app_.screenshotPath.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", platform::wideToUtf8(path).c_str(),
+                     platform::wideToUtf8(text).c_str());
+    else
+        app_.prompts().message(text, Buttons::Ok, Icon::Warning);
     return true;
 }
 
@@ -224,6 +256,12 @@ void CTavoDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTavoDlg::runWriteKeys() {
+    // Refused before anything is sent: the keyboard would store other values.
+    if (const auto findings = JudgeKeys(g_model); !findings.empty()) {
+        app_.prompts().message(findingsMessage(kKeysNotWritten, findings), Buttons::Ok,
+                               Icon::Warning);
+        return;
+    }
     switch (runDeviceOperation(app_, OP_WRITE_KEYS, this)) {
     case DeviceOpOutcome::Done:
         g_model.keysNotWritten = 0;

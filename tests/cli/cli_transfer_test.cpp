@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 using namespace cli_test;
 
@@ -396,12 +397,120 @@ TEST_F(CliTest, AnAssignmentBeyondTheWireFormIsABadFileAndNothingIsSent) {
     const auto result = cli({"write-keys", profile}, socket);
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.err, "vantacorv-cli: " + profile +
-                              ": key 30 W, Fn layer: the assignment does not fit a key definition "
-                              "of the keyboard\n");
+                              ": key 30 W, Fn layer: 59 keys in a combination; a key holds 58 at "
+                              "most\n");
     ASSERT_EQ(sim.stop(), 0);
     const auto state = readState("s");
     for (const auto& slot : state.at("slots"))
         EXPECT_EQ(slot.get<std::string>(), "");
+}
+
+// The window opens these and WriteKeys used to say "OK!!" while the keyboard
+// stored other values (300 as 44, 70000 ms as 4464, an unknown name as 0).
+// Every command that takes a profile names each one and sends nothing; show
+// shows the profile as the window opens it and says the same.
+TEST_F(CliTest, ValuesTheKeyboardCannotHoldAreNamedAndNeverSent) {
+    struct Case {
+        const char* name;
+        std::function<void(CTavoModel&)> change;
+        const char* line;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"mode", [](CTavoModel& m) { Assign(m, 5, kTop, 99, 5); }, "key 5 F4, top layer: mode 99 is not 0..8"},
+        {"code", [](CTavoModel& m) { Assign(m, 30, kTop, MODE_SINGLE, 300); }, "key 30 W, top layer: HW code 300 is not 1..204"},
+        {"cycles", [](CTavoModel& m) { CItemList l = List(9, {L"A Down"}); l.Cycles = 300; Assign(m, 3, kTop, MODE_MACRO, 0, l); },
+         "key 3 F2, top layer: cycles 300 is not 0..255"},
+        {"delay", [](CTavoModel& m) { CItemList l = List(9, {L"A"}); l.Delay = 70000; Assign(m, 4, kFn, MODE_EMULATE, 0, l); },
+         "key 4 F3, Fn layer: delay 70000 ms is not 0..65535"},
+        {"pause", [](CTavoModel& m) { Assign(m, 4, kFn, MODE_MACRO, 0, List(9, {L"A Down", L"<-1 ms>", L"A UP"})); },
+         "key 4 F3, Fn layer: item 1 '<-1 ms>': pause -1 ms is not 0..65535"},
+        {"name", [](CTavoModel& m) { Assign(m, 75, kTop, MODE_COMBO, 0, List(6, {L"Ctrl", L"C"})); },
+         "key 75 PrtScreen, top layer: item 0 'Ctrl' is not a key name the keyboard knows"},
+        {"long macro", [](CTavoModel& m) {
+             std::vector<std::wstring> steps(2 * 16385 - 1, L"<1 ms>");
+             for (std::size_t i = 0; i < steps.size(); i += 2)
+                 steps[i] = L"B Down";
+             Assign(m, 13, kFn, MODE_MACRO, 0, List(9, steps)); },
+         "key 13 F12, Fn layer: a macro of 16385 steps with recorded pauses; a key holds 16384 at most"},
+    };
+    // clang-format on
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "s", {"--model", "vanta"});
+    for (const auto& c : cases) {
+        auto m = NewModel();
+        Assign(*m, 2, kTop, MODE_SINGLE, kHW_A);
+        c.change(*m);
+        const std::string profile = saveProfile(*m, std::string(c.name) + ".pro");
+        const std::string line = "vantacorv-cli: " + profile + ": " + c.line + "\n";
+        for (const char* command : {"write", "write-keys", "write-lights", "verify"}) {
+            const auto result = cli({command, profile}, socket);
+            EXPECT_EQ(result.exitCode, 3) << command << " " << c.name;
+            EXPECT_EQ(result.err, line) << command;
+        }
+        const auto shown = cli({"show", profile}, socket);
+        EXPECT_EQ(shown.exitCode, 3) << c.name;
+        EXPECT_EQ(shown.err, line);
+        EXPECT_EQ(shown.out.rfind("key 2 F1\ttop\tSingle\tA\n", 0), 0u) << shown.out;
+    }
+    ASSERT_EQ(sim.stop(), 0);
+    for (const auto& slot : readState("s").at("slots"))
+        EXPECT_EQ(slot.get<std::string>(), "");
+}
+
+// A list that lost an item on loading (an ID no list can hold) is refused
+// for writing as the program refuses it; a name cut to what the program shows
+// in a library is only said.
+TEST_F(CliTest, WhatTheLoaderLeftOutIsNamedAndAKeyThatLostItIsNotWritten) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VantaCorv>";
+    const std::string longName(200000, 'n');
+    const std::string lost = dir.write(
+        "lost.pro",
+        head + "<CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"2\" HWCode=\"0\"><ComboKey>"
+               "<List><x ID=\"0\" t1=\"A\"/><x ID=\"100001\" t1=\"B\"/></List>"
+               "</ComboKey></KEY></CurrentSettings></VantaCorv>\r\n");
+    const std::string cut = dir.write(
+        "cut.pro", head + "<PredefinedMacro><List><x ID=\"0\" t1=\"" + longName +
+                       "\"/></List></PredefinedMacro><CurrentSettings><KEY ID=\"5\" "
+                       "Level=\"1\" Mode=\"1\" HWCode=\"43\"/></CurrentSettings></VantaCorv>\r\n");
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "s", {"--model", "vanta"});
+    const auto refused = cli({"write", lost}, socket);
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.err, "vantacorv-cli: " + lost +
+                               ": key 5 F4, Fn layer: 1 item(s) with an ID outside 0..100000 left "
+                               "out (the first: ID 100001)\n");
+    const std::string said = "vantacorv-cli: " + cut +
+                             ": macro library: 1 name(s) longer than 300 characters cut to 300 "
+                             "(the longest had 200000)\n";
+    const auto written = cli({"write", cut}, socket);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    // Before the progress lines.
+    EXPECT_EQ(written.err.rfind(said, 0), 0u) << written.err;
+    const auto shown = cli({"show", cut}, socket);
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.err, said);
+}
+
+// An emulation without keys goes out as the empty slot it reads back as:
+// write and verify agree on it (it used to write, then verify as different).
+TEST_F(CliTest, WriteAndVerifyAgreeOnListsWithoutItems) {
+    auto m = NewModel();
+    CItemList emulation = List(9, {});
+    emulation.Delay = 250;
+    Assign(*m, 6, kTop, MODE_EMULATE, 0, emulation);
+    Assign(*m, 7, kFn, MODE_MACRO, 0, List(9, {}));
+    Assign(*m, 8, kTop, MODE_COMBO, 0, List(6, {}));
+    const std::string profile = saveProfile(*m, "empty-lists.pro");
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "s", {"--model", "vanta"});
+    const auto write = cli({"write-keys", profile}, socket);
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const auto verify = cli({"verify", profile}, socket);
+    EXPECT_EQ(verify.exitCode, 0) << verify.out;
+    ASSERT_EQ(sim.stop(), 0);
+    EXPECT_EQ(readState("s").at("slots").at(StateSlot(kTop, 6)).get<std::string>(),
+              EmptyBlock(1, 6));
 }
 
 } // namespace

@@ -427,6 +427,62 @@ TEST(MainWindowProfiles, AFileThatCannotBeReadOrWrittenIsNamedWithItsReason) {
     });
 }
 
+// A profile whose values the keyboard cannot hold opens whole, with a message
+// naming each; WriteKeys then refuses it and sends nothing (it used to say
+// "OK!!" while the keyboard stored HW code 300 as 44).
+TEST(MainWindowProfiles, ValuesTheKeyboardCannotHoldOpenNamedAndAreNeverWritten) {
+    FastProgress fast;
+    QTemporaryDir dir;
+    const std::wstring file = QDir(dir.path()).filePath("odd.pro").toStdWString();
+    {
+        CTavoModel m;
+        m.BuildKeyTables();
+        m.ResetKeySettings();
+        m.keyMode[30][0] = MODE_SINGLE;
+        m.keyHWCode[30][0] = 300;
+        m.keyMode[5][1] = 99;
+        ASSERT_TRUE(m.SaveProfile(file));
+    }
+    const std::wstring lines = L"key 5 F4, Fn layer: mode 99 is not 0..8\n"
+                               L"key 30 W, top layer: HW code 300 is not 1..204";
+    MainRun run;
+    run.prompts.fileAnswers = {file};
+    run([&](TestDlg& dialog, sim::SimKeyboard& keyboard) {
+        g_model.language = "en-US";
+        clickElement(dialog, kOpenButton);
+        ASSERT_EQ(run.prompts.messages.size(), 1u);
+        EXPECT_EQ(lastMessage(run.prompts),
+                  L"The profile was opened. The keyboard cannot hold these values, which will not "
+                  L"be written until they are changed, or they were changed on opening:\n" +
+                      lines);
+        EXPECT_EQ(g_model.keyHWCode[30][0], 300);
+        EXPECT_EQ(g_model.keyMode[5][1], 99);
+
+        g_model.ignoreClicks = 0;
+        const auto before = keyboard.reportsTaken();
+        clickElement(dialog, kWriteKeysButton);
+        ASSERT_EQ(run.prompts.messages.size(), 2u);
+        EXPECT_EQ(lastMessage(run.prompts), L"The key settings were not written: the keyboard "
+                                            L"cannot hold these values. Change them first:\n" +
+                                                lines);
+        EXPECT_EQ(keyboard.reportsTaken(), before);
+        EXPECT_EQ(g_model.keysNotWritten, 1);
+
+        g_model.language = "zh-CN";
+        clickElement(dialog, kWriteKeysButton);
+        EXPECT_EQ(lastMessage(run.prompts).rfind(L"키 설정을 기록하지 않았습니다.", 0), 0u);
+        EXPECT_NE(lastMessage(run.prompts).find(L"키 30 W, 기본 레이어: HW 코드 300은(는) 1..204"),
+                  std::wstring::npos);
+
+        // Changed, they are written.
+        g_model.keyHWCode[30][0] = 43;
+        g_model.keyMode[5][1] = MODE_NOT_SET;
+        clickElement(dialog, kWriteKeysButton);
+        EXPECT_EQ(lastMessage(run.prompts), L"OK!!");
+        EXPECT_EQ(g_model.keysNotWritten, 0);
+    });
+}
+
 TEST(MainWindowProfiles, ClicksWithinHalfASecondAfterOpenDoNothing) {
     MainRun run;
     run([&](TestDlg& dialog, sim::SimKeyboard&) {

@@ -197,6 +197,73 @@ TEST(Profile, EntriesOutsideTheTablesAreSkipped) {
     EXPECT_EQ(m->keyList[104][1].items, (std::vector<std::wstring>{L"", L"one"}));
 }
 
+std::vector<std::wstring> findingTexts(const std::vector<ConfigFinding>& findings) {
+    std::vector<std::wstring> texts;
+    for (const auto& f : findings)
+        texts.push_back(FindingText(f, "en-US"));
+    return texts;
+}
+
+// What the loader leaves out or cuts is named when the profile opens; a slot
+// list that lost an item keeps the keys from being written while it stands
+// as loaded.
+TEST(Profile, WhatTheLoaderLeavesOutOrCutsIsNamed) {
+    auto m = resetModel();
+    m->BuildKeyTables();
+    ASSERT_TRUE(m->LoadProfile(fixture("out_of_table.pro").wstring()));
+    EXPECT_EQ(findingTexts(JudgeConfiguration(*m)),
+              (std::vector<std::wstring>{
+                  L"profile: 3 AREA entry(s) naming no key of the keyboard left out (the first: "
+                  L"ID -1)",
+                  L"key 104 KPEnter, Fn layer: 3 item(s) with an ID outside 0..100000 left out "
+                  L"(the first: ID -5)",
+                  L"profile: 4 KEY entry(s) naming no key and layer of the keyboard left out "
+                  L"(the first: ID 0 Level 0)",
+                  L"key 104 KPEnter, Fn layer: mode 9 is not 0..8"}));
+
+    const std::string longName(200000, 'n');
+    TempDir dir;
+    const fs::path file = dir.write(
+        "trimmed.pro",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VantaCorv><PredefinedCombo>"
+        "<List SizeOfView=\"6\"><x ID=\"0\" t1=\"" +
+            longName +
+            "\"><List/></x></List>"
+            "</PredefinedCombo><CurrentSettings>"
+            "<KEY ID=\"5\" Level=\"0\" Mode=\"2\" HWCode=\"0\"><ComboKey><List SizeOfView=\"6\">"
+            "<x ID=\"0\" t1=\"A\"/><x ID=\"100001\" t1=\"B\"/></List></ComboKey></KEY>"
+            "<KEY ID=\"6\" Level=\"1\" Mode=\"3\" HWCode=\"0\"><ComboKey><List SizeOfView=\"9\">"
+            "<x ID=\"0\" t1=\"" +
+            longName +
+            "\"/></List></ComboKey></KEY>"
+            "</CurrentSettings></VantaCorv>\r\n");
+    ASSERT_TRUE(m->LoadProfile(file.wstring()));
+    // Cut to what a list shows at once.
+    EXPECT_EQ(m->predefinedCombos.items, std::vector<std::wstring>{std::wstring(300, L'n')});
+    EXPECT_EQ(m->keyList[6][1].items, std::vector<std::wstring>{std::wstring(300, L'n')});
+    EXPECT_EQ(m->keyList[5][0].items, std::vector<std::wstring>{L"A"});
+    const std::wstring quoted = L"'" + std::wstring(40, L'n') + L"...'";
+    EXPECT_EQ(
+        findingTexts(JudgeConfiguration(*m)),
+        (std::vector<std::wstring>{
+            L"combination library: 1 name(s) longer than 300 characters cut to 300 (the "
+            L"longest had 200000)",
+            L"key 5 F4, top layer: 1 item(s) with an ID outside 0..100000 left out (the "
+            L"first: ID 100001)",
+            L"key 6 F5, Fn layer: 1 name(s) longer than 300 characters cut to 300 (the "
+            L"longest had 200000)",
+            L"key 6 F5, Fn layer: item 0 " + quoted + L" is not a key name the keyboard knows"}));
+    EXPECT_EQ(findingTexts(JudgeKeys(*m)).size(), 3u);
+
+    // Edited, the list no longer stands as loaded; cleared, nothing is left.
+    m->keyList[5][0].SetItem(1, L"B");
+    m->keyList[6][1].items[0] = L"A Down";
+    EXPECT_TRUE(JudgeKeys(*m).empty());
+    EXPECT_EQ(JudgeConfiguration(*m).size(), 1u); // the library's cut name
+    m->ResetKeySettings();
+    EXPECT_TRUE(JudgeConfiguration(*m).empty());
+}
+
 // An item ID that comes again replaces the item: its text, and its sub-list
 // from scratch with the outer list's view size, nothing kept from the first.
 TEST(Profile, RepeatedItemIdReplacesTheItemAndItsSubList) {
