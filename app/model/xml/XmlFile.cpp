@@ -376,7 +376,7 @@ bool CXmlDocument::readFile(const std::wstring& path, std::string& text, bool& r
     // device might never end.
     struct stat st {};
     std::wstring openError;
-    const int fd = xmlfile::openRegular(file, false, st, openError);
+    const int fd = xmlfile::openRegular(file, st, openError);
     if (fd < 0) {
         addResult(L"file_error", L"msg", openError);
         return false;

@@ -20,7 +20,6 @@ const struct {
     {S_IFCHR, L"it is a device, not a regular file"},
     {S_IFBLK, L"it is a device, not a regular file"},
     {S_IFSOCK, L"it is a socket, not a regular file"},
-    {S_IFLNK, L"it is a symbolic link"},
 };
 
 } // namespace
@@ -38,19 +37,17 @@ std::wstring notRegularReason(mode_t mode) {
     return L"it is not a regular file";
 }
 
-int openRegular(const std::string& path, bool noFollow, struct stat& info, std::wstring& error) {
+int openRegular(const std::string& path, struct stat& info, std::wstring& error) {
     // A device is not even opened when the name shows what it is: opening
     // one can have effects of its own.
-    if ((noFollow ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info)) == 0 &&
-        !S_ISREG(info.st_mode)) {
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         error = notRegularReason(info.st_mode);
         return -1;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                                            (noFollow ? O_NOFOLLOW : 0));
+    // What was opened is what counts: the name may have changed since.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        // O_NOFOLLOW meeting a link says ELOOP, which would read as a loop.
-        error = noFollow && errno == ELOOP ? notRegularReason(S_IFLNK) : systemReason(errno);
+        error = systemReason(errno);
         return -1;
     }
     if (::fstat(fd, &info) != 0) {

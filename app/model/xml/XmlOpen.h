@@ -18,8 +18,7 @@ std::wstring notRegularReason(mode_t mode);
 
 // Opens path for reading without blocking, even on a named pipe, and keeps
 // the descriptor only when it is a regular file (`info` then describes it).
-// With noFollow, a symbolic link at path is refused rather than followed.
 // -1 with `error` set otherwise.
-int openRegular(const std::string& path, bool noFollow, struct stat& info, std::wstring& error);
+int openRegular(const std::string& path, struct stat& info, std::wstring& error);
 
 } // namespace xmlfile
