@@ -4,6 +4,7 @@
 #include "exit_codes.h"
 #include "platform/codepage.h"
 #include "platform/hex.h"
+#include "terminal_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +46,7 @@ std::vector<int> keysLabelled(const std::wstring& text, bool ignoreCase) {
 
 int usageError(const char* commandName, const std::string& message, Output& io) {
     const Command* command = findCommand(commandName);
-    std::fprintf(io.err, "vantacorv-cli %s: %s\n\n%s", commandName, message.c_str(),
+    std::fprintf(io.err, "vantacorv-cli %s: %s\n\n%s", commandName, shown(message).c_str(),
                  command ? command->usage : "");
     return kUsage;
 }

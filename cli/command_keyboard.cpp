@@ -4,6 +4,7 @@
 #include "pathmatch.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
+#include "terminal_text.h"
 
 namespace cli {
 
@@ -49,7 +50,7 @@ int Keyboard::select(const std::string& devicePath, const std::string& language,
         const Choice choice = findListed(devicePath);
         if (!choice.found) {
             std::fprintf(io.err, "%s\n(no keyboard interface %s is listed)\n", kNotConnected,
-                         devicePath.c_str());
+                         shown(devicePath).c_str());
             return kNoKeyboard;
         }
         platform::hidShowOnly(choice.entry.path);

@@ -2,6 +2,7 @@
 
 #include "command_runs.h"
 #include "exit_codes.h"
+#include "terminal_text.h"
 
 namespace cli {
 
@@ -154,7 +155,7 @@ int runCommandLine(const Arguments& args, Output& io) {
         }
         return command.run(rest, io);
     }
-    std::fprintf(io.err, "vantacorv-cli: unknown command '%s'\n\n", args[0].c_str());
+    std::fprintf(io.err, "vantacorv-cli: unknown command '%s'\n\n", shown(args[0]).c_str());
     printOverview(io.err);
     return kUsage;
 }

@@ -4,6 +4,7 @@
 #include "command_runs.h"
 
 #include "SlotArray.h"
+#include "XmlSafeWrite.h"
 #include "arguments.h"
 #include "command_keyboard.h"
 #include "exit_codes.h"
@@ -13,6 +14,7 @@
 #include "platform/hid.h"
 #include "profile_file.h"
 #include "progress.h"
+#include "terminal_text.h"
 
 #include <cstdint>
 
@@ -83,12 +85,12 @@ int writeProfile(const char* name, const Arguments& args, bool keys, bool lights
             return code;
         if (const int code = writeKeys(keyboard, io); code != kDone)
             return code;
-        std::fprintf(io.out, "Keys written from %s.\n", path.c_str());
+        std::fprintf(io.out, "Keys written from %s.\n", shown(path).c_str());
     }
     if (lights) {
         if (const int code = writeLights(keyboard, io); code != kDone)
             return code;
-        std::fprintf(io.out, "Colours written from %s.\n", path.c_str());
+        std::fprintf(io.out, "Colours written from %s.\n", shown(path).c_str());
     }
     return kDone;
 }
@@ -106,7 +108,7 @@ int runList(const Arguments& args, Output& io) {
         if (type == 0)
             continue;
         std::fprintf(io.out, "%zu %d %s %s\n", i, type, hwi::traitsOrDefault(type).name,
-                     platform::wideToUtf8(entries[i].path).c_str());
+                     cli::shown(entries[i].path).c_str());
         ++shown;
     }
     if (shown == 0) {
@@ -130,7 +132,7 @@ int runVersion(const Arguments& args, Output& io) {
                      kFailedVersionText[inv.language == "zh-CN" ? 0 : 1]);
         return kDeviceFailed;
     }
-    std::fprintf(io.out, "%s\n", platform::wideToUtf8(text).c_str());
+    std::fprintf(io.out, "%s\n", shown(std::wstring(text)).c_str());
     return kDone;
 }
 
@@ -151,6 +153,11 @@ int runRead(const Arguments& args, Output& io) {
     if (const int code = parseInvocation("read", args, 1, kAllOptions, inv, io); code != kDone)
         return code;
     const std::string& path = inv.positional[0];
+    // A folder, a pipe or a device is refused before the keyboard is read.
+    if (std::wstring why; !xmlfile::checkReplaceable(path, why)) {
+        std::fprintf(io.err, "vantacorv-cli: %s: %s\n", shown(path).c_str(), shown(why).c_str());
+        return kBadInput;
+    }
     Keyboard keyboard;
     if (const int code = keyboard.selectAndOpen(inv.device, inv.language, io); code != kDone)
         return code;
@@ -166,10 +173,11 @@ int runRead(const Arguments& args, Output& io) {
         return deviceFailed("reading the colours", io);
     // Only a whole read is saved; a file that was there stays until then.
     if (!model.SaveProfile(platform::utf8ToWide(path))) {
-        std::fprintf(io.err, "vantacorv-cli: %s: the profile could not be written\n", path.c_str());
+        std::fprintf(io.err, "vantacorv-cli: %s: the profile could not be written: %s\n",
+                     shown(path).c_str(), shown(model.profileError).c_str());
         return kBadInput;
     }
-    std::fprintf(io.out, "Keys and colours read into %s.\n", path.c_str());
+    std::fprintf(io.out, "Keys and colours read into %s.\n", shown(path).c_str());
     return kDone;
 }
 

@@ -4,8 +4,8 @@
 #include "arguments.h"
 #include "command_keyboard.h"
 #include "exit_codes.h"
-#include "platform/codepage.h"
 #include "profile_file.h"
+#include "terminal_text.h"
 
 namespace cli {
 
@@ -27,8 +27,8 @@ int runShow(const Arguments& args, Output& io) {
             if (mode == MODE_NOT_SET)
                 continue;
             std::fprintf(io.out, "%s\t%s\t%s\t%s\n", keyName(k).c_str(), l == 0 ? "top" : "Fn",
-                         platform::wideToUtf8(model->ModeName(mode)).c_str(),
-                         platform::wideToUtf8(model->KeyAssignmentText(k, l)).c_str());
+                         shown(model->ModeName(mode)).c_str(),
+                         shown(model->KeyAssignmentText(k, l)).c_str());
         }
     }
     return judgeProfile(*model, path, io);

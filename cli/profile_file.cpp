@@ -2,6 +2,7 @@
 
 #include "exit_codes.h"
 #include "platform/codepage.h"
+#include "terminal_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,7 +46,7 @@ std::string slotName(int keyIndex, int layer) {
 
 int readProfile(CTavoModel& model, const std::string& path, Output& io) {
     auto refuse = [&](const std::string& reason) {
-        std::fprintf(io.err, "vantacorv-cli: %s: %s\n", path.c_str(), reason.c_str());
+        std::fprintf(io.err, "vantacorv-cli: %s: %s\n", shown(path).c_str(), shown(reason).c_str());
         return kBadInput;
     };
     if (const std::string why = unreadableReason(path); !why.empty())

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "profile_file.h"
 #include "progress.h"
+#include "terminal_text.h"
 
 namespace cli {
 
@@ -120,13 +121,13 @@ int runVerify(const Arguments& args, Output& io) {
     }
 
     for (const auto& line : lines)
-        std::fprintf(io.out, "%s\n", line.c_str());
+        std::fprintf(io.out, "%s\n", shown(line).c_str());
     if (lines.empty()) {
-        std::fprintf(io.out, "The keyboard holds %s.\n", path.c_str());
+        std::fprintf(io.out, "The keyboard holds %s.\n", shown(path).c_str());
         return kDone;
     }
     std::fprintf(io.out, "%zu difference%s between %s and the keyboard.\n", lines.size(),
-                 lines.size() == 1 ? "" : "s", path.c_str());
+                 lines.size() == 1 ? "" : "s", shown(path).c_str());
     return kDeviceFailed;
 }
 

@@ -99,7 +99,7 @@ std::wstring fileError(const CXmlDocument& doc, std::wstring_view fallback) {
         const std::size_t from = open + 5;
         const std::size_t close = log.find(L'"', from);
         if (close != std::wstring::npos && close > from)
-            return log.substr(from, close - from);
+            return CXmlDocument::Unescape(log.substr(from, close - from));
     }
     return std::wstring(fallback);
 }

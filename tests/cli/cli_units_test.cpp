@@ -3,6 +3,7 @@
 #include "TavoModel.h"
 #include "arguments.h"
 #include "progress.h"
+#include "terminal_text.h"
 #include "verify.h"
 
 #include <pty.h>
@@ -52,6 +53,35 @@ TEST(CliArguments, Colours) {
     EXPECT_EQ(cli::parseColour("#0A0b0C"), (std::array<int, 3>{10, 11, 12}));
     for (const char* bad : {"", "fff", "ff80000", "gg0000", "#", "ff 000", "-10000"})
         EXPECT_FALSE(cli::parseColour(bad)) << bad;
+}
+
+// Control characters cannot reach the terminal as they are: no escape
+// sequence, carriage return or line break from a file or the keyboard.
+TEST(CliTerminalText, ControlCharactersAreWrittenOut) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"Ctrl | C", "Ctrl | C"},
+        {"\xe4\xb8\xad \xc3\xa9 \xf0\x9f\x98\x80 \\", "\xe4\xb8\xad \xc3\xa9 \xf0\x9f\x98\x80 \\"},
+        {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+        {"a\tb\r\nc", "a\\x09b\\x0d\\x0ac"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7f", "del\\x7f"},
+        // C1 controls, which some terminals also obey (CSI, NEL).
+        {"\xc2\x9b"
+         "31m\xc2\x85",
+         "\\u009b31m\\u0085"},
+        {"\xc2\xa0", "\xc2\xa0"},
+        // Bytes that are not UTF-8: a lone continuation, a cut sequence,
+        // an overlong '<' and a surrogate.
+        {"\x80x\xe4\xb8", "\\x80x\\xe4\\xb8"},
+        {"\xc0\xbc", "\\xc0\\xbc"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::shown(c.in), c.out) << c.in;
+    EXPECT_EQ(cli::shown(std::wstring(L"V1\x1b[2J\u4e2d")), "V1\\x1b[2J\xe4\xb8\xad");
 }
 
 TEST(CliVerify, DefinitionsReadBackAsTheyTravel) {

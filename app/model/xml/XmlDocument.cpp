@@ -413,6 +413,9 @@ void CXmlDocument::parse() {
         // Start tag or empty-element tag.
         std::size_t p = nameEndZ(t, at + 1);
         bool empty = false, done = false, bad = false;
+        // A '<' the grammar does not allow inside a tag (in a value too):
+        // where a quote was left open, it is where the next tag begins.
+        std::size_t stray = len;
         // t[len] is the string's NUL, which ends every scan below.
         while (p < len) {
             char d = t[p];
@@ -435,8 +438,10 @@ void CXmlDocument::parse() {
                 ++p;
                 continue;
             }
-            if (d == '<')
-                break; // a new tag starts: this one is unterminated
+            if (d == '<') {
+                stray = p;
+                break;
+            }
             if (!isNameStart(d)) {
                 bad = true;
                 ++p;
@@ -451,6 +456,11 @@ void CXmlDocument::parse() {
                     ++p;
                 if (t[p] == '"' || t[p] == '\'') {
                     const std::size_t qe = findChar(t, p + 1, len, t[p]);
+                    const std::size_t lt = findChar(t, p + 1, qe, '<');
+                    if (lt < qe) {
+                        stray = lt;
+                        break;
+                    }
                     if (qe == len) {
                         p = len;
                         break;
@@ -462,6 +472,13 @@ void CXmlDocument::parse() {
                         ++p;
                 }
             }
+        }
+        if (stray < len) {
+            // Refused whole, and the scan goes on from there: ending the
+            // parse here would leave the rest of the text unread.
+            syntax(L"first_tag_syntax", stray);
+            pos = stray;
+            continue;
         }
         if (!done) {
             unterminated(L"start_tag", at);

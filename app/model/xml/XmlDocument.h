@@ -86,8 +86,9 @@ class CXmlDocument {
     // without one). The file is replaced atomically: the text goes to a
     // temporary file in the same folder, is flushed to disk, read back and
     // compared, and then renamed over path. With a backupPath, an existing
-    // file at path becomes that backup first. A failed save leaves any old
-    // file as it was.
+    // file at path becomes that backup first. A symbolic link at path is
+    // followed and kept; anything but a regular file is refused. A failed
+    // save leaves any old file as it was (see XmlSafeWrite.h).
     bool SaveFile(const std::wstring& path, const std::wstring& text,
                   const std::wstring& backupPath = {});
     // SaveFile of the document's own text, without a wide copy of it.

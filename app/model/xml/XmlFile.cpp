@@ -3,6 +3,7 @@
 #include "XmlDocument.h"
 
 #include "XmlChars.h"
+#include "XmlOpen.h"
 #include "XmlSafeWrite.h"
 #include "platform/codepage.h"
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -372,13 +372,16 @@ bool CXmlDocument::readFile(const std::wstring& path, std::string& text, bool& r
     resultLog.clear();
     text.clear();
     const std::string file = platform::wideToUtf8(path);
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: a named pipe would keep the read waiting, a
+    // device might never end.
+    struct stat st {};
+    std::wstring openError;
+    const int fd = xmlfile::openRegular(file, st, openError);
     if (fd < 0) {
-        addResult(L"file_error", L"msg", lastError());
+        addResult(L"file_error", L"msg", openError);
         return false;
     }
-    struct stat st {};
-    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const bool sized = st.st_size > 0;
     // Element offsets are 32-bit: no limit may let a file come near that.
     const std::uint64_t maxBytes =
         std::min<std::uint64_t>(limits_.maxFileBytes, std::uint64_t(1) << 30);

@@ -1,13 +1,19 @@
 #include "XmlSafeWrite.h"
 
+#include "XmlOpen.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +23,17 @@ namespace {
 
 std::atomic<WriteFunction> g_write{&::write};
 
+// The hidden temporary names: "." + the file's name + kTempMark + a random
+// suffix. Only this code makes such names, so clearing them cannot touch a
+// file of the user's.
+constexpr char kTempMark[] = ".vantacorv-save.";
+constexpr std::size_t kSuffixLength = 6;
+constexpr char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinks = 40;
+
 std::wstring lastError() {
-    return platform::utf8ToWide(std::strerror(errno));
+    return systemReason(errno);
 }
 
 // Every byte or false: a write that takes less than it was given goes on
@@ -43,11 +58,11 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Up to n bytes, fewer only at the end of the file.
-std::size_t readFull(int fd, char* into, std::size_t n) {
+// Up to n bytes from offset `at`, fewer only at the end of the file.
+std::size_t readFull(int fd, char* into, std::size_t n, off_t at) {
     std::size_t got = 0;
     while (got < n) {
-        const ssize_t r = ::read(fd, into + got, n - got);
+        const ssize_t r = ::pread(fd, into + got, n - got, at + static_cast<off_t>(got));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -69,27 +84,24 @@ template <class Sink> bool forEachChunk(const Content& content, Sink&& sink) {
     return true;
 }
 
-// Whether the file at path holds exactly the content: what the disk gives
+// Whether the file open as fd holds exactly the content: what the disk gives
 // back is compared, not what the writes said they took.
-bool readsBackAs(const std::string& path, const Content& content) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+bool readsBackAs(int fd, const Content& content) {
     char got[65536];
-    bool same = forEachChunk(content, [&](const char* p, std::size_t n) {
+    off_t at = 0;
+    const bool same = forEachChunk(content, [&](const char* p, std::size_t n) {
         while (n > 0) {
             const std::size_t want = std::min(n, sizeof got);
-            if (readFull(fd, got, want) != want || std::memcmp(got, p, want) != 0)
+            if (readFull(fd, got, want, at) != want || std::memcmp(got, p, want) != 0)
                 return false;
             p += want;
             n -= want;
+            at += static_cast<off_t>(want);
         }
         return true;
     });
     // And nothing after it.
-    same = same && readFull(fd, got, 1) == 0;
-    ::close(fd);
-    return same;
+    return same && readFull(fd, got, 1, at) == 0;
 }
 
 std::string folderOf(const std::string& file) {
@@ -99,54 +111,222 @@ std::string folderOf(const std::string& file) {
     return slash == 0 ? std::string("/") : file.substr(0, slash);
 }
 
-// A name beside `base` that nothing uses yet, created empty.
-int createUnique(const std::string& base, std::string& name) {
-    name = base + ".XXXXXX";
-    return ::mkstemp(name.data());
+std::string nameOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
-// Makes the regular file at `file`, if there is one, the new `backup`: a
-// second name for the old file itself where the file system has hard links,
-// else a flushed copy. The backup appears whole or not at all.
-bool keepBackup(const std::string& file, const std::string& backup, std::wstring& error) {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return true; // nothing to keep
-    std::string tmp;
-    int fd = createUnique(backup, tmp);
-    if (fd < 0) {
-        error = lastError();
-        return false;
+// The temporary names' common part for a file of this name, cut so that a
+// whole name stays within what a folder takes.
+std::string tempPrefix(const std::string& name) {
+    constexpr std::size_t kRoom = NAME_MAX - 1 - (sizeof kTempMark - 1) - kSuffixLength;
+    return "." + name.substr(0, kRoom) + kTempMark;
+}
+
+bool isSuffix(std::string_view s) {
+    return s.size() == kSuffixLength && std::all_of(s.begin(), s.end(), [](char c) {
+               return std::strchr(kSuffixChars, c) != nullptr && c != '\0';
+           });
+}
+
+// The name a save writes: symbolic links at `file` are followed (each
+// relative one from its own folder), so that a link stays a link and its
+// file gets the new content.
+bool followLinks(const std::string& file, std::string& target, std::wstring& error) {
+    target = file;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true; // a new file, or an error the save itself will name
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), to, sizeof to);
+        if (n < 0 || static_cast<std::size_t>(n) >= sizeof to) {
+            error = n < 0 ? lastError() : systemReason(ENAMETOOLONG);
+            return false;
+        }
+        const std::string next(to, static_cast<std::size_t>(n));
+        target = next.front() == '/' ? next : folderOf(target) + "/" + next;
     }
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    if (::link(file.c_str(), tmp.c_str()) != 0) {
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-        const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        bool ok = fd >= 0 && in >= 0;
-        char buf[65536];
-        for (std::size_t n; ok && (n = readFull(in, buf, sizeof buf)) > 0;)
-            ok = writeAll(fd, buf, n);
-        ok = ok && ::fsync(fd) == 0;
-        if (!ok)
-            error = lastError();
-        if (in >= 0)
-            ::close(in);
-        if (fd >= 0 && ::close(fd) != 0 && ok) {
+    error = systemReason(ELOOP);
+    return false;
+}
+
+// Removes what earlier saves of the same name left when they were killed:
+// files with the program's temporary names that no living save holds
+// locked. A save holds its temporary files locked from the moment it makes
+// them.
+void clearLeftovers(const std::string& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        if (name.size() != prefix.size() + kSuffixLength ||
+            name.substr(0, prefix.size()) != prefix || !isSuffix(name.substr(prefix.size())))
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        const int fd =
+            ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+std::string randomSuffix() {
+    unsigned char bytes[kSuffixLength];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // Only needs to differ from names in use: the clock and the process do.
+        auto seed = static_cast<std::uint64_t>(
+                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    (static_cast<std::uint64_t>(::getpid()) << 32);
+        for (unsigned char& b : bytes) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            b = static_cast<unsigned char>(seed >> 56);
+        }
+    }
+    std::string suffix;
+    for (unsigned char b : bytes)
+        suffix += kSuffixChars[b % (sizeof kSuffixChars - 1)];
+    return suffix;
+}
+
+// Creates a new temporary file in folder, locked; `mode` goes through the
+// umask as for any new file.
+int createTemp(const std::string& folder, const std::string& prefix, mode_t mode, std::string& path,
+               std::string& suffix) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        suffix = randomSuffix();
+        path = folder + "/" + prefix + suffix;
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the name still is what the save found there: the file it opened,
+// or nothing. Something put there since is never replaced.
+bool stillThere(const std::string& target, bool existed, const struct stat& found) {
+    struct stat now {};
+    if (::lstat(target.c_str(), &now) != 0)
+        return !existed && errno == ENOENT;
+    return existed && S_ISREG(now.st_mode) && sameFile(now, found);
+}
+
+// Copies the open file `from` into the new file `to`, flushed.
+bool copyInto(int from, int to) {
+    char buf[65536];
+    off_t at = 0;
+    for (std::size_t n; (n = readFull(from, buf, sizeof buf, at)) > 0; at += static_cast<off_t>(n))
+        if (!writeAll(to, buf, n))
+            return false;
+    return ::fsync(to) == 0;
+}
+
+// Makes the file at `file` (open as `old` when it could be read, described
+// by `found`) the new backup: a second name for the old file itself where
+// the file system has hard links, else a flushed copy. The backup appears
+// whole under its name or not at all; a link at the backup's name is
+// followed as at the file's.
+bool keepBackup(const std::string& file, int old, const struct stat& found,
+                const std::string& backup, const std::string& suffix, std::wstring& error) {
+    auto fail = [&](const std::wstring& reason) {
+        error =
+            L"the backup " + platform::utf8ToWide(backup) + L" could not be made (" + reason + L")";
+        return false;
+    };
+    std::string target;
+    std::wstring why;
+    if (!followLinks(backup, target, why))
+        return fail(why);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return fail(notRegularReason(st.st_mode));
+        // Already a second name of this very file (a save killed before its
+        // last rename leaves that): a rename between two names of one file
+        // would do nothing and leave the temporary name behind.
+        if (sameFile(st, found))
+            return true;
+    }
+    const std::string folder = folderOf(target);
+    const std::string prefix = tempPrefix(nameOf(target));
+    clearLeftovers(folder, prefix);
+    const std::string tmp = folder + "/" + prefix + suffix;
+    // The old file is held locked, and with it the second name it gets.
+    if (old >= 0)
+        (void)::flock(old, LOCK_EX | LOCK_NB);
+    if (::link(file.c_str(), tmp.c_str()) == 0) {
+        if (::lstat(tmp.c_str(), &st) != 0 || !sameFile(st, found)) {
+            ::unlink(tmp.c_str());
+            return fail(L"the file was replaced during the save");
+        }
+    } else {
+        if (old < 0)
+            return fail(lastError());
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              found.st_mode & 0777);
+        if (fd < 0)
+            return fail(lastError());
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        bool ok = copyInto(old, fd);
+        std::wstring reason = ok ? std::wstring() : lastError();
+        if (::close(fd) != 0 && ok) {
             ok = false;
-            error = lastError();
+            reason = lastError();
         }
         if (!ok) {
             ::unlink(tmp.c_str());
-            return false;
+            return fail(reason);
         }
     }
-    if (::rename(tmp.c_str(), backup.c_str()) != 0) {
-        error = lastError();
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const std::wstring reason = lastError();
         ::unlink(tmp.c_str());
-        return false;
+        return fail(reason);
     }
     return true;
+}
+
+// Moves the temporary file to the name; a name that was free must still be
+// free, where the system can promise that.
+bool moveInto(const std::string& tmp, const std::string& target, bool existed) {
+#ifdef RENAME_NOREPLACE
+    if (!existed) {
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+    }
+#else
+    (void)existed;
+#endif
+    return ::rename(tmp.c_str(), target.c_str()) == 0;
+}
+
+void syncFolder(const std::string& folder) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
 }
 
 } // namespace
@@ -155,25 +335,72 @@ WriteFunction SetWriteFunction(WriteFunction write) {
     return g_write.exchange(write ? write : &::write);
 }
 
+bool checkReplaceable(const std::string& file, std::wstring& error) {
+    std::string target;
+    if (!followLinks(file, target, error))
+        return false;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = notRegularReason(st.st_mode);
+        return false;
+    }
+    return true;
+}
+
 bool replaceFile(const std::string& file, const Content& content, const std::string& backup,
                  std::wstring& error, std::size_t& written) {
     written = 0;
-    std::string tmp;
-    const int fd = createUnique(file, tmp);
-    if (fd < 0) {
+    std::string target;
+    if (!followLinks(file, target, error))
+        return false;
+
+    // What is there now: nothing, or a regular file, opened without waiting
+    // and checked as opened. Anything else stays as it is.
+    struct stat found {};
+    bool existed = false;
+    int old = -1;
+    if (::lstat(target.c_str(), &found) == 0) {
+        existed = true;
+        if (!S_ISREG(found.st_mode)) {
+            error = notRegularReason(found.st_mode);
+            return false;
+        }
+        old = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        struct stat opened {};
+        if (old >= 0 &&
+            (::fstat(old, &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(opened, found))) {
+            ::close(old);
+            error = L"the file was replaced during the save";
+            return false;
+        }
+        // One that may be replaced but not read is saved all the same; only
+        // its backup then needs the file system's hard links.
+        if (old < 0 && errno != EACCES) {
+            error = lastError();
+            return false;
+        }
+    } else if (errno != ENOENT) {
         error = lastError();
         return false;
     }
-    struct stat st {};
-    mode_t mode;
-    if (::stat(file.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+
+    const std::string folder = folderOf(target);
+    const std::string prefix = tempPrefix(nameOf(target));
+    clearLeftovers(folder, prefix);
+    std::string tmp, suffix;
+    // A new file is made as any other (0666 less the umask); a replaced one
+    // keeps its owner, as far as this user may give it, and its mode.
+    const int fd = createTemp(folder, prefix, existed ? 0600 : 0666, tmp, suffix);
+    if (fd < 0) {
+        error = lastError();
+        if (old >= 0)
+            ::close(old);
+        return false;
     }
-    (void)::fchmod(fd, mode); // best effort: a file we cannot chmod still saves
+    if (existed) {
+        (void)::fchown(fd, found.st_uid, found.st_gid);
+        (void)::fchmod(fd, found.st_mode & 07777);
+    }
 
     std::wstring err;
     bool ok = forEachChunk(content,
@@ -186,31 +413,35 @@ bool replaceFile(const std::string& file, const Content& content, const std::str
               ::fsync(fd) == 0;
     if (!ok)
         err = lastError();
+    if (ok && !readsBackAs(fd, content)) {
+        ok = false;
+        err = L"the file did not read back as it was written";
+    }
+    if (ok && !stillThere(target, existed, found)) {
+        ok = false;
+        err = L"the file was replaced during the save";
+    }
+    if (ok && existed && !backup.empty() && !keepBackup(target, old, found, backup, suffix, err))
+        ok = false;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = lastError();
     }
-    if (ok && !readsBackAs(tmp, content)) {
-        ok = false;
-        err = L"the file did not read back as it was written";
-    }
-    if (ok && !backup.empty() && !keepBackup(file, backup, err))
-        ok = false;
-    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
+    if (ok && !moveInto(tmp, target, existed)) {
         ok = false;
         err = lastError();
     }
+    if (old >= 0)
+        ::close(old);
     if (!ok) {
         ::unlink(tmp.c_str());
         error = err;
         return false;
     }
     // Make the renames themselves durable.
-    const int dfd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolder(folder);
+    if (existed && !backup.empty() && folderOf(backup) != folder)
+        syncFolder(folderOf(backup));
     return true;
 }
 

@@ -2,6 +2,12 @@
 // whole new one: the bytes go to a temporary file beside it, every write's
 // length is checked, the file is flushed, read back and compared, the old file
 // is kept as a backup, and only then is the new one renamed over it.
+//
+// A symbolic link is followed to its file, which gets the new content, so the
+// link stays. Anything there that is not a regular file (a folder, a named
+// pipe, a device) is refused and left as it is. Temporary files have hidden
+// names with the program's mark; a save removes those that an earlier save of
+// the same name left behind when it was killed.
 #pragma once
 
 #include <cstddef>
@@ -21,11 +27,19 @@ struct Content {
 
 // Writes `content` to `file` as described above. With a non-empty `backup`,
 // an existing regular file at `file` becomes `backup` (replacing an older
-// one) just before the new file takes its place. False with `error` set
-// (the system's message) when anything failed; `file` is then as it was.
-// `written` receives the length of the new file.
+// one) just before the new file takes its place; a backup that cannot be
+// made stops the save. False with `error` set (the system's message, or what
+// is wrong with the file or its backup, naming the backup) when anything
+// failed; `file` is then as it was. A replaced file keeps its mode; a new
+// one gets 0666 less the umask. `written` receives the length of the new
+// file.
 bool replaceFile(const std::string& file, const Content& content, const std::string& backup,
                  std::wstring& error, std::size_t& written);
+
+// Whether replaceFile could put a file at `file` at all: false, with the
+// reason, when the name (or the end of its links) is something other than a
+// regular file, or its links cannot be followed.
+bool checkReplaceable(const std::string& file, std::wstring& error);
 
 // The function every write of replaceFile goes through, ::write unless a test
 // has put a faulty one in its place. Returns the one it replaces.

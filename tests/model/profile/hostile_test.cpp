@@ -227,6 +227,18 @@ TEST(HostileProfile, EachIsRefusedWithItsReasonOrLoadedWithinFixedBounds) {
         if (i % 97 == 0)
             cases[7].bytes += '\0';
     }
+    // A quote left open in one colour line and closed in a later one: the
+    // lines between would become one value and their keys silently black.
+    {
+        std::string hidden = whole;
+        const std::size_t five = hidden.find("<AREA ID=\"5\"");
+        const std::size_t eight = hidden.find("<AREA ID=\"8\"");
+        ASSERT_TRUE(five != std::string::npos && eight != std::string::npos);
+        hidden.insert(hidden.find("/>", eight), "'");
+        hidden.insert(hidden.find("/>", five), " note='");
+        cases.push_back({"a quote left open hides the lines up to the next quote", hidden, nullptr,
+                         false, damaged});
+    }
     // Cut at every tenth of the file.
     for (int tenth = 1; tenth <= 9; ++tenth)
         cases.push_back({"cut at " + std::to_string(tenth) + "/10",

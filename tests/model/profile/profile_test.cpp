@@ -322,7 +322,7 @@ TEST(Profile, FailedSaveKeepsTheOldFile) {
     fs::create_directory(target); // cannot be replaced by a file
     auto m = fullModel();
     EXPECT_FALSE(m->SaveProfile(target.wstring()));
-    EXPECT_EQ(m->profileError, L"Is a directory");
+    EXPECT_EQ(m->profileError, L"it is a folder, not a file");
     EXPECT_FALSE(m->SaveProfile((dir.folder() / "no" / "such" / "folder.pro").wstring()));
     EXPECT_EQ(m->profileError, L"No such file or directory");
     EXPECT_TRUE(fs::is_directory(target));

@@ -242,15 +242,28 @@ TEST(CrashSafeSave, ASaveLoopKilledAtRandomPointsLeavesTheOldOrTheNewProfile) {
         }
         auto loaded = std::make_unique<CTavoModel>();
         ASSERT_TRUE(loaded->LoadProfile(file.wstring())) << "kill " << i;
-        // A killed save may leave its temporary file; it never takes the
-        // profile's name.
+        // A killed save may leave a temporary file under a hidden name of
+        // its own, never the profile's; the next save of the profile clears
+        // it.
+        auto leftovers = [&] {
+            std::string names;
+            for (const auto& entry : fs::directory_iterator(dir.folder())) {
+                const std::string name = entry.path().filename().string();
+                if (name != "p.pro" && name != "p.pro.bak")
+                    names += name + " ";
+            }
+            return names;
+        };
         for (const auto& entry : fs::directory_iterator(dir.folder())) {
             const std::string name = entry.path().filename().string();
             if (name != "p.pro" && name != "p.pro.bak") {
-                EXPECT_EQ(name.rfind("p.pro", 0), 0u) << name;
-                fs::remove(entry.path());
+                EXPECT_TRUE(name.rfind(".p.pro.vantacorv-save.", 0) == 0 ||
+                            name.rfind(".p.pro.bak.vantacorv-save.", 0) == 0)
+                    << name;
             }
         }
+        ASSERT_TRUE(loaded->SaveProfile(file.wstring())) << "kill " << i;
+        EXPECT_EQ(leftovers(), "") << "kill " << i;
     }
     std::printf("crash-safe save: %d kills of a save loop, profile whole after each\n", kills);
 }

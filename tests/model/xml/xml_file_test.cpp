@@ -10,6 +10,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +129,56 @@ TEST(XmlLoadFile, MissingFile) {
     EXPECT_FALSE(doc.LoadFile(L"/nonexistent/dir/file.pro", text));
     EXPECT_TRUE(logHas(doc, L"<file_error msg=\"No such file or directory\"/>"));
     EXPECT_EQ(text, L"");
+}
+
+// What the function returns in a child process, or -1 when the child had
+// not ended after `seconds` (or died otherwise).
+template <class F> int inChild(F&& f, unsigned seconds) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        ::_exit(f());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A named pipe nobody writes to would keep a plain open waiting for ever, and
+// a device would read as an empty file that was "read completely".
+TEST(XmlLoadFile, OnlyARegularFileIsOpenedAndNothingWaits) {
+    TempDir dir;
+    const fs::path pipe = dir.folder() / "pipe.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path folder = dir.folder() / "folder.xml";
+    fs::create_directory(folder);
+    // The machine's own /dev/null is never used: CI runs as root.
+    const fs::path device = dir.folder() / "null.xml";
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    const struct {
+        fs::path path;
+        const wchar_t* reason;
+    } cases[] = {{pipe, L"it is a named pipe, not a regular file"},
+                 {folder, L"it is a folder, not a file"},
+                 {device, L"it is a device, not a regular file"}};
+    for (const auto& c : cases) {
+        if (c.path == device && !haveDevice) {
+            std::printf("no device node case: mknod is not permitted here\n");
+            continue;
+        }
+        // 0 refused with the reason, 1 reported as read, 2 another reason.
+        const int outcome = inChild(
+            [&] {
+                CXmlDocument doc;
+                if (doc.LoadFile(c.path.wstring()))
+                    return 1;
+                return logHas(doc, L"<file_error msg=\"" + std::wstring(c.reason) + L"\"/>") ? 0
+                                                                                             : 2;
+            },
+            10);
+        EXPECT_EQ(outcome, 0) << c.path << (outcome < 0 ? ": still waiting" : "");
+    }
 }
 
 TEST(XmlSaveFile, WritesUtf8WithoutMarkAndReadsBack) {

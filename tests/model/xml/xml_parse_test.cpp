@@ -2,6 +2,8 @@
 #include "xml_test_util.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +19,7 @@ TEST(XmlParse, WellFormednessAndResults) {
     };
     const Case cases[] = {
         {L"<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ENTITY a \"]>\">]>\r\n<!-- c <x> -->"
-         L"<r a='1' b=2 c=\"<\"><![CDATA[<y>]]><?pi x?></r>\r\n",
+         L"<r a='1' b=2 c=\">\"><![CDATA[<y>]]><?pi x?></r>\r\n",
          true, L""},
         {L"<r><a></b></a></r>", false, L"<lone_end_tag tagname=\"b\" offset=\"6\"/>"},
         {L"<r><a><b></r>", false, L"<unended_start_tag tagname=\"b\" offset=\"6\"/>"},
@@ -67,6 +69,37 @@ TEST(XmlParse, BrokenDocumentIsStillIndexed) {
     ASSERT_TRUE(doc.EnterElement());
     ASSERT_TRUE(doc.FindElement(L"b"));
     EXPECT_EQ(doc.GetAttribute(L"x"), L"1");
+}
+
+// A '<' inside a tag, quoted or not, is malformed where it stands; the scan
+// goes on from it as from the start of the next tag, so that nothing after
+// it is lost and nothing is hidden inside a value.
+TEST(XmlParse, ALessThanInsideATagIsRefusedWhereItStands) {
+    const struct {
+        const wchar_t* text;
+        unsigned offset; // of the '<' refused
+        std::vector<std::wstring> indexed;
+    } cases[] = {
+        {L"<r><a b=\"1\" <c/></r>", 12, {L"r", L"c"}},
+        {L"<r><a b=1<c/></r>", 9, {L"r", L"c"}},
+        {L"<r><a b='x<c/>'/></r>", 10, {L"r", L"c"}},
+        // A quote left open would swallow whole elements into one value.
+        {L"<r><a b='1/>\r\n<c/>\r\n<d x='2'/></r>", 14, {L"r", L"c", L"d"}},
+        {L"<r><a b=\"1\"\r\n<c/>", 13, {L"r", L"c"}},
+    };
+    for (const auto& c : cases) {
+        CXmlDocument doc;
+        EXPECT_FALSE(doc.SetText(c.text)) << c.text;
+        // The first syntax result is the one for that '<'.
+        const std::wstring& log = doc.GetResult();
+        const std::size_t at = log.find(L"<first_tag_syntax offset=\"" + std::to_wstring(c.offset));
+        EXPECT_TRUE(at != std::wstring::npos && at == log.find(L"_syntax") - 10)
+            << c.text << " log: " << std::string(log.begin(), log.end());
+        std::vector<std::wstring> names;
+        for (const ElementView& e : walk(doc))
+            names.push_back(e.name);
+        EXPECT_EQ(names, c.indexed) << c.text;
+    }
 }
 
 TEST(XmlParse, UnendedElementsAreMarkedAndCloseAtTheOuterEndTag) {
