@@ -72,7 +72,9 @@ TEST(WireBytes, EveryReportTheLibrarySendsByteForByte) {
           {109, "00 00 F0 02 05 00 01 41"},
           {208, "00 00 F0 02 68 00 00"},
           {209, "00 00 F6*63"}}},
-        {"key read request", [](CTavoHWI& hwi) { hwi.readKeyDefinationFromDev(nullptr); }, 1,
+        {"key read request",
+         [](CTavoHWI& hwi) { hwi.readKeyDefinationFromDev(nullptr); },
+         1,
          {{0, "00 00 F2"}}},
         {"light write",
          [](CTavoHWI& hwi) {
@@ -87,14 +89,17 @@ TEST(WireBytes, EveryReportTheLibrarySendsByteForByte) {
           {5, "00 00 E0 3D 11*61"},
           {6, "00 00 E0 07 22*7"},
           {7, "00 E6*64"}}},
-        {"light read request", [](CTavoHWI& hwi) { hwi.readKeyLightFromDev(); }, 1,
+        {"light read request",
+         [](CTavoHWI& hwi) { hwi.readKeyLightFromDev(); },
+         1,
          {{0, "00 00 E2"}}},
         {"counters read request",
          [](CTavoHWI& hwi) {
              int counters[104];
              hwi.getPressCounterFromDev(counters);
          },
-         1, {{0, "00 00 E3"}}},
+         1,
+         {{0, "00 00 E3"}}},
     };
     for (const auto& c : cases) {
         OpenKeyboard kb;
@@ -125,16 +130,16 @@ TEST(WireBytes, TheRepliesOfEachFamilyAreTakenByTheirCodes) {
     });
 
     // Version: late replies of the other exchanges are passed over.
-    stream = {"F6*64",           "00 F0 01 01 00 01 41", "00 E0 3D", "00 E3 3D", "00 E6*63",
-              "00 F9 56 31 2E 30"};
+    stream = {"F6*64",    "00 F0 01 01 00 01 41", "00 E0 3D", "00 E3 3D",
+              "00 E6*63", "00 F9 56 31 2E 30"};
     wchar_t text[64] = {};
     ASSERT_TRUE(kb.hwi.ReadKeyboardVersion(text));
     EXPECT_EQ(std::wstring(text), L"V1.0");
 
     // Keys: record blocks (a two-block macro among them), then the end marker.
     stream = {"00 F0 01 01 00 01 41", "00 F0 02 68 01 01 2C 01 04",
-              "00 F0 01 07 02 01 00 00 00 00 36 10*53",
-              "00 F0 01 07 02 01 00 00 00 00 36 99", "F6*64"};
+              "00 F0 01 07 02 01 00 00 00 00 36 10*53", "00 F0 01 07 02 01 00 00 00 00 36 99",
+              "F6*64"};
     ASSERT_TRUE(kb.hwi.readKeyDefinationFromDev(nullptr));
     EXPECT_EQ(arrayOf(kb.hwi, 0, 1)[2], 0x41);
     EXPECT_EQ(arrayOf(kb.hwi, 1, 104)[1], 300);
@@ -150,9 +155,14 @@ TEST(WireBytes, TheRepliesOfEachFamilyAreTakenByTheirCodes) {
     EXPECT_EQ(light[311], 0x22);
 
     // Counters: six pieces of 61 and one of 50, least significant byte first.
-    stream = {"00 E3 3D 10 02", "00 E3 3D", "00 E3 3D",
-              "00 E3 3D",       "00 E3 3D", "00 E3 3D",
-              "00 E3 32 00*46 78 56 34 12", "E6*64"};
+    stream = {"00 E3 3D 10 02",
+              "00 E3 3D",
+              "00 E3 3D",
+              "00 E3 3D",
+              "00 E3 3D",
+              "00 E3 3D",
+              "00 E3 32 00*46 78 56 34 12",
+              "E6*64"};
     std::vector<int> counters(104, -1);
     ASSERT_TRUE(kb.hwi.getPressCounterFromDev(counters.data()));
     EXPECT_EQ(counters[0], 528);

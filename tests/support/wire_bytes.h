@@ -20,8 +20,10 @@ inline std::vector<std::uint8_t> wireBytes(const std::string& text, std::size_t 
     std::string token;
     while (in >> token) {
         const auto star = token.find('*');
-        const auto value = static_cast<std::uint8_t>(std::stoul(token.substr(0, star), nullptr, 16));
-        const std::size_t count = star == std::string::npos ? 1 : std::stoul(token.substr(star + 1));
+        const auto value =
+            static_cast<std::uint8_t>(std::stoul(token.substr(0, star), nullptr, 16));
+        const std::size_t count =
+            star == std::string::npos ? 1 : std::stoul(token.substr(star + 1));
         bytes.insert(bytes.end(), count, value);
     }
     if (bytes.size() > size)
