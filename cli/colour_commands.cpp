@@ -62,7 +62,7 @@ int runSet(const Arguments& args, Output& io) {
     // the colours it holds now.
     CTavoModel& model = keyboard.model();
     if (!model.readLightFromDevice())
-        return deviceFailed("reading the colours", io);
+        return readFailed("reading the colours", model.device, io);
     for (int c = 0; c < 3; ++c)
         model.keyColour[*key][c] = (*colour)[static_cast<std::size_t>(c)];
     if (!model.writeLightToDevice() || !model.confirmWritesTaken())

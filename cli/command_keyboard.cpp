@@ -104,4 +104,14 @@ int deviceFailed(const char* step, Output& io) {
     return kDeviceFailed;
 }
 
+int readFailed(const char* step, const CTavoHWI& device, Output& io) {
+    if (device.lastTransferFailure() != hwi::TransferFailure::DamagedReply)
+        return deviceFailed(step, io);
+    std::fprintf(io.err,
+                 "The keyboard did not complete %s: its reply was damaged, and nothing of it "
+                 "was taken.\n",
+                 step);
+    return kDeviceFailed;
+}
+
 } // namespace cli

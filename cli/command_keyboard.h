@@ -51,5 +51,8 @@ int refuseColours(const char* commandName, const Keyboard& keyboard, Output& io)
 
 // Prints "The keyboard did not complete <step>." and returns kDeviceFailed.
 int deviceFailed(const char* step, Output& io);
+// The same for a read on device, saying so when it failed because the
+// keyboard's reply was damaged rather than missing.
+int readFailed(const char* step, const CTavoHWI& device, Output& io);
 
 } // namespace cli

@@ -167,10 +167,10 @@ int runRead(const Arguments& args, Output& io) {
         const bool ok = model.readKeysFromDevice(progress.window());
         progress.finish(ok);
         if (!ok)
-            return deviceFailed("reading the keys", io);
+            return readFailed("reading the keys", model.device, io);
     }
     if (!model.readLightFromDevice())
-        return deviceFailed("reading the colours", io);
+        return readFailed("reading the colours", model.device, io);
     // Only a whole read is saved; a file that was there stays until then.
     if (!model.SaveProfile(platform::utf8ToWide(path))) {
         std::fprintf(io.err, "vantacorv-cli: %s: the profile could not be written: %s\n",
@@ -190,7 +190,7 @@ int runCounters(const Arguments& args, Output& io) {
         return code;
     CTavoModel& model = keyboard.model();
     if (!model.readPressCounters())
-        return deviceFailed("reading the press counters", io);
+        return readFailed("reading the press counters", model.device, io);
     auto count = [&](int k) { return static_cast<std::uint32_t>(model.pressCount[k]); };
     for (int k = 1; k <= 104; ++k)
         std::fprintf(io.out, "%s: %u\n", keyName(k).c_str(), count(k));

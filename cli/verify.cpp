@@ -107,7 +107,7 @@ int runVerify(const Arguments& args, Output& io) {
         const bool ok = held.readKeysFromDevice(progress.window());
         progress.finish(ok);
         if (!ok)
-            return deviceFailed("reading the keys", io);
+            return readFailed("reading the keys", held.device, io);
     }
     std::vector<std::vector<int>> arrays;
     if (!keyboardArrays(held, arrays))
@@ -115,7 +115,7 @@ int runVerify(const Arguments& args, Output& io) {
     std::vector<std::string> lines = compareKeys(*profile, held, arrays);
     if (keyboard.takesColours()) {
         if (!held.readLightFromDevice())
-            return deviceFailed("reading the colours", io);
+            return readFailed("reading the colours", held.device, io);
         const auto colours = compareColours(*profile, held);
         lines.insert(lines.end(), colours.begin(), colours.end());
     }

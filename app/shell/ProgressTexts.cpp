@@ -16,7 +16,7 @@ struct Failure {
     Bilingual text;
 };
 
-const std::array<Failure, 6> kFailures{{
+const std::array<Failure, 9> kFailures{{
     {DeviceStep::WriteKeys,
      {L"키 설정을 키보드에 기록하지 못했습니다. 키보드 연결을 확인하고 다시 시도하세요.",
       L"Writing the key settings to the keyboard failed. Check the keyboard's connection and "
@@ -39,6 +39,21 @@ const std::array<Failure, 6> kFailures{{
       L"connection and try again."}},
     {DeviceStep::Unknown,
      {L"알 수 없는 키보드 작업입니다.", L"The keyboard operation is not known."}},
+    {DeviceStep::ReadKeysDamaged,
+     {L"키보드에서 키 설정을 읽지 못했습니다. 키보드의 응답이 손상되었습니다. 아무것도 바뀌지 "
+      L"않았습니다. 다시 시도하세요.",
+      L"Reading the key settings from the keyboard failed: the keyboard's reply was damaged. "
+      L"Nothing was changed; try again."}},
+    {DeviceStep::ReadLightDamaged,
+     {L"키보드에서 백라이트 색상을 읽지 못했습니다. 키보드의 응답이 손상되었습니다. 아무것도 "
+      L"바뀌지 않았습니다. 다시 시도하세요.",
+      L"Reading the backlight colours from the keyboard failed: the keyboard's reply was "
+      L"damaged. Nothing was changed; try again."}},
+    {DeviceStep::ReadCountersDamaged,
+     {L"키보드에서 키 입력 횟수를 읽지 못했습니다. 키보드의 응답이 손상되었습니다. 아무것도 "
+      L"바뀌지 않았습니다. 다시 시도하세요.",
+      L"Reading the key press counters from the keyboard failed: the keyboard's reply was "
+      L"damaged. Nothing was changed; try again."}},
 }};
 
 const Bilingual kKeyWriteRanOn{

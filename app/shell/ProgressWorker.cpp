@@ -47,6 +47,13 @@ DeviceStep singleStep(HWND window, bool ok, DeviceStep failed) {
     return DeviceStep::None;
 }
 
+// A failed read, told apart by why it failed: a reply the library could not
+// place is not a connection problem.
+DeviceStep readFailed(const CTavoModel& model, DeviceStep step, DeviceStep damaged) {
+    return model.device.lastTransferFailure() == hwi::TransferFailure::DamagedReply ? damaged
+                                                                                    : step;
+}
+
 DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window, CTavoModel::DeviceRead& read) {
     // A handle that died with an unplug or a restart is replaced before
     // anything is sent; without a keyboard the first transfer fails.
@@ -61,16 +68,22 @@ DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window, CTavoModel::Device
         // A colour read after a failed key read would only wait out its
         // time-outs.
         if (!model.fetchKeysFromDevice(window, read))
-            return DeviceStep::ReadKeys;
+            return readFailed(model, DeviceStep::ReadKeys, DeviceStep::ReadKeysDamaged);
         pause(kBetweenReadsMs);
-        return model.fetchLightFromDevice(read) ? DeviceStep::None : DeviceStep::ReadLight;
+        if (!model.fetchLightFromDevice(read))
+            return readFailed(model, DeviceStep::ReadLight, DeviceStep::ReadLightDamaged);
+        return DeviceStep::None;
     case OP_WRITE_LIGHT:
         return singleStep(window, model.writeLightToDevice() && model.confirmWritesTaken(),
                           DeviceStep::WriteLight);
     case OP_READ_COUNTERS:
-        return singleStep(window, model.fetchPressCounters(read), DeviceStep::ReadCounters);
+        if (!model.fetchPressCounters(read))
+            return readFailed(model, DeviceStep::ReadCounters, DeviceStep::ReadCountersDamaged);
+        return singleStep(window, true, DeviceStep::ReadCounters);
     case OP_READ_LIGHT:
-        return singleStep(window, model.fetchLightFromDevice(read), DeviceStep::ReadLight);
+        if (!model.fetchLightFromDevice(read))
+            return readFailed(model, DeviceStep::ReadLight, DeviceStep::ReadLightDamaged);
+        return singleStep(window, true, DeviceStep::ReadLight);
     }
     return DeviceStep::Unknown;
 }

@@ -25,6 +25,11 @@ enum class DeviceStep : std::uintptr_t {
     ReadLight,
     ReadCounters,
     Unknown, // a mode no operation has
+    // The read failed because the keyboard's reply was damaged: nothing of it
+    // was taken.
+    ReadKeysDamaged,
+    ReadLightDamaged,
+    ReadCountersDamaged,
 };
 
 // The pause between an operation's steps; the default really sleeps.

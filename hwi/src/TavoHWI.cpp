@@ -13,11 +13,32 @@
 
 namespace {
 
-// Passes a transfer's result on; a failure may mean a dead handle.
+using hwi::TransferFailure;
+
+// Keeps why a transfer ended and passes its result on; a failure may mean a
+// dead handle.
+bool noted(std::atomic<bool>& stale, TransferFailure& last, TransferFailure failure) {
+    last = failure;
+    if (failure != TransferFailure::None)
+        stale = true;
+    return failure == TransferFailure::None;
+}
+
+bool noted(std::atomic<bool>& stale, TransferFailure& last, bool ok) {
+    return noted(stale, last, ok ? TransferFailure::None : TransferFailure::NoAnswer);
+}
+
+// The firmware download, which reads no reply.
 bool noted(std::atomic<bool>& stale, bool ok) {
     if (!ok)
         stale = true;
     return ok;
+}
+
+// A call that needs the open device found it closed.
+bool closed(TransferFailure& last) {
+    last = TransferFailure::NoAnswer;
+    return false;
 }
 
 } // namespace
@@ -98,13 +119,13 @@ int CTavoHWI::DetectDeviceType() {
 
 bool CTavoHWI::ReadKeyboardVersion(wchar_t* text) {
     if (!m_util || !text)
-        return false;
-    return noted(m_stale, m_util->readVersion(text));
+        return closed(m_failure);
+    return noted(m_stale, m_failure, m_util->readVersion(text));
 }
 
 wchar_t* CTavoHWI::getHardwareVersion() {
     if (m_util)
-        noted(m_stale, m_util->readVersion(m_version));
+        noted(m_stale, m_failure, m_util->readVersion(m_version));
     return m_version;
 }
 
@@ -147,19 +168,24 @@ bool CTavoHWI::getKeyConfiguration(int layer, int key, int* values, int count) {
 }
 
 bool CTavoHWI::writeKeyConfigurationToDev(HWND progress) {
-    return m_dev && m_util && noted(m_stale, hwi::writeKeyDefinitions(*m_util, *m_dev, progress));
+    if (!m_dev || !m_util)
+        return closed(m_failure);
+    return noted(m_stale, m_failure, hwi::writeKeyDefinitions(*m_util, *m_dev, progress));
 }
 
 bool CTavoHWI::readKeyDefinationFromDev(HWND progress) {
-    return m_dev && m_util && noted(m_stale, hwi::readKeyDefinitions(*m_util, *m_dev, progress));
+    if (!m_dev || !m_util)
+        return closed(m_failure);
+    return noted(m_stale, m_failure, hwi::readKeyDefinitions(*m_util, *m_dev, progress));
 }
 
 bool CTavoHWI::setKeyboardLightArea(int* values) {
     if (!m_dev || !m_util || !values)
-        return false;
+        return closed(m_failure);
     for (std::size_t i = 0; i < m_dev->light.size(); ++i)
         m_dev->light[i] = static_cast<unsigned char>(values[i]);
-    return noted(m_stale, hwi::writeLightArea(*m_util, m_dev->light.data(), m_dev->light.size()));
+    return noted(m_stale, m_failure,
+                 hwi::writeLightArea(*m_util, m_dev->light.data(), m_dev->light.size()));
 }
 
 bool CTavoHWI::getKeyboardLightArea(int* values) {
@@ -170,25 +196,28 @@ bool CTavoHWI::getKeyboardLightArea(int* values) {
 }
 
 bool CTavoHWI::readKeyLightFromDev() {
-    return m_dev && m_util &&
-           noted(m_stale, hwi::readArea(*m_util, hwi::protocol::CMD_LIGHT_READ,
-                                        hwi::protocol::CMD_LIGHT_DATA, m_dev->light.data(),
-                                        m_dev->light.size()));
+    if (!m_dev || !m_util)
+        return closed(m_failure);
+    return noted(m_stale, m_failure,
+                 hwi::readArea(*m_util, hwi::protocol::CMD_LIGHT_READ,
+                               hwi::protocol::CMD_LIGHT_DATA, m_dev->light.data(),
+                               m_dev->light.size()));
 }
 
 bool CTavoHWI::getPressCounterFromDev(int* counters) {
     if (!m_dev || !m_util || !counters)
-        return false;
+        return closed(m_failure);
     auto& area = m_dev->counters;
-    const bool received = hwi::readArea(*m_util, hwi::protocol::CMD_COUNTERS_READ,
-                                        hwi::protocol::CMD_COUNTERS_READ, area.data(), area.size());
+    const TransferFailure received =
+        hwi::readArea(*m_util, hwi::protocol::CMD_COUNTERS_READ, hwi::protocol::CMD_COUNTERS_READ,
+                      area.data(), area.size());
     for (int i = 0; i < hwi::protocol::kKeyCount; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * 4;
         const std::uint32_t value = area[at] | area[at + 1] << 8 | area[at + 2] << 16 |
                                     static_cast<std::uint32_t>(area[at + 3]) << 24;
         counters[i] = static_cast<int>(value);
     }
-    return noted(m_stale, received);
+    return noted(m_stale, m_failure, received);
 }
 
 bool CTavoHWI::WriteFirmwareToKeyboard(char* image, int length, HWND progress) {

@@ -2,6 +2,9 @@
 
 #include "link.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace hwi::protocol;
 
 namespace hwi {
@@ -15,24 +18,30 @@ bool writeLightArea(CKeyboardUtil& link, const std::uint8_t* area, std::size_t s
     return sendReport(link, reports::lightEnd());
 }
 
-bool readArea(CKeyboardUtil& link, std::uint8_t request, std::uint8_t pieceCode, std::uint8_t* area,
-              std::size_t size) {
+TransferFailure readArea(CKeyboardUtil& link, std::uint8_t request, std::uint8_t pieceCode,
+                         std::uint8_t* area, std::size_t size) {
     link.discardPendingReplies();
     if (!sendReport(link, reports::command(request)))
-        return false;
+        return TransferFailure::NoAnswer;
+    std::vector<std::uint8_t> received(size);
     std::size_t position = 0;
     reports::Reply reply{};
     for (long replies = 0; replies < kMaxRepliesPerRead; ++replies) {
         if (!readReply(link, reply))
-            return false;
-        // A read that ends before the whole area came failed: a piece was
-        // lost or damaged on the way, and the area holds older bytes there.
-        if (reply[1] == CMD_LIGHT_END)
-            return position == size;
-        if (reply[1] == pieceCode)
-            reports::storePiece(reply, area, size, &position);
+            return TransferFailure::NoAnswer;
+        if (reply[1] == CMD_LIGHT_END) {
+            if (position != size)
+                return TransferFailure::DamagedReply;
+            std::copy(received.begin(), received.end(), area);
+            return TransferFailure::None;
+        }
+        if (reply[1] == pieceCode &&
+            !reports::storePiece(reply, received.data(), received.size(), &position))
+            break;
     }
-    return false;
+    // The rest of the stream is still coming.
+    link.expectLateReplies();
+    return TransferFailure::DamagedReply;
 }
 
 } // namespace hwi

@@ -52,12 +52,14 @@ Report firmwareLine(const std::uint8_t* bytes, std::size_t count) {
     return report;
 }
 
-void storePiece(const Reply& reply, std::uint8_t* area, std::size_t areaSize,
+bool storePiece(const Reply& reply, std::uint8_t* area, std::size_t areaSize,
                 std::size_t* position) {
-    const std::size_t n = std::min<std::size_t>(reply[2], kAreaPieceSize);
-    if (*position < areaSize)
-        std::memcpy(area + *position, reply.data() + 3, std::min(n, areaSize - *position));
-    *position = std::min(*position + n, areaSize);
+    const std::size_t n = reply[2];
+    if (n > kAreaPieceSize || *position > areaSize || n > areaSize - *position)
+        return false;
+    std::memcpy(area + *position, reply.data() + 3, n);
+    *position += n;
+    return true;
 }
 
 } // namespace hwi::reports

@@ -29,9 +29,10 @@ Report lightEnd();
 Report firmwareLine(const std::uint8_t* bytes, std::size_t count);
 
 // Stores the piece a light or counter reply carries (n at r[2], bytes from
-// r[3]) into an area at *position and advances it. n is cut to the 61 bytes a
-// reply holds; nothing is stored beyond the area.
-void storePiece(const Reply& reply, std::uint8_t* area, std::size_t areaSize,
+// r[3]) into an area at *position and advances it. False, with nothing
+// stored, for a piece that cannot be placed: n above the 61 bytes a reply
+// holds, or reaching beyond the area.
+bool storePiece(const Reply& reply, std::uint8_t* area, std::size_t areaSize,
                 std::size_t* position);
 
 } // namespace hwi::reports

@@ -29,6 +29,10 @@ class CKeyboardUtil {
     // reportAllowanceMs().
     void discardPendingReplies();
 
+    // A transfer gave up on a reply stream part-way: the rest of it is still
+    // on its way, and the next drain waits for the link to go quiet.
+    void expectLateReplies() { m_repliesMayFollow = true; }
+
     bool isOpen() const { return m_handle != nullptr; }
 
     // The longest a read waits for the keyboard: 2000 ms, or the value of

@@ -274,6 +274,62 @@ TEST_F(CliTest, TransferThatBreaksOffIsExitCode1WithinTheTimeOut) {
     EXPECT_FALSE(std::filesystem::exists(readInto));
 }
 
+// A read whose reply stream holds a reply that cannot be placed fails as a
+// whole: exit 1, a message that says the keyboard's reply was damaged, and
+// the output file as it was. The keyboard holds every mode, a macro of two
+// blocks among them; its garbage fault spoils the reply named.
+TEST_F(CliTest, AReadWithADamagedReplyFailsWholeAndLeavesTheFileAlone) {
+    auto m = EveryModeProfile();
+    const std::string profile = saveProfile(*m, "every.pro");
+    {
+        BackgroundProcess sim;
+        const std::string socket = startSim(sim, "w", {"--model", "vanta"});
+        ASSERT_EQ(cli({"write", profile}, socket).exitCode, 0);
+        ASSERT_EQ(sim.stop(), 0);
+    }
+    // Which reply carries what: the slots' blocks in slot order, the end.
+    const auto state = readState("w");
+    std::uint64_t blocks = 0, macroSecondBlock = 0;
+    for (const auto& slot : state["slots"]) {
+        const std::uint64_t n = slot.get<std::string>().size() / 128; // 128 digits a block
+        if (n == 2 && macroSecondBlock == 0)
+            macroSecondBlock = blocks + 2;
+        blocks += n;
+    }
+    ASSERT_GT(macroSecondBlock, 0u);
+    const std::uint64_t keyEnd = blocks + 1;
+    const struct {
+        std::uint64_t reply;
+        const char* step;
+    } cases[] = {
+        {1, "reading the keys"},
+        {macroSecondBlock - 1, "reading the keys"},
+        {macroSecondBlock, "reading the keys"},
+        {keyEnd - 1, "reading the keys"},
+        {keyEnd, "reading the keys"},
+        {keyEnd + 2, "reading the colours"}, // the key read went well
+    };
+    const std::string old = "what the user had\n";
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "reply " << c.reply);
+        const std::string name = "g" + std::to_string(n++);
+        writeState(name, state);
+        BackgroundProcess sim;
+        const std::string socket = startSim(
+            sim, name, {"--model", "vanta", "--fault", "garbage-every=" + std::to_string(c.reply)});
+        const std::string readInto = dir.file(name + ".pro");
+        testing_support::writeFile(readInto, old);
+        const auto result = cli({"read", readInto}, socket);
+        EXPECT_EQ(result.exitCode, 1) << result.err << result.out;
+        EXPECT_NE(
+            result.err.find(std::string("did not complete ") + c.step + ": its reply was damaged"),
+            std::string::npos)
+            << result.err;
+        EXPECT_EQ(testing_support::readFile(readInto), old);
+    }
+}
+
 TEST_F(CliTest, DamagedProfileIsExitCode3AndReachesNoKeyboard) {
     auto good = EveryModeProfile();
     const std::string whole = testing_support::readFile(saveProfile(*good, "good.pro"));

@@ -1,6 +1,8 @@
 // The light area written and read, the press counters read.
 #include "open_keyboard.h"
+#include "reports.h"
 
+#include <algorithm>
 #include <chrono>
 
 using hwi_test::Bytes;
@@ -103,16 +105,106 @@ TEST(LightRead, PiecesFillTheAreaInOrder) {
     EXPECT_EQ(payloadOf(kb.device->written()[0]), reply({0, 0xE2}));
 }
 
-TEST(LightRead, NothingIsStoredBeyondWhatAReplyOrTheAreaHolds) {
-    OpenKeyboard kb;
+// The counters the device holds, as a counter read that fails at its first
+// write hands them back.
+std::vector<int> heldCounters(OpenKeyboard& kb) {
+    std::vector<int> counters(104, -1);
+    kb.device->setWriteFails(true);
+    EXPECT_FALSE(kb.hwi.getPressCounterFromDev(counters.data()));
+    kb.device->setWriteFails(false);
+    return counters;
+}
+
+// A piece that cannot be placed fails the read and changes nothing: neither
+// the area read nor the one beside it (the counters lie right after the
+// light area, so a piece stored past the light's end would land in them).
+TEST(AreaReads, APieceThatCannotBePlacedFailsTheReadAndChangesNothing) {
+    const auto light = colours();
+    std::vector<int> counterBytes(416);
+    for (std::size_t i = 0; i < counterBytes.size(); ++i)
+        counterBytes[i] = static_cast<int>((i * 5 + 1) & 0xFF);
     std::vector<int> filler(400, 0x5A);
-    // n = 200 claims more than a reply holds: 61 are taken. Seven such
-    // pieces deliver more than the area holds.
-    std::vector<Bytes> replies(7, piece(0xE0, filler, 0, 61, 200));
-    replies.push_back(reply({0, 0xE6}));
-    answer(kb, 0xE2, replies);
-    ASSERT_TRUE(kb.hwi.readKeyLightFromDev());
-    EXPECT_EQ(lightOf(kb.hwi), std::vector<int>(312, 0x5A));
+    auto withLast = [](std::vector<Bytes> pieces, Bytes last) {
+        pieces.back() = std::move(last);
+        return pieces;
+    };
+    const auto lightPieces = pieces(0xE0, light);
+    const auto counterPieces = pieces(0xE3, counterBytes);
+    struct Case {
+        const char* what;
+        std::uint8_t request;
+        std::vector<Bytes> replies; // the end marker follows
+    };
+    const Case cases[] = {
+        {"light: a piece longer than a reply holds", 0xE2, {piece(0xE0, filler, 0, 61, 200)}},
+        {"light: an over-long last piece", 0xE2, withLast(lightPieces, piece(0xE0, filler, 0, 61))},
+        {"light: more pieces than the area holds", 0xE2,
+         std::vector<Bytes>(7, piece(0xE0, filler, 0, 61))},
+        {"light: the end before the area is full", 0xE2,
+         std::vector<Bytes>(lightPieces.begin(), lightPieces.end() - 1)},
+        {"counters: a piece longer than a reply holds", 0xE3, {piece(0xE3, filler, 0, 61, 62)}},
+        {"counters: an over-long last piece", 0xE3,
+         withLast(counterPieces, piece(0xE3, filler, 0, 61))},
+        {"counters: the end before the area is full", 0xE3,
+         std::vector<Bytes>(counterPieces.begin(), counterPieces.end() - 1)},
+    };
+    for (const auto& c : cases) {
+        OpenKeyboard kb;
+        // Both areas hold what an earlier sound read brought.
+        auto sound = counterPieces;
+        sound.push_back(reply({0, 0xE6}));
+        answer(kb, 0xE3, sound);
+        std::vector<int> counters(104);
+        ASSERT_TRUE(kb.hwi.getPressCounterFromDev(counters.data()));
+        auto soundLight = lightPieces;
+        soundLight.push_back(reply({0, 0xE6}));
+        answer(kb, 0xE2, soundLight);
+        ASSERT_TRUE(kb.hwi.readKeyLightFromDev());
+
+        auto replies = c.replies;
+        replies.push_back(reply({0, 0xE6}));
+        answer(kb, c.request, replies);
+        std::vector<int> got(104, -1);
+        const bool ok = c.request == 0xE2 ? kb.hwi.readKeyLightFromDev()
+                                          : kb.hwi.getPressCounterFromDev(got.data());
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(kb.hwi.lastTransferFailure(), hwi::TransferFailure::DamagedReply) << c.what;
+        if (c.request == 0xE3) {
+            EXPECT_EQ(got, counters) << c.what;
+        }
+        EXPECT_EQ(lightOf(kb.hwi), light) << c.what;
+        EXPECT_EQ(heldCounters(kb), counters) << c.what;
+    }
+}
+
+// The bound itself, with guard bytes behind the area.
+TEST(AreaReads, APieceIsNeverStoredBeyondTheArea) {
+    constexpr std::size_t kArea = 312;
+    const struct {
+        std::size_t position;
+        std::uint8_t n;
+        bool stored;
+    } cases[] = {
+        {305, 7, true}, {305, 8, false}, {305, 61, false}, {0, 61, true},
+        {0, 62, false}, {312, 0, true},  {312, 1, false},  {313, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> buffer(kArea + 64, 0xA5);
+        std::fill(buffer.begin(), buffer.begin() + kArea, 0);
+        hwi::reports::Reply r{};
+        r[1] = 0xE0;
+        r[2] = c.n;
+        std::fill(r.begin() + 3, r.end(), 0x77);
+        std::size_t position = c.position;
+        EXPECT_EQ(hwi::reports::storePiece(r, buffer.data(), kArea, &position), c.stored)
+            << c.position << " + " << int(c.n);
+        EXPECT_EQ(position, c.stored ? c.position + c.n : c.position);
+        for (std::size_t i = kArea; i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], 0xA5) << c.position << " + " << int(c.n) << ": byte " << i;
+        if (!c.stored) {
+            EXPECT_EQ(std::count(buffer.begin(), buffer.begin() + kArea, 0x77), 0);
+        }
+    }
 }
 
 TEST(Counters, LittleEndianCountersPerKey) {
@@ -137,7 +229,7 @@ TEST(Counters, LittleEndianCountersPerKey) {
     EXPECT_EQ(payloadOf(kb.device->written().at(0)), reply({0, 0xE3}));
 }
 
-TEST(Counters, AFailedReadReportsFalseAndGivesWhatTheAreaHolds) {
+TEST(Counters, AFailedReadReportsFalseAndGivesWhatTheAreaHeldBefore) {
     using clock = std::chrono::steady_clock;
     OpenKeyboard kb;
     std::vector<int> bytes(416, 0);
@@ -150,26 +242,29 @@ TEST(Counters, AFailedReadReportsFalseAndGivesWhatTheAreaHolds) {
     ASSERT_TRUE(kb.hwi.getPressCounterFromDev(counters.data()));
 
     // A read that ends before the whole area came fails, and gives what the
-    // area holds with the pieces received.
+    // area held before: none of its pieces are taken.
     bytes[8] = 3;
     answer(kb, 0xE3, {piece(0xE3, bytes, 0, 61), reply({0, 0xE6})});
     EXPECT_FALSE(kb.hwi.getPressCounterFromDev(counters.data()));
-    EXPECT_EQ(counters[2], 3);
+    EXPECT_EQ(kb.hwi.lastTransferFailure(), hwi::TransferFailure::DamagedReply);
+    EXPECT_EQ(counters[2], 0);
 
-    // Second read: one piece overwrites key 1 and 2, then silence.
+    // Second read: one piece for key 1 and 2, then silence.
     bytes[0] = 9;
     bytes[4] = 0;
     answer(kb, 0xE3, {piece(0xE3, bytes, 0, 4)});
     const auto start = clock::now();
     EXPECT_FALSE(kb.hwi.getPressCounterFromDev(counters.data()));
     EXPECT_LT(clock::now() - start, hwi_test::oneTimeOut());
-    EXPECT_EQ(counters[0], 9);
-    EXPECT_EQ(counters[1], 7); // not received again: kept
+    EXPECT_EQ(kb.hwi.lastTransferFailure(), hwi::TransferFailure::NoAnswer);
+    EXPECT_EQ(counters[0], 5);
+    EXPECT_EQ(counters[1], 7);
 
     kb.device->setWriteFails(true);
     counters.assign(104, -1);
     EXPECT_FALSE(kb.hwi.getPressCounterFromDev(counters.data()));
-    EXPECT_EQ(counters[0], 9);
+    EXPECT_EQ(kb.hwi.lastTransferFailure(), hwi::TransferFailure::NoAnswer);
+    EXPECT_EQ(counters[0], 5);
 }
 
 TEST(AreaTransfers, FailuresEndWithFalseWithinTheTimeOut) {
@@ -185,7 +280,7 @@ TEST(AreaTransfers, FailuresEndWithFalseWithinTheTimeOut) {
         const auto values = colours();
         answer(partial, 0xE2, pieces(0xE0, values));
         EXPECT_FALSE(partial.hwi.readKeyLightFromDev());
-        EXPECT_EQ(lightOf(partial.hwi), values); // the pieces received stay
+        EXPECT_EQ(lightOf(partial.hwi), std::vector<int>(312, 0)); // none of its pieces stay
     }
     {
         OpenKeyboard unplugged;

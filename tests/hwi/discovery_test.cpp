@@ -1,7 +1,6 @@
 // The interface search in its three forms and the device lifecycle, against
 // in-memory interfaces.
 #include "hwi/TavoHWI.h"
-#include "hwi/protocol.h"
 #include "platform/hid_memory.h"
 #include "support/traits_param.h"
 
@@ -21,7 +20,7 @@ std::shared_ptr<MemoryHidDevice> keyboard(std::uint16_t pid, int iface = 1) {
 void answerVersion(MemoryHidDevice& device, std::vector<std::uint8_t> payload) {
     device.setResponder(
         [payload](const platform::Report& out, std::vector<platform::Report>& replies) {
-            if (out[2] != hwi::protocol::CMD_VERSION_READ)
+            if (out[2] != 0xF9)
                 return;
             platform::Report reply{};
             std::copy(payload.begin(), payload.end(), reply.begin() + 1);
@@ -31,7 +30,7 @@ void answerVersion(MemoryHidDevice& device, std::vector<std::uint8_t> payload) {
 
 std::vector<std::uint8_t> versionPayload(const std::string& text) {
     std::vector<std::uint8_t> payload(64, 0);
-    payload[1] = hwi::protocol::CMD_VERSION_READ;
+    payload[1] = 0xF9;
     std::copy(text.begin(), text.end(), payload.begin() + 2);
     return payload;
 }

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <numeric>
+#include <string>
+#include <thread>
 
 using hwi_test::Bytes;
 using hwi_test::OpenKeyboard;
@@ -212,39 +214,33 @@ Bytes endMarker() {
     return reply({0xF6, 0xF0});
 } // r[0] decides, whatever r[1] holds
 
-TEST(KeyRead, StoresEveryRecordIntoItsSlotAndSkipsTheRest) {
+TEST(KeyRead, StoresEveryRecordIntoItsSlotOnceTheEndMarkerCame) {
     OpenKeyboard kb;
     std::vector<int> before = {0, 1, 0x29};
     kb.hwi.setKeyConfiguration(0, 50, before.data(), 3); // not mentioned: kept
     answerRead(kb, {
                        reply({0, 0xF0, 2, 3, 0, 1, 0x41}),
-                       reply({0, 0x55, 1, 1, 0, 1, 0x41}), // no record code: skipped
                        reply({0, 0xF0, 1, 1, 1, 0x01, 0x2C, 1, 0x04}),
-                       reply({0, 0xF0, 3, 1, 0, 1, 0x41}),   // layer 3: no slot
-                       reply({0, 0xF0, 1, 105, 0, 1, 0x41}), // key 105: no slot
-                       reply({0, 0xF0, 1, 0, 0, 1, 0x41}),   // key 0: no slot
-                       reply({0, 0xF0, 1, 2, 5, 1, 0x41}),   // type 5: no class
                        reply({0, 0xF0, 1, 104, 3, 5, 0, 0, 30, 0, 2, 0xA0, 0xA1}), endMarker(),
                        reply({0, 0xF0, 1, 4, 0, 1, 0x41}), // after the end: never read
                    });
     ASSERT_TRUE(kb.hwi.readKeyDefinationFromDev(kb.window.handle()));
+    EXPECT_EQ(kb.hwi.lastTransferFailure(), hwi::TransferFailure::None);
     EXPECT_EQ(getArray(kb.hwi, 1, 3), asRead({0, 1, 0x41}));
     EXPECT_EQ(getArray(kb.hwi, 0, 1), asRead({1, 300, 1, 0x04}));
     EXPECT_EQ(getArray(kb.hwi, 0, 104), asRead({2, 1, 5, 0, 30, 2, 0xA0, 0xA1}));
     EXPECT_EQ(getArray(kb.hwi, 0, 50), asRead({0, 1, 0x29}));
-    EXPECT_EQ(getArray(kb.hwi, 0, 2), asRead({0, 0}));
     EXPECT_EQ(getArray(kb.hwi, 0, 4), asRead({0, 0}));
     EXPECT_EQ(kb.progress(), (std::vector<std::uintptr_t>{106, 0, 103}));
 }
 
-TEST(KeyRead, MacroBlocksAreJoinedWhateverTheFollowingRepliesHold) {
+TEST(KeyRead, MacroBlocksAreJoinedWhenEachRepeatsTheHeader) {
     OpenKeyboard kb;
-    // Payload 54 names two blocks: exactly one more reply belongs to it, even
-    // one that looks like the end marker.
+    // Payload 54 names two blocks: exactly one more reply belongs to it.
     Bytes first = reply({0, 0xF0, 1, 7, 2, 1, 0, 0, 0, 0, 54});
     for (int i = 0; i < 53; ++i)
         first[11 + i] = static_cast<std::uint8_t>(0x10 + i);
-    Bytes second = reply({0xF6, 0xF0, 1, 7, 2, 1, 0, 0, 0, 0, 54, 0x99});
+    Bytes second = reply({0, 0xF0, 1, 7, 2, 1, 0, 0, 0, 0, 54, 0x99});
     answerRead(kb, {first, second, reply({0, 0xF0, 1, 8, 0, 1, 0x42}), endMarker()});
     ASSERT_TRUE(kb.hwi.readKeyDefinationFromDev(nullptr));
     std::vector<int> expected = {2, 0, 1, 0, 0, 54};
@@ -255,13 +251,137 @@ TEST(KeyRead, MacroBlocksAreJoinedWhateverTheFollowingRepliesHold) {
     EXPECT_EQ(getArray(kb.hwi, 0, 8), asRead({0, 1, 0x42}));
 }
 
-TEST(KeyRead, ASkippedMacroTakesItsFurtherBlocksWithIt) {
+// Every slot's array, to show that a failed read changed none.
+std::vector<std::vector<int>> allArrays(CTavoHWI& hwi) {
+    std::vector<std::vector<int>> arrays;
+    for (int layer = 0; layer < 2; ++layer)
+        for (int key = 1; key <= 104; ++key)
+            arrays.push_back(getArray(hwi, layer, key));
+    return arrays;
+}
+
+// A read whose stream holds a reply that cannot be placed fails as a whole:
+// false, the reason kept, and not one slot changed, however many records
+// came before it.
+void expectDamagedReadChangesNothing(const std::vector<Bytes>& stream, const std::string& what) {
     OpenKeyboard kb;
-    Bytes noSlot = reply({0, 0xF0, 9, 7, 2, 1, 0, 0, 0, 0, 54});
-    Bytes continuation = reply({0, 0xF0, 1, 1, 0, 1, 0x41}); // would be a record on its own
-    answerRead(kb, {noSlot, continuation, endMarker()});
-    ASSERT_TRUE(kb.hwi.readKeyDefinationFromDev(nullptr));
-    EXPECT_EQ(getArray(kb.hwi, 0, 1), asRead({0, 0}));
+    std::vector<int> held = {0, 1, 0x29};
+    for (int key : {1, 7, 104})
+        kb.hwi.setKeyConfiguration(1, key, held.data(), 3);
+    const auto before = allArrays(kb.hwi);
+    answerRead(kb, stream);
+    EXPECT_FALSE(kb.hwi.readKeyDefinationFromDev(nullptr)) << what;
+    EXPECT_EQ(kb.hwi.lastTransferFailure(), hwi::TransferFailure::DamagedReply) << what;
+    EXPECT_EQ(allArrays(kb.hwi), before) << what;
+}
+
+// Records of both layers, a macro of three blocks among them, then the end.
+std::vector<Bytes> soundStream() {
+    Bytes macro = reply({0, 0xF0, 2, 7, 4, 1, 0, 0, 0, 0, 107});
+    Bytes macro2 = macro, macro3 = macro;
+    macro[11] = 0x10;
+    macro2[11] = 0x11;
+    macro3[11] = 0x12;
+    return {reply({0, 0xF0, 1, 1, 0, 1, 0x41}),
+            reply({0, 0xF0, 2, 1, 1, 0x01, 0x2C, 1, 0x04}),
+            macro,
+            macro2,
+            macro3,
+            reply({0, 0xF0, 2, 104, 0, 2, 0x04, 0x05}),
+            endMarker()};
+}
+
+// What the simulated keyboard's garbage fault sends: no code of the
+// protocol in r[0] or r[1].
+Bytes garbage(std::size_t serial) {
+    Bytes bytes(64);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(0x80 | ((serial * 37 + (i + 1) * 11) & 0x3F));
+    return bytes;
+}
+
+TEST(KeyRead, AReplySpoiledAtAnyPositionFailsTheWholeRead) {
+    const auto sound = soundStream();
+    {
+        OpenKeyboard kb;
+        answerRead(kb, sound);
+        ASSERT_TRUE(kb.hwi.readKeyDefinationFromDev(nullptr)) << "the stream itself is sound";
+    }
+    for (std::size_t at = 0; at < sound.size(); ++at) {
+        auto stream = sound;
+        stream[at] = garbage(at + 1);
+        expectDamagedReadChangesNothing(stream, "garbage at reply " + std::to_string(at + 1));
+    }
+}
+
+TEST(KeyRead, RepliesThatCannotBePlacedFailTheWholeRead) {
+    const Bytes sound = reply({0, 0xF0, 1, 2, 0, 1, 0x41});
+    const Bytes macro = reply({0, 0xF0, 1, 7, 2, 1, 0, 0, 0, 0, 54});
+    auto withFirstByte = [](Bytes b, std::uint8_t r0) {
+        b[0] = r0;
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<Bytes> stream;
+    } cases[] = {
+        {"no record code", {reply({0, 0x55, 1, 1, 0, 1, 0x41})}},
+        {"r[0] not zero", {withFirstByte(sound, 0x01)}},
+        {"layer 0", {reply({0, 0xF0, 0, 1, 0, 1, 0x41})}},
+        {"layer 3", {reply({0, 0xF0, 3, 1, 0, 1, 0x41})}},
+        {"key 0", {reply({0, 0xF0, 1, 0, 0, 1, 0x41})}},
+        {"key 105", {reply({0, 0xF0, 1, 105, 0, 1, 0x41})}},
+        {"type 5", {reply({0, 0xF0, 1, 2, 5, 1, 0x41})}},
+        {"59 codes in a type 0 block", {reply({0, 0xF0, 1, 2, 0, 59})}},
+        {"57 codes in a type 1 block", {reply({0, 0xF0, 1, 2, 1, 0, 30, 57})}},
+        {"timed macro of length 6", {reply({0, 0xF0, 1, 2, 2, 1, 1, 0, 0, 0, 6, 0x04})}},
+        {"a slot answered twice", {sound, sound}},
+        {"a macro that names no slot", {reply({0, 0xF0, 9, 7, 2, 1, 0, 0, 0, 0, 54}), sound}},
+        {"a macro's further block of another slot",
+         {macro, reply({0, 0xF0, 1, 8, 2, 1, 0, 0, 0, 0, 54})}},
+        {"a macro's further block with another length",
+         {macro, reply({0, 0xF0, 1, 7, 2, 1, 0, 0, 0, 0, 55})}},
+        {"the end marker where a macro's block belongs", {macro, endMarker()}},
+    };
+    for (const auto& c : cases) {
+        auto stream = c.stream;
+        stream.insert(stream.begin(), reply({0, 0xF0, 2, 1, 0, 1, 0x42})); // a sound one first
+        stream.push_back(endMarker());
+        expectDamagedReadChangesNothing(stream, c.what);
+    }
+}
+
+TEST(KeyRead, TheRestOfASpoiledStreamNeverReachesTheNextRead) {
+    OpenKeyboard kb;
+    answerRead(kb, {reply({0, 0xF0, 1, 1, 0, 1, 0x41}), garbage(2)});
+    ASSERT_FALSE(kb.hwi.readKeyDefinationFromDev(nullptr));
+    // The rest of the spoiled stream is still on its way when the next read
+    // begins; the keyboard answers that one a little later.
+    std::thread late([&kb] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        platform::Report rest{};
+        rest[2] = 0xF0;
+        rest[3] = 2;
+        rest[4] = 9;
+        rest[6] = 1;
+        rest[7] = 0x49;
+        kb.device->queueReply(rest);
+    });
+    kb.device->setResponder([](const platform::Report& out, std::vector<platform::Report>& q) {
+        if (out[2] != 0xF2)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const auto& r : {reply({0, 0xF0, 1, 3, 0, 1, 0x43}), endMarker()}) {
+            platform::Report report{};
+            std::copy(r.begin(), r.end(), report.begin() + 1);
+            q.push_back(report);
+        }
+    });
+    const bool read = kb.hwi.readKeyDefinationFromDev(nullptr);
+    late.join();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(getArray(kb.hwi, 0, 3), asRead({0, 1, 0x43}));
+    EXPECT_EQ(getArray(kb.hwi, 1, 9), asRead({0, 0})); // the late block of the spoiled stream
 }
 
 TEST(KeyRead, WriteThenReadGivesTheSameArrays) {
@@ -322,7 +442,8 @@ TEST(KeyRead, FailuresEndTheReadWithFalseWithinTheTimeOut) {
         const auto start = clock::now();
         EXPECT_FALSE(stops.hwi.readKeyDefinationFromDev(nullptr));
         EXPECT_LT(clock::now() - start, withinTimeOut);
-        EXPECT_EQ(getArray(stops.hwi, 0, 1), asRead({0, 1, 0x41})); // what arrived stays
+        EXPECT_EQ(stops.hwi.lastTransferFailure(), hwi::TransferFailure::NoAnswer);
+        EXPECT_EQ(getArray(stops.hwi, 0, 1), asRead({0, 0})); // nothing of a failed read stays
     }
     {
         OpenKeyboard shortMacro; // a macro's second block never comes

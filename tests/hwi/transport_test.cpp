@@ -78,11 +78,10 @@ TEST(Transport, LateRepliesOfABrokenOffExchangeNeverAnswerTheNextRequest) {
         std::uint8_t request;
         platform::Report late;
     } cases[] = {
-        {"light piece", CMD_LIGHT_READ, lateReply(0, CMD_LIGHT_DATA)},
-        {"light end", CMD_LIGHT_READ, lateReply(CMD_LIGHT_END, CMD_LIGHT_END)},
-        {"counter piece", CMD_COUNTERS_READ, lateReply(0, CMD_COUNTERS_READ)},
-        {"key block", CMD_KEYS_READ, lateReply(0, CMD_KEY_RECORD)},
-        {"key end", CMD_KEYS_READ, lateReply(CMD_KEYS_END, CMD_KEYS_END)},
+        // Codes spelled out: the header's names are what is under test.
+        {"light piece", 0xE2, lateReply(0, 0xE0)},   {"light end", 0xE2, lateReply(0xE6, 0xE6)},
+        {"counter piece", 0xE3, lateReply(0, 0xE3)}, {"key block", 0xF2, lateReply(0, 0xF0)},
+        {"key end", 0xF2, lateReply(0xF6, 0xF6)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +92,7 @@ TEST(Transport, LateRepliesOfABrokenOffExchangeNeverAnswerTheNextRequest) {
             const platform::Report late = c.late;
             link.device->setResponder(
                 [late](const platform::Report& out, std::vector<platform::Report>& replies) {
-                    if (out[kCommandByte] != CMD_VERSION_READ)
+                    if (out[2] != 0xF9)
                         return;
                     replies.push_back(late);
                     replies.push_back(versionReply("XRGB V1.00"));

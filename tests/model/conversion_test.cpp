@@ -611,7 +611,7 @@ struct BrokenOff {
     }
 };
 
-TEST(FailedTransfers, AReadThatBreaksOffChangesNothingThoughTheLibraryHoldsPartOfIt) {
+TEST(FailedTransfers, AReadThatBreaksOffChangesNothingInTheModelOrTheLibrary) {
     BrokenOff b;
     // The keyboard holds keys, colours and counts that differ from the model.
     AssignEveryMode(*b.model);
@@ -637,14 +637,14 @@ TEST(FailedTransfers, AReadThatBreaksOffChangesNothingThoughTheLibraryHoldsPartO
     }
     EXPECT_EQ(Snapshot(*b.model), before);
 
-    // The library did take the first slot (key 1 of the top layer) and the
-    // first colours; the model has none of it.
+    // The first slot (key 1 of the top layer) and the first colours arrived,
+    // but neither the library nor the model took them.
     Array v(8, -7);
     ASSERT_TRUE(b.model->device.getKeyConfiguration(0, 1, v.data(), 8));
-    EXPECT_EQ(v, Padded({0, 1, kHW_A}, 8));
+    EXPECT_EQ(v, Padded({0, 0}, 8));
     int light[312] = {};
     ASSERT_TRUE(b.model->device.getKeyboardLightArea(light));
-    EXPECT_EQ(light[0], 1);
+    EXPECT_EQ(light[0], 0);
     EXPECT_EQ(light[311], 0);
 
     // Once the keyboard answers in full, the same read goes through.

@@ -242,12 +242,6 @@ TEST(DeviceFaults, EveryOperationFailsSoundlyAtEveryStepAndWorksOnceTheKeyboardI
                     if (k < steps) {
                         EXPECT_FALSE(rig.keyboard.firmware().complete) << where;
                     }
-                } else if (op.name == std::string("read keys") && fault == Fault::Garbage) {
-                    // A reply the key read does not know is skipped; it may
-                    // still end well, but only with what the keyboard holds.
-                    if (!ok) {
-                        EXPECT_EQ(snapshot(*rig.model), before) << where;
-                    }
                 } else {
                     EXPECT_FALSE(ok) << where;
                     if (op.reads) {

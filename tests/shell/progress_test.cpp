@@ -524,6 +524,85 @@ TEST_F(Runner, AReadAllThatFailsAtTheColoursKeepsTheKeysTheUserHad) {
     });
 }
 
+// A read whose reply stream holds a reply that cannot be placed fails as a
+// whole, says that the keyboard's reply was damaged and names the read; the
+// model keeps what the user had.
+TEST_F(Runner, AReadWithADamagedReplyFailsWholeAndSaysTheReplyWasDamaged) {
+    enum class Where { KeyRead, ColourRead, CounterRead };
+    struct Case {
+        int op;
+        Where where;
+        std::uint64_t reply; // of that read, from 1
+        const char* language;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {shell::OP_READ_ALL, Where::KeyRead, 1, "en-US",
+         L"Reading the key settings from the keyboard failed: the keyboard's reply was damaged. "
+         L"Nothing was changed; try again."},
+        {shell::OP_READ_ALL, Where::KeyRead, 13, "zh-CN",
+         L"키보드에서 키 설정을 읽지 못했습니다. 키보드의 응답이 손상되었습니다. 아무것도 바뀌지 "
+         L"않았습니다. 다시 시도하세요."},
+        // The key read went well; the colour read after it did not.
+        {shell::OP_READ_ALL, Where::ColourRead, 3, "en-US",
+         L"Reading the backlight colours from the keyboard failed: the keyboard's reply was "
+         L"damaged. Nothing was changed; try again."},
+        {shell::OP_READ_LIGHT, Where::ColourRead, 6, "zh-CN",
+         L"키보드에서 백라이트 색상을 읽지 못했습니다. 키보드의 응답이 손상되었습니다. 아무것도 "
+         L"바뀌지 않았습니다. 다시 시도하세요."},
+        {shell::OP_READ_COUNTERS, Where::CounterRead, 2, "en-US",
+         L"Reading the key press counters from the keyboard failed: the keyboard's reply was "
+         L"damaged. Nothing was changed; try again."},
+    };
+    withApp([&](CTavoApp& app) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "op " << c.op << ", reply " << c.reply);
+            freshKeyboard(true);
+            Pauses::reset(false);
+            g_model.language = c.language;
+            // The keyboard holds a configuration of a dozen keys.
+            g_model.ResetKeySettings();
+            for (int k = 1; k <= 12; ++k) {
+                g_model.keyMode[k][0] = MODE_SINGLE;
+                g_model.keyHWCode[k][0] = 4 + k;
+                g_model.keyColour[k] = {k, 2 * k, 3 * k};
+            }
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr),
+                      DeviceOpOutcome::Done);
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_LIGHT, nullptr),
+                      DeviceOpOutcome::Done);
+            std::uint64_t start = keyboard->repliesSent();
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_READ_LIGHT, nullptr),
+                      DeviceOpOutcome::Done);
+            const std::uint64_t colourReplies = keyboard->repliesSent() - start;
+            start = keyboard->repliesSent();
+            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_READ_ALL, nullptr),
+                      DeviceOpOutcome::Done);
+            const std::uint64_t keyReplies = keyboard->repliesSent() - start - colourReplies;
+            ASSERT_GT(keyReplies, c.reply);
+
+            // The user has since changed the configuration.
+            g_model.keyMode[50][1] = MODE_POWER;
+            g_model.keyHWCode[50][1] = 76;
+            g_model.keyMode[3][0] = MODE_NOT_SET;
+            g_model.keyColour[12] = {1, 1, 1};
+            g_model.pressCount[7] = 99;
+            const ModelState edits = ModelState::of(g_model);
+            prompts.messages.clear();
+            const std::uint64_t before =
+                c.op == shell::OP_READ_ALL && c.where == Where::ColourRead ? keyReplies : 0;
+            keyboard->setFaults(
+                sim::Faults{.garbageAtReply = keyboard->repliesSent() + before + c.reply});
+
+            EXPECT_EQ(shell::runDeviceOperation(app, static_cast<shell::DeviceOp>(c.op), nullptr),
+                      DeviceOpOutcome::Failed);
+            EXPECT_EQ(messageTexts(), std::vector<std::wstring>{c.text});
+            EXPECT_TRUE(ModelState::of(g_model) == edits);
+            keyboard->setFaults({});
+        }
+    });
+}
+
 TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
     // The "Cancel" label over the cancel button passes the click on; the
     // close button closes.

@@ -11,6 +11,17 @@
 class CTavoUtil;
 class CTavo;
 
+namespace hwi {
+
+// Why the device object's last transfer ended false.
+enum class TransferFailure {
+    None,         // it succeeded, or none has run
+    NoAnswer,     // a write or read failed or timed out, or the device is closed
+    DamagedReply, // the keyboard answered with a reply the read could not place
+};
+
+} // namespace hwi
+
 class VANTACORV_HWI_EXPORT CTavoHWI {
   public:
     CTavoHWI();
@@ -34,7 +45,8 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     // keyboard that left and came back is a new device). The records, light
     // and counters held are kept. False when no keyboard of the same product
     // is listed (the handle is left as it was) or it could not be opened
-    // (the next call tries again); true when nothing needed doing.
+    // (the next call tries again); true when nothing needed doing or the new
+    // handle is open. On a closed object it does what __createDev() does.
     bool reopenIfStale();
     // The keyboard may have left and come back since it was opened: the next
     // reopenIfStale() opens it again. Safe from any thread.
@@ -46,8 +58,12 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     // hwi/DeviceTraits.h: 1 product 502b, 2 product 512b, 3 product 522b.
     int DetectDeviceType();
     // Reads the firmware version into text (at least 64 wide characters).
+    // Replies left over from an earlier exchange are dropped or passed over,
+    // never read as the version. False, text unchanged, when the device is
+    // closed or no version reply came within the read time-out.
     bool ReadKeyboardVersion(wchar_t* text);
-    // Reads the version into the object's own text and returns it.
+    // Reads the version into the object's own text and returns it; after a
+    // failed read (or on a closed device) the text is the one read before.
     wchar_t* getHardwareVersion();
 
     // Key definitions. Layer is the layer index 0 or 1, key 1..104; values is
@@ -56,26 +72,35 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     //   1, delay, n, codes...                           key codes with a delay
     //   2, mode 0..2, cycles, stepDelays, delay, n,     macro; the list is n
     //      then n codes (stepDelays 0) or code, delay,  codes, or 2n - 1
-    //      code, .., code (stepDelays 1)                elements
+    //      code, .., code (stepDelays 1)                elements; any other
+    //                                                   stepDelays has none
     // An empty slot reads back as 0, 0.
 
     // Empties every slot.
     bool prepare();
     // Puts the definition of the first `count` elements of values into the
     // slot. False, and the slot unchanged, when they are not a definition (an
-    // unknown form or play mode, fewer elements than the array names, more
-    // codes than the keyboard takes) or the slot does not exist.
+    // unknown form or play mode, a negative count, fewer elements than the
+    // array names, more codes or a longer macro than the wire form carries)
+    // or the slot does not exist.
     bool setKeyConfiguration(int layer, int key, int* values, int count);
     // Writes the slot's definition into values, which holds count elements;
     // elements after it stay as they were. False, nothing written, when it
     // does not fit or the slot does not exist.
     bool getKeyConfiguration(int layer, int key, int* values, int count);
-    // Sends all 208 slots; posts UM_DEVICE_PROGRESS with the slot index 0..207
-    // after each to progress (null for none). False at the first failed write.
+    // Sends all 208 slots between the begin and end reports (a macro without
+    // steps as an empty slot); posts UM_DEVICE_PROGRESS with the slot index
+    // 0..207 after each to progress (null for none). False at the first
+    // failed write. The keyboard does not answer: only a later exchange shows
+    // that it took the reports.
     bool writeKeyConfigurationToDev(HWND progress);
-    // Reads every definition the keyboard holds into the slots, posting each
-    // slot index received. True when the keyboard's end marker arrived; false
-    // at the first failed write or read (reads time out).
+    // Reads every definition the keyboard holds, posting each slot index as
+    // its record arrives, and stores them into their slots (the slots it does
+    // not mention keep theirs) when the keyboard's end marker arrived. A read
+    // that fails changes no slot: false at a failed write or read (reads time
+    // out), and at a reply that cannot be placed (not a record block, no
+    // slot, a count or length the block cannot hold, a slot answered twice,
+    // a macro's further block that does not repeat its header).
     bool readKeyDefinationFromDev(HWND progress);
 
     // Light area: 312 values, red, green, blue of keys 1..104 in key order.
@@ -83,17 +108,25 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     bool setKeyboardLightArea(int* values);
     // The light area as 312 values 0..255. Touches no device.
     bool getKeyboardLightArea(int* values);
-    // Reads the keyboard's light area. True when its end marker arrived.
+    // Reads the keyboard's light area. True when its end marker arrived after
+    // pieces that filled the area exactly. A read that fails changes nothing:
+    // false at a failed write or read, a piece longer than a reply holds or
+    // reaching beyond the area, or an end before the area is full.
     bool readKeyLightFromDev();
-    // Reads the press counters and writes all 104 into counters (key i + 1 at
-    // i). False when the read failed; counters then gets what was held
-    // before, apart from the pieces received.
+    // Reads the press counters as readKeyLightFromDev() reads the light and
+    // writes all 104 into counters (key i + 1 at i). False when the read
+    // failed; counters then gets what was held before.
     bool getPressCounterFromDev(int* counters);
     // Downloads an Intel HEX image of `length` characters (zero-terminated)
     // line by line, posting progress 1..150. The whole image is checked first:
     // a malformed one sends nothing and gives false. False also at the first
     // failed write.
     bool WriteFirmwareToKeyboard(char* image, int length, HWND progress);
+
+    // Why the last transfer or version read ended false, for the message that
+    // tells the user; read it on the thread that ran the transfer. Defined
+    // here so that it adds no symbol to the library's export list.
+    hwi::TransferFailure lastTransferFailure() const { return m_failure; }
 
   private:
     CTavoUtil* m_util;
@@ -102,6 +135,8 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     // The interface opened and its device type.
     std::wstring m_path;
     int m_type = 0;
-    // Set by a failed transfer and by markLinkStale().
+    // Set by a failed transfer, a firmware download sent (the keyboard
+    // restarts), a reopen that could not open, and markLinkStale().
     std::atomic<bool> m_stale{false};
+    hwi::TransferFailure m_failure = hwi::TransferFailure::None;
 };

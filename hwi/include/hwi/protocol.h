@@ -13,8 +13,11 @@
 //
 // Version request (CMD_VERSION_READ):
 //   out: [2] = 0xF9, all else 0
-//   in:  r[2]..r[63] the version text in the system code page, zero padded;
-//        r[0], r[1] are not looked at (the simulator sets r[1] = 0xF9).
+//   in:  r[2]..r[63] the version text in the system code page, zero padded
+//        (the simulator sets r[1] = 0xF9). A reply that belongs to another
+//        exchange (r[0] = 0xF6, or r[1] = 0xF0, 0xE0, 0xE3 or 0xE6) is a late
+//        one of an earlier transfer: it is passed over, never read as the
+//        version.
 //
 // Key definitions. A record travels as one or more 64-byte blocks; a block is
 // bytes 1..64 of an output report, and r[0]..r[63] of a reply. Numbers of more
@@ -38,9 +41,10 @@
 //   s % 104 + 1) its blocks, each in one report; then the end report:
 //   [1] = 0, [2..64] = 0xF6. Without multi-block macros: 210 reports.
 // Key read:
-//   out [2] = 0xF2; in: record blocks in any order, a macro's further blocks
-//   directly after its first; r[0] = 0xF6 ends the read. Other replies are
-//   skipped.
+//   out [2] = 0xF2; in: record blocks in any order, each slot once, a macro's
+//   further blocks directly after its first, repeating its 11-byte header;
+//   r[0] = 0xF6 ends the read. Any other reply, or a block whose slot, type,
+//   count or length does not fit, spoils the whole read.
 //
 // Light area (312 bytes, red/green/blue per key in key order) write, no
 // replies:
@@ -49,11 +53,12 @@
 //   [1..64] = 0xE6. Eight reports.
 // Light read:
 //   out [2] = 0xE2; in: r[1] = 0xE0 r[2] = n r[3..n+2] the next n area bytes
-//   (n <= 61); r[1] = 0xE6 ends.
+//   (n <= 61); r[1] = 0xE6 ends. Other replies are skipped; the read holds
+//   only when its pieces fill the area exactly.
 // Press counters read (416 bytes, 104 counters of 32 bits, least significant
 // byte first):
 //   out [2] = 0xE3; in: r[1] = 0xE3 r[2] = n r[3..n+2] the next n bytes
-//   (n <= 61); r[1] = 0xE6 ends.
+//   (n <= 61); r[1] = 0xE6 ends; as the light read.
 //
 // Firmware download, no replies: one report per line of an Intel HEX image,
 //   [2] = 0x3A (':'), [3..64] the line's decoded bytes (at most 62).
