@@ -60,11 +60,13 @@ int readProfile(CTavoModel& model, const std::string& path, Output& io) {
 
 int judgeProfile(const CTavoModel& model, const std::string& path, Output& io) {
     const auto findings = JudgeConfiguration(model);
-    const std::string prefix = "vantacorv-cli: " + path + ": ";
+    const std::string prefix = "vantacorv-cli: " + shown(path) + ": ";
     std::string lines = platform::wideToUtf8(FindingLines(findings, "en-US", kMostFindingLines));
     for (std::size_t from = 0; from < lines.size();) {
         const std::size_t end = std::min(lines.find('\n', from), lines.size());
-        std::fprintf(io.err, "%s%s\n", prefix.c_str(), lines.substr(from, end - from).c_str());
+        // A finding quotes names from the file as they stand.
+        std::fprintf(io.err, "%s%s\n", prefix.c_str(),
+                     shown(lines.substr(from, end - from)).c_str());
         from = end + 1;
     }
     return BlocksKeys(findings) || BlocksColours(findings) ? kBadInput : kDone;

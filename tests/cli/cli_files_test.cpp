@@ -80,7 +80,9 @@ TEST_F(CliFiles, ControlCharactersFromFilesAndTheKeyboardAreWrittenOut) {
     Assign(*model, 2, 0, MODE_COMBO, 0, List(6, {L"\x1b[2J", L"\x1b]0;owned\x07", L"\u009b1m"}));
     const std::string path = saveProfile(*model, "names.pro");
     const auto show = cli({"show", path}, "");
-    EXPECT_EQ(show.exitCode, 0) << show.err;
+    // Shown, then refused: they are no key names the keyboard knows.
+    EXPECT_EQ(show.exitCode, 3) << show.err;
+    EXPECT_NE(show.err.find("item 0 '\\x1b[2J' is not a key name"), std::string::npos) << show.err;
     EXPECT_NE(show.out.find("\\x1b[2J | \\x1b]0;owned\\x07 | \\u009b1m\n"), std::string::npos)
         << show.out;
 
@@ -97,7 +99,7 @@ TEST_F(CliFiles, ControlCharactersFromFilesAndTheKeyboardAreWrittenOut) {
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_EQ(refused.err, "vantacorv-cli: " + dir.file("no\\x0asuch\\x1b[1A.pro") +
                                ": No such file or directory\n");
-    for (const std::string* text : {&show.out, &version.out, &refused.err})
+    for (const std::string* text : {&show.out, &show.err, &version.out, &refused.err})
         for (char c : *text)
             EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t')
                 << static_cast<int>(c);
