@@ -510,7 +510,9 @@ TEST_F(CliTest, ValuesTheKeyboardCannotHoldAreNamedAndNeverSent) {
         EXPECT_EQ(shown.out.rfind("key 2 F1\ttop\tSingle\tA\n", 0), 0u) << shown.out;
     }
     ASSERT_EQ(sim.stop(), 0);
-    for (const auto& slot : readState("s").at("slots"))
+    // Held by name: the loop must not run over a temporary's member.
+    const auto state = readState("s");
+    for (const auto& slot : state.at("slots"))
         EXPECT_EQ(slot.get<std::string>(), "");
 }
 
