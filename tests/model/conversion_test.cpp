@@ -9,6 +9,8 @@
 #include "platform/window.h"
 #include "sim_keyboard.h"
 
+#include "model_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,23 +30,6 @@ using Array = std::vector<int>;
 constexpr int kHW_A = 43; // the HW code of the key named "A"
 constexpr int kHW_B = 60; // "B"
 constexpr int kHW_C = 58; // "C"
-
-// A model whose tables are built and whose configuration is reset, its device
-// opened on whatever keyboard is attached.
-std::unique_ptr<CTavoModel> NewModel() {
-    auto model = std::make_unique<CTavoModel>();
-    model->BuildKeyTables();
-    model->language = "en-US";
-    model->ResetKeySettings();
-    return model;
-}
-
-CItemList List(int sizeOfView, std::vector<std::wstring> items) {
-    CItemList list(sizeOfView);
-    for (const auto& item : items)
-        list.SetItem(list.Count(), item);
-    return list;
-}
 
 struct Simulated {
     sim::SimKeyboard keyboard{sim::Model::Vanta};

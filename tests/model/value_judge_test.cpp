@@ -9,6 +9,8 @@
 #include "inprocess.h"
 #include "sim_keyboard.h"
 
+#include "model_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,22 +23,6 @@ namespace {
 
 constexpr int kTop = 0;
 constexpr int kFn = 1;
-
-std::unique_ptr<CTavoModel> NewModel() {
-    auto model = std::make_unique<CTavoModel>();
-    model->BuildKeyTables();
-    model->language = "en-US";
-    model->ResetKeySettings();
-    return model;
-}
-
-CItemList List(int sizeOfView, const std::vector<std::wstring>& items) {
-    CItemList list(sizeOfView);
-    list.Reserve(static_cast<long long>(items.size()));
-    for (const auto& item : items)
-        list.SetItem(list.Count(), item);
-    return list;
-}
 
 void Set(CTavoModel& m, int key, int layer, int mode, int hw, CItemList list = CItemList()) {
     m.keyMode[key][layer] = mode;

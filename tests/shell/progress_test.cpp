@@ -464,6 +464,11 @@ TEST_F(Runner, ATransferCutShortFailsAndSaysWhatFailed) {
 
 // What a read brings into the model: compared whole, so that a read that
 // stopped half-way would show.
+// Every operation the runner knows.
+constexpr shell::DeviceOp kEveryOp[] = {shell::OP_WRITE_KEYS, shell::OP_READ_ALL,
+                                        shell::OP_WRITE_LIGHT, shell::OP_READ_LIGHT,
+                                        shell::OP_READ_COUNTERS};
+
 struct ModelState {
     std::array<std::array<int, 3>, CTavoModel::kKeyRows> colours;
     std::array<std::array<int, CTavoModel::kLayers>, CTavoModel::kKeyRows> modes, codes;
@@ -480,6 +485,52 @@ struct ModelState {
     }
     bool operator==(const ModelState&) const = default;
 };
+
+// What an operation run whole leaves, on a fresh keyboard that holds one
+// configuration (keys, colours, counters) while the model holds another.
+struct WholeRun {
+    std::uint64_t reports = 0;
+    ModelState before, whole;
+    std::array<std::uint8_t, sim::SimKeyboard::kLightBytes> light{};
+    std::vector<std::vector<std::uint8_t>> slots;
+
+    // The keyboard holds what the whole run left on it.
+    void expectOn(const sim::SimKeyboard& keyboard) const {
+        EXPECT_EQ(keyboard.light(), light);
+        for (int slot = 0; slot < 208; ++slot)
+            EXPECT_EQ(keyboard.slot(slot), slots[static_cast<std::size_t>(slot)])
+                << "slot " << slot;
+    }
+};
+
+WholeRun runWhole(Runner& runner, CTavoApp& app, shell::DeviceOp op) {
+    WholeRun run;
+    runner.freshKeyboard(true);
+    g_model.ResetKeySettings();
+    for (int k = 1; k < CTavoModel::kKeyRows; ++k)
+        g_model.keyColour[k] = {k, 255 - k, k % 7};
+    g_model.keyMode[30][0] = MODE_SINGLE;
+    g_model.keyHWCode[30][0] = 5;
+    EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr), DeviceOpOutcome::Done);
+    EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_LIGHT, nullptr),
+              DeviceOpOutcome::Done);
+    std::array<std::uint32_t, sim::SimKeyboard::kKeys> counters{};
+    for (std::size_t i = 0; i < counters.size(); ++i)
+        counters[i] = static_cast<std::uint32_t>(3 * i + 1);
+    runner.keyboard->setCounters(counters);
+    g_model.ResetKeySettings();
+    g_model.pressCount.fill(0);
+    run.before = ModelState::of(g_model);
+
+    const std::uint64_t start = runner.keyboard->reportsTaken();
+    EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
+    run.reports = runner.keyboard->reportsTaken() - start;
+    run.whole = ModelState::of(g_model);
+    run.light = runner.keyboard->light();
+    for (int slot = 0; slot < 208; ++slot)
+        run.slots.push_back(runner.keyboard->slot(slot));
+    return run;
+}
 
 // A ReadAll whose key read succeeded and whose colour read then failed is
 // reported as failed and leaves the configuration as the user had it: the
@@ -682,58 +733,25 @@ TEST_F(Runner, AKeyboardThatLeavesAtAnyReportFailsTheOperationAndTheRetryWorksOn
 #else
     constexpr int kStride = 1;
 #endif
-    const shell::DeviceOp ops[] = {shell::OP_WRITE_KEYS, shell::OP_READ_ALL, shell::OP_WRITE_LIGHT,
-                                   shell::OP_READ_LIGHT, shell::OP_READ_COUNTERS};
     int leftAt = 0;
     withApp([&](CTavoApp& app) {
-        for (const shell::DeviceOp op : ops) {
+        for (const shell::DeviceOp op : kEveryOp) {
             SCOPED_TRACE(::testing::Message() << "op " << op);
-            freshKeyboard(true);
+            const WholeRun whole = runWhole(*this, app, op);
             keyboard->setTiming({.restartMs = 10});
-            std::array<std::uint32_t, sim::SimKeyboard::kKeys> counters{};
-            for (std::size_t i = 0; i < counters.size(); ++i)
-                counters[i] = static_cast<std::uint32_t>(5 * i + 2);
-            keyboard->setCounters(counters);
-            // The keyboard holds one configuration, the model another.
-            g_model.ResetKeySettings();
-            for (int k = 1; k < CTavoModel::kKeyRows; ++k)
-                g_model.keyColour[k] = {k, 2 * k, 255 - k};
-            g_model.keyMode[77][1] = MODE_SINGLE;
-            g_model.keyHWCode[77][1] = 8;
-            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr),
-                      DeviceOpOutcome::Done);
-            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_LIGHT, nullptr),
-                      DeviceOpOutcome::Done);
-            g_model.ResetKeySettings();
-            g_model.keyMode[3][0] = MODE_SINGLE;
-            g_model.keyHWCode[3][0] = 4;
-            g_model.pressCount.fill(0);
-            const ModelState before = ModelState::of(g_model);
-
-            const std::uint64_t start = keyboard->reportsTaken();
-            ASSERT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
-            const std::uint64_t reports = keyboard->reportsTaken() - start;
-            const ModelState whole = ModelState::of(g_model);
-            const auto light = keyboard->light();
-            std::vector<std::vector<std::uint8_t>> slots;
-            for (int slot = 0; slot < 208; ++slot)
-                slots.push_back(keyboard->slot(slot));
-
-            for (std::uint64_t k = 1; k <= reports; k += kStride) {
+            for (std::uint64_t k = 1; k <= whole.reports; k += kStride) {
                 SCOPED_TRACE(::testing::Message() << "left at report " << k);
-                before.restore(g_model);
+                whole.before.restore(g_model);
                 const int departures = attached->departures();
                 keyboard->setFaults(sim::Faults{.leaveAfter = keyboard->reportsTaken() + k});
                 EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Failed);
                 EXPECT_EQ(attached->departures(), departures + 1);
-                EXPECT_TRUE(ModelState::of(g_model) == before);
+                EXPECT_TRUE(ModelState::of(g_model) == whole.before);
 
                 ASSERT_TRUE(attached->waitAttached(true, 5000));
                 EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
-                EXPECT_TRUE(ModelState::of(g_model) == whole);
-                EXPECT_EQ(keyboard->light(), light);
-                for (int slot = 0; slot < 208; ++slot)
-                    EXPECT_EQ(keyboard->slot(slot), slots[slot]) << "slot " << slot;
+                EXPECT_TRUE(ModelState::of(g_model) == whole.whole);
+                whole.expectOn(*keyboard);
                 ++leftAt;
             }
         }
@@ -782,50 +800,20 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
 #else
     constexpr int kStride = 1;
 #endif
-    const shell::DeviceOp ops[] = {shell::OP_WRITE_KEYS, shell::OP_READ_ALL, shell::OP_WRITE_LIGHT,
-                                   shell::OP_READ_LIGHT, shell::OP_READ_COUNTERS};
     int closedAt = 0;
     withApp([&](CTavoApp& app) {
-        for (const shell::DeviceOp op : ops) {
+        for (const shell::DeviceOp op : kEveryOp) {
             SCOPED_TRACE(::testing::Message() << "op " << op);
-            // The keyboard holds one configuration, the model another.
-            freshKeyboard(true);
-            g_model.ResetKeySettings();
-            for (int k = 1; k < CTavoModel::kKeyRows; ++k)
-                g_model.keyColour[k] = {k, 255 - k, k % 7};
-            g_model.keyMode[30][0] = MODE_SINGLE;
-            g_model.keyHWCode[30][0] = 5;
-            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr),
-                      DeviceOpOutcome::Done);
-            ASSERT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_LIGHT, nullptr),
-                      DeviceOpOutcome::Done);
-            std::array<std::uint32_t, sim::SimKeyboard::kKeys> counters{};
-            for (std::size_t i = 0; i < counters.size(); ++i)
-                counters[i] = static_cast<std::uint32_t>(3 * i + 1);
-            keyboard->setCounters(counters);
-            g_model.ResetKeySettings();
-            g_model.pressCount.fill(0);
-            const ModelState before = ModelState::of(g_model);
-
-            // The operation run through once: its reports, and the model
-            // and keyboard as a whole run leaves them.
-            const std::uint64_t start = keyboard->reportsTaken();
-            ASSERT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Done);
-            const std::uint64_t reports = keyboard->reportsTaken() - start;
-            const ModelState whole = ModelState::of(g_model);
+            const WholeRun whole = runWhole(*this, app, op);
             const bool reads = op == shell::OP_READ_ALL || op == shell::OP_READ_LIGHT ||
                                op == shell::OP_READ_COUNTERS;
             // A read, run whole, does change the model.
-            ASSERT_EQ(whole == before, !reads);
-            const auto light = keyboard->light();
-            std::vector<std::vector<std::uint8_t>> slots;
-            for (int slot = 0; slot < 208; ++slot)
-                slots.push_back(keyboard->slot(slot));
-            ASSERT_GT(reports, 0u);
+            ASSERT_EQ(whole.whole == whole.before, !reads);
+            ASSERT_GT(whole.reports, 0u);
 
-            for (std::uint64_t k = 1; k <= reports; k += kStride) {
+            for (std::uint64_t k = 1; k <= whole.reports; k += kStride) {
                 SCOPED_TRACE(::testing::Message() << "closed at report " << k);
-                before.restore(g_model);
+                whole.before.restore(g_model);
                 prompts.messages.clear();
                 attached->holdAtReport(keyboard->reportsTaken() + k);
                 bool closed = false;
@@ -854,9 +842,7 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 QCoreApplication::processEvents();
 
                 EXPECT_TRUE(ModelState::of(g_model) == edited);
-                EXPECT_EQ(keyboard->light(), light);
-                for (int slot = 0; slot < 208; ++slot)
-                    EXPECT_EQ(keyboard->slot(slot), slots[slot]) << "slot " << slot;
+                whole.expectOn(*keyboard);
                 // The busy refusal; then, for a write, what became of it.
                 std::vector<std::wstring> told{kBusyText};
                 if (op == shell::OP_WRITE_KEYS)

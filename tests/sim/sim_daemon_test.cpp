@@ -1,5 +1,6 @@
 // vantacorv-sim as a separate process and the in-process keyboard, driven
 // through the device library as the program drives them.
+#include "daemon_fixture.h"
 #include "hwi/TavoHWI.h"
 #include "inprocess.h"
 #include "platform/hid.h"
@@ -11,16 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-using testing_support::BackgroundProcess;
 using testing_support::binPath;
-using testing_support::TempDir;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long long msSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
 
 // A configuration with every record type, as the library's arrays.
 struct Definition {
@@ -73,30 +67,7 @@ bool downloadFirmware(CTavoHWI& hwi, std::string image) {
     return hwi.WriteFirmwareToKeyboard(image.data(), static_cast<int>(image.size()), nullptr);
 }
 
-class SimDaemon : public ::testing::Test {
-  protected:
-    void TearDown() override { ::unsetenv("VANTACORV_SIM"); }
-
-    // Starts vantacorv-sim on its socket and points discovery at it.
-    void start(std::vector<std::string> options) {
-        std::vector<std::string> argv = {
-            binPath("vantacorv-sim"), "--model", "vanta", "--socket", socket, "--state", state};
-        argv.insert(argv.end(), options.begin(), options.end());
-        ASSERT_TRUE(sim.start(argv));
-        ASSERT_TRUE(testing_support::waitForSocket(socket)) << sim.errText();
-        ::setenv("VANTACORV_SIM", socket.c_str(), 1);
-    }
-
-    nlohmann::json stateAfterStop() {
-        EXPECT_EQ(sim.stop(), 0) << sim.errText();
-        return nlohmann::json::parse(testing_support::readFile(state));
-    }
-
-    TempDir dir;
-    std::string socket = dir.file("kb");
-    std::string state = dir.file("kb.json");
-    BackgroundProcess sim;
-};
+class SimDaemon : public DaemonFixture {};
 
 TEST_F(SimDaemon, KeyConfigurationWithEveryRecordTypeComesBackTheSame) {
     start({});

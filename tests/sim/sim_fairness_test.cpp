@@ -2,6 +2,7 @@
 // replies, callers that never say what they want, and a link planted where
 // the state file's temporary would be. None of them may hold the simulator
 // up, keep it from ending on SIGTERM, or redirect its writes.
+#include "daemon_fixture.h"
 #include "hwi/TavoHWI.h"
 #include "platform/sim_wire.h"
 #include "support/process.h"
@@ -17,16 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-using testing_support::BackgroundProcess;
-using testing_support::binPath;
-using testing_support::TempDir;
-using Clock = std::chrono::steady_clock;
-
 namespace {
-
-long long msSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
 
 // A connection to the simulator's socket, closed with the object.
 struct Connection {
@@ -49,27 +41,12 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
 };
 
-class SimFairness : public ::testing::Test {
-  protected:
-    void TearDown() override { ::unsetenv("VANTACORV_SIM"); }
-
-    void start() {
-        ASSERT_TRUE(sim.start(
-            {binPath("vantacorv-sim"), "--model", "vanta", "--socket", socket, "--state", state}));
-        ASSERT_TRUE(testing_support::waitForSocket(socket)) << sim.errText();
-        ::setenv("VANTACORV_SIM", socket.c_str(), 1);
-    }
-
-    TempDir dir;
-    std::string socket = dir.file("kb");
-    std::string state = dir.file("kb.json");
-    BackgroundProcess sim;
-};
+class SimFairness : public DaemonFixture {};
 
 // A holder that keeps asking and never reads fills its socket with replies;
 // the simulator still answers others at once and ends on SIGTERM.
 TEST_F(SimFairness, AClientThatNeverReadsHoldsNothingUp) {
-    start();
+    start({});
     Connection holder(socket);
     ASSERT_GE(holder.fd, 0);
     ASSERT_EQ(::send(holder.fd, &platform::simwire::kOpen, 1, MSG_NOSIGNAL), 1);
@@ -97,7 +74,7 @@ TEST_F(SimFairness, AClientThatNeverReadsHoldsNothingUp) {
 // Callers that connect and say nothing are each dropped in time, but never
 // make the others wait for them.
 TEST_F(SimFairness, SilentCallersDoNotStallTheOthers) {
-    start();
+    start({});
     std::vector<std::unique_ptr<Connection>> silent;
     for (int i = 0; i < 8; ++i) {
         silent.push_back(std::make_unique<Connection>(socket));
@@ -119,7 +96,7 @@ TEST_F(SimFairness, TheStateFileIsNeverWrittenThroughAPlantedLink) {
     const std::string victim = dir.file("victim");
     testing_support::writeFile(victim, "untouched");
     std::filesystem::create_symlink(victim, state + ".tmp");
-    start();
+    start({});
     CTavoHWI hwi;
     ASSERT_TRUE(hwi.__createDev());
     std::vector<int> light(312, 9);
