@@ -12,14 +12,7 @@ int PrintedPrompts::message(const MessageRequest& request) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), ' ');
     std::fprintf(stderr, "vantacorv: %s\n", text.toUtf8().constData());
     std::fflush(stderr);
-    switch (request.buttons) {
-    case Buttons::Ok:
-        return IDOK;
-    case Buttons::YesNo:
-        return IDNO;
-    default:
-        return IDCANCEL;
-    }
+    return closedAnswer(request.buttons);
 }
 
 std::optional<std::wstring> PrintedPrompts::file(const FileRequest&) {

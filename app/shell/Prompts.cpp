@@ -7,6 +7,17 @@ const std::wstring& programName() {
     return name;
 }
 
+int closedAnswer(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok:
+        return IDOK;
+    case Buttons::YesNo:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
 int Prompts::message(const std::wstring& text, Buttons buttons, Icon icon) {
     return message(MessageRequest{text, programName(), buttons, icon});
 }

@@ -24,6 +24,10 @@ enum class Icon { None, Information, Question, Warning, Error };
 // The program's own name: the caption of its message boxes.
 const std::wstring& programName();
 
+// What a message box with these buttons answers when it is closed at once:
+// OK, No, or Cancel.
+int closedAnswer(Buttons buttons);
+
 struct MessageRequest {
     std::wstring text;
     std::wstring caption;

@@ -18,10 +18,7 @@ int ScriptedPrompts::message(const MessageRequest& request) {
     messages.push_back(request);
     if (whileShown)
         whileShown(request);
-    const int fallback = request.buttons == Buttons::Ok      ? IDOK
-                         : request.buttons == Buttons::YesNo ? IDNO
-                                                             : IDCANCEL;
-    return next(messageAnswers, fallback);
+    return next(messageAnswers, closedAnswer(request.buttons));
 }
 
 std::optional<std::wstring> ScriptedPrompts::file(const FileRequest& request) {
