@@ -2,11 +2,13 @@
 
 #include <umockdev.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -88,6 +90,22 @@ std::vector<std::string> hidrawPaths(const std::string& records) {
         if (line.rfind("P: ", 0) == 0 && line.find("/hidraw/") != std::string::npos)
             paths.insert(paths.begin(), "/sys" + line.substr(3));
     return paths;
+}
+
+// The /dev nodes (relative to /dev) that a device's records make.
+std::vector<std::string> nodeNames(const std::string& records) {
+    std::vector<std::string> names;
+    std::istringstream lines(records);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("N: ", 0) == 0)
+            names.push_back(line.substr(3));
+    return names;
+}
+
+std::string awayName(const std::string& node) {
+    std::string name = node;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return ".away-" + name;
 }
 
 } // namespace
@@ -336,7 +354,8 @@ struct EmulatedBus::Impl {
             ring(node);
         complete(client, length, 0);
         if (event != sim::LinkEvent::None) {
-            const int away = event == sim::LinkEvent::Restart ? node.keyboard.timing().restartMs : 0;
+            const int away =
+                event == sim::LinkEvent::Restart ? node.keyboard.timing().restartMs : 0;
             lock.unlock();
             impl->unplugNow(index);
             impl->plugBackAfter(index, away);
@@ -344,8 +363,7 @@ struct EmulatedBus::Impl {
         return TRUE;
     }
 
-    static gboolean onRead(UMockdevIoctlBase* handler, UMockdevIoctlClient* client,
-                           gpointer self) {
+    static gboolean onRead(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self) {
         auto* impl = static_cast<Impl*>(self);
         std::size_t index = 0;
         std::unique_lock<std::mutex> lock(impl->mutex);
@@ -409,6 +427,35 @@ struct EmulatedBus::Impl {
             umockdev_testbed_uevent(testbed, path.c_str(), "remove");
         umockdev_testbed_uevent(testbed, kBusKeyboards[i].usbPath, "remove");
         umockdev_testbed_remove_device(testbed, kBusKeyboards[i].usbPath);
+        removeDanglingLinks();
+        // The testbed keeps its /dev nodes (and would not make them again):
+        // they step aside until the device returns, so that opening one fails
+        // as opening a node of an unplugged device does.
+        for (const std::string& node : nodeNames(records))
+            std::filesystem::rename(rootDirectory() + "/dev/" + node,
+                                    rootDirectory() + "/dev/" + awayName(node));
+    }
+
+    // The testbed leaves the class and bus links of a removed device behind,
+    // and would refuse to add the device again over them.
+    void removeDanglingLinks() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path root = fs::path(rootDirectory()) / "sys";
+        std::vector<fs::path> dangling;
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_symlink(ec) && !fs::exists(it->path(), ec))
+                dangling.push_back(it->path());
+        for (const fs::path& link : dangling)
+            fs::remove(link, ec);
+    }
+
+    std::string rootDirectory() const {
+        gchar* root = umockdev_testbed_get_root_dir(testbed);
+        std::string path = root;
+        g_free(root);
+        return path;
     }
 
     // Loop thread.
@@ -419,14 +466,22 @@ struct EmulatedBus::Impl {
                 return;
         }
         const std::string records = recordsUnder(bus, kBusKeyboards[i].usbPath);
+        for (const std::string& node : nodeNames(records))
+            std::filesystem::rename(rootDirectory() + "/dev/" + awayName(node),
+                                    rootDirectory() + "/dev/" + node);
+        std::string withoutNodes;
+        std::istringstream lines(records);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("N: ", 0) != 0)
+                withoutNodes += line + "\n";
         GError* error = nullptr;
-        if (!umockdev_testbed_add_from_string(testbed, records.c_str(), &error)) {
+        if (!umockdev_testbed_add_from_string(testbed, withoutNodes.c_str(), &error)) {
+            const std::string text = error ? error->message : "unknown error";
             g_clear_error(&error);
-            throw std::runtime_error("the keyboard does not come back");
+            throw std::runtime_error("the keyboard does not come back: " + text);
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
-            attach(i);
             nodes[i]->plugged = true;
         }
         umockdev_testbed_uevent(testbed, kBusKeyboards[i].usbPath, "add");
@@ -468,10 +523,7 @@ std::vector<std::pair<std::string, std::string>> EmulatedBus::environment() cons
 }
 
 std::string EmulatedBus::rootDir() const {
-    gchar* root = umockdev_testbed_get_root_dir(impl_->testbed);
-    std::string path = root;
-    g_free(root);
-    return path;
+    return impl_->rootDirectory();
 }
 
 sim::SimKeyboard& EmulatedBus::keyboard(std::size_t i) {

@@ -16,8 +16,9 @@ TEST_F(BusTest, HidapiListsEveryInterfaceWithWhatUdevSays) {
     for (const platform::HidEntry& e : platform::hidEnumerate())
         seen.emplace_back(e.vendorId, e.productId, e.interfaceNumber,
                           platform::hidNativePath(e.path));
-    std::sort(seen.begin(), seen.end(),
-              [](const Interface& a, const Interface& b) { return std::get<3>(a) < std::get<3>(b); });
+    std::sort(seen.begin(), seen.end(), [](const Interface& a, const Interface& b) {
+        return std::get<3>(a) < std::get<3>(b);
+    });
     const std::vector<Interface> expected = {
         {0x0483, 0x502b, 0, "/dev/hidraw0"}, {0x0483, 0x502b, 1, "/dev/hidraw1"},
         {0x0483, 0x512b, 0, "/dev/hidraw2"}, {0x0483, 0x512b, 1, "/dev/hidraw3"},

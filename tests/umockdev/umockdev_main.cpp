@@ -25,7 +25,8 @@ void startUnderWrapper(int argc, char** argv) {
     // A sanitized build must not insist on coming first in the library list.
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = asan ? asan : "";
-    ::setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    ::setenv("ASAN_OPTIONS",
+             (options + (options.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
     std::vector<char*> args;
     args.push_back(const_cast<char*>(kWrapper));
     std::string self(4096, '\0');
