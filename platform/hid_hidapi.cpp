@@ -22,20 +22,23 @@ class HidapiHandle final : public HidDevice {
     HidapiHandle(hid_device* device, NodeClaim claim) : device_(device), claim_(std::move(claim)) {}
     ~HidapiHandle() override { hid_close(device_); }
 
+    // A report the node took only in part never reached the keyboard whole.
     bool write(const std::uint8_t* data, std::size_t length) override {
-        return hid_write(device_, data, length) >= 0;
+        return hid_write(device_, data, length) == static_cast<int>(length);
     }
 
     ReadStatus read(Report& report, int timeoutMs) override {
-        // hidapi hands back the report without the report ID of unnumbered reports.
+        // hidapi hands back the report without the report ID of unnumbered
+        // reports. The keyboard's input report is always whole: anything
+        // shorter was cut on the way and must not be read as zeros.
         unsigned char buffer[kReportSize - 1];
         const int n = hid_read_timeout(device_, buffer, sizeof buffer, timeoutMs);
-        if (n < 0)
+        if (n < 0 || (n > 0 && n != static_cast<int>(sizeof buffer)))
             return ReadStatus::Error;
         if (n == 0)
             return ReadStatus::Timeout;
-        report.fill(0);
-        std::memcpy(report.data() + 1, buffer, static_cast<std::size_t>(n));
+        report[0] = 0;
+        std::memcpy(report.data() + 1, buffer, sizeof buffer);
         return ReadStatus::Ok;
     }
 

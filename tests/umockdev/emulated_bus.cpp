@@ -330,6 +330,9 @@ struct EmulatedBus::Impl {
                 lock.unlock();
                 impl->unplugNow(index);
                 complete(client, -1, ENODEV);
+            } else if (fault.kind == NodeFault::Kind::Short) {
+                // Part of the report taken, none of it delivered.
+                complete(client, fault.value, 0);
             } else {
                 complete(client, -1, fault.value);
             }
@@ -551,6 +554,12 @@ void EmulatedBus::setFault(std::size_t i, const NodeFault& fault) {
     node.fault = fault;
     node.reads = 0;
     node.writes = 0;
+}
+
+EmulatedBus::Calls EmulatedBus::calls(std::size_t i) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const auto& node = *impl_->nodes.at(i);
+    return {node.reads, node.writes};
 }
 
 void EmulatedBus::unplug(std::size_t i) {

@@ -52,7 +52,8 @@ struct NodeFault {
     enum class Call { Read, Write };
     enum class Kind {
         Error,  // the call fails with errno `value`
-        Short,  // a read hands back only `value` bytes of the report
+        Short,  // a read hands back only `value` bytes of the report; a write
+                // takes only `value` bytes and delivers nothing
         Remove, // the device is unplugged as the call arrives; the call fails with ENODEV
     };
     Call call = Call::Read;
@@ -88,8 +89,15 @@ class EmulatedBus {
     // Reads of keyboard i's node that found no report waiting.
     std::uint64_t emptyReads(std::size_t i) const;
 
-    // Arms a fault on keyboard i's node; calls are counted from now.
+    // Arms a fault on keyboard i's node (a default NodeFault arms none);
+    // calls are counted from now.
     void setFault(std::size_t i, const NodeFault& fault);
+    // Reads and writes of keyboard i's node since the fault was last set.
+    struct Calls {
+        std::uint64_t reads = 0;
+        std::uint64_t writes = 0;
+    };
+    Calls calls(std::size_t i) const;
 
     // Unplugs keyboard i: the remove events go out, the sysfs tree and the
     // nodes go, open handles fail from now on.

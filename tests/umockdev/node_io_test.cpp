@@ -120,7 +120,8 @@ TEST_P(NodeIo, EveryOperationGivesWhatTheSimulatorSocketGives) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyboard, NodeIo, testing::Values(0u, 1u, 2u),
                          [](const testing::TestParamInfo<std::size_t>& info) {
-                             return std::string(sim::traitsOf(kBusKeyboards[info.param].model).name) +
+                             return std::string(
+                                        sim::traitsOf(kBusKeyboards[info.param].model).name) +
                                     std::to_string(info.param);
                          });
 
