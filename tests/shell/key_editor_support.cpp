@@ -18,9 +18,11 @@ void MainDlg::deviceChanged() {
 }
 
 void ProgramRun::operator()(const std::function<void(MainDlg&)>& check) {
-    sim::SimKeyboard simulated(model);
-    keyboard = &simulated;
-    attached = std::make_unique<sim::InProcessKeyboard>(simulated);
+    sim::SimKeyboard own(model);
+    if (simulated) {
+        keyboard = &own;
+        attached = std::make_unique<sim::InProcessKeyboard>(own);
+    }
     shell::CTavoApp::Services s;
     s.windows = shell_test::windowFamilies();
     s.prompts = &prompts;

@@ -36,6 +36,8 @@ class MainDlg : public shell::CTavoDlg {
 // Runs the program until check returns.
 struct ProgramRun {
     sim::Model model = sim::Model::Vanta;
+    // False: no keyboard of its own; the program finds what the system lists.
+    bool simulated = true;
     shell::ScriptedPrompts prompts;
     std::unique_ptr<sim::InProcessKeyboard> attached;
     // The simulated keyboard while check runs.

@@ -74,8 +74,8 @@ TEST_F(NodePermission, TheCommandLineGivesTheHintAndItsExitCode) {
 }
 
 TEST_F(NodePermission, TheProgramGivesTheHintAtStart) {
-    const auto result = run({testing_support::binPath("vantacorv"), "--screenshot",
-                             dir.file("shot.png")});
+    const auto result =
+        run({testing_support::binPath("vantacorv"), "--screenshot", dir.file("shot.png")});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.err.find("Keyboard has be occupied!"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(kHint), std::string::npos) << result.err;

@@ -1,0 +1,94 @@
+// The program on the emulated kernel: its device watcher hears udev's remove
+// and add events (no presence poll here: the list holds system devices only),
+// and a keyboard pulled in the middle of a write and plugged back within the
+// grace period is opened again for the next operation.
+#include "bus_fixture.h"
+#include "key_editor_support.h"
+
+#include "DeviceWatcher.h"
+#include "ElementIds.h"
+#include "ProgressWorker.h"
+#include "TavoModel.h"
+
+#include <QCoreApplication>
+#include <QtTest/QTest>
+
+namespace umockdev_test {
+namespace {
+
+using namespace key_editor_test;
+
+TEST_F(BusTest, TheDeviceWatcherHearsTheRemoveAndTheAddEvent) {
+    int calls = 0;
+    shell::DeviceWatcher watcher([&] { ++calls; }, {});
+    ASSERT_STREQ(watcher.backend(), "udev");
+    QTest::qWait(100);
+    ASSERT_EQ(calls, 0);
+    bus->unplug(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000)) << "no remove event";
+    QTest::qWait(100);
+    const int afterRemove = calls;
+    bus->plugBack(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > afterRemove; }, 5000)) << "no add event";
+}
+
+std::vector<std::wstring> texts(const shell::ScriptedPrompts& prompts) {
+    std::vector<std::wstring> all;
+    for (const auto& m : prompts.messages)
+        all.push_back(m.text);
+    return all;
+}
+
+void clickCommand(shell::SkinnedDialog& window, int id) {
+    for (const auto& e : window.elements())
+        if (e.id == id) {
+            click(window,
+                  QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
+            return;
+        }
+    ADD_FAILURE() << "no element " << id;
+}
+
+TEST_F(BusTest, AKeyboardPulledMidWriteAndPluggedBackTakesTheNextWrite) {
+    shell::setProgressSleep([](int) {});
+    const std::wstring failed = L"Writing the key settings to the keyboard failed. Check the "
+                                L"keyboard's connection and try again.";
+    ProgramRun run;
+    run.simulated = false;
+    run([&](MainDlg& main) {
+        g_model.language = "en-US";
+        g_model.keyMode[30][0] = MODE_SINGLE;
+        g_model.keyHWCode[30][0] = 5;
+        clickCommand(main, layout::mainwin::kWriteKeysButton);
+        ASSERT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+        const auto first = bus->keyboard(0).slot(29);
+
+        g_model.keyHWCode[30][0] = 6;
+        bus->setFault(0, {NodeFault::Call::Write, 100, NodeFault::Kind::Remove, 0});
+        run.prompts.messages.clear();
+        clickCommand(main, layout::mainwin::kWriteKeysButton);
+        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{failed});
+        EXPECT_EQ(g_model.keysNotWritten, 1);
+        EXPECT_FALSE(bus->plugged(0));
+        run.prompts.messages.clear();
+
+        // Back within the grace period: not a word, and the write goes through.
+        bus->setFault(0, {});
+        QTest::qWait(kGraceMs / 4);
+        bus->plugBack(0);
+        QTest::qWait(3 * kGraceMs);
+        for (const std::wstring& said : texts(run.prompts))
+            ADD_FAILURE() << "said when the keyboard came back: "
+                          << std::string(said.begin(), said.end());
+        run.prompts.messages.clear();
+        clickCommand(main, layout::mainwin::kWriteKeysButton);
+        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+        EXPECT_EQ(g_model.keysNotWritten, 0);
+        EXPECT_NE(bus->keyboard(0).slot(29), first);
+        EXPECT_TRUE(main.isVisible());
+    });
+    shell::setProgressSleep(nullptr);
+}
+
+} // namespace
+} // namespace umockdev_test
