@@ -88,6 +88,8 @@ TEST_F(BusTest, AKeyboardPulledMidWriteAndPluggedBackTakesTheNextWrite) {
         EXPECT_TRUE(main.isVisible());
     });
     shell::setProgressSleep(nullptr);
+    // The model outlives the test: its handle must not outlive the bus.
+    g_model.device.__closeDev();
 }
 
 } // namespace
