@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <thread>
@@ -158,6 +159,52 @@ INSTANTIATE_TEST_SUITE_P(EveryKeyboard, KernelFaults, testing::Values(0u, 1u, 2u
                                         sim::traitsOf(kBusKeyboards[info.param].model).name) +
                                     std::to_string(info.param);
                          });
+
+} // namespace
+} // namespace umockdev_test
+
+namespace umockdev_test {
+namespace {
+
+// The command line on a node that fails in the middle of a transfer: exit 1,
+// the reason on standard error, and no profile written from a read that did
+// not finish.
+TEST_F(BusTest, TheCommandLineReportsANodeFaultAsAFailedOperation) {
+    const std::string profile = std::string(VANTACORV_SOURCE_DIR) + "/docs/examples/gaming.pro";
+    const std::string out = dir.file("read.pro");
+    ASSERT_EQ(cli({"write", profile}).exitCode, 0);
+    const struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        NodeFault::Call call;
+        NodeFault::Kind kind;
+        int value;
+    } cases[] = {
+        {"read, removed", {"read", out}, NodeFault::Call::Read, NodeFault::Kind::Remove, 0},
+        {"read, EIO", {"read", out}, NodeFault::Call::Read, NodeFault::Kind::Error, EIO},
+        {"read, short", {"read", out}, NodeFault::Call::Read, NodeFault::Kind::Short, 20},
+        {"write, removed", {"write", profile}, NodeFault::Call::Write, NodeFault::Kind::Remove, 0},
+        {"write, EIO", {"write", profile}, NodeFault::Call::Write, NodeFault::Kind::Error, EIO},
+        {"counters, short", {"counters"}, NodeFault::Call::Read, NodeFault::Kind::Short, 63},
+    };
+    for (const Case& c : cases) {
+        // A clean run counts the command's calls; the fault strikes the middle one.
+        bus->setFault(0, {});
+        ASSERT_EQ(cli(c.args).exitCode, 0) << c.what;
+        std::filesystem::remove(out);
+        const auto calls = bus->calls(0);
+        const std::uint64_t middle =
+            (c.call == NodeFault::Call::Read ? calls.reads : calls.writes) / 2 + 1;
+        bus->setFault(0, {c.call, middle, c.kind, c.value});
+        const auto result = cli(c.args);
+        EXPECT_EQ(result.exitCode, 1) << c.what << " at " << middle << ": " << result.err;
+        EXPECT_FALSE(result.err.empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
+        bus->setFault(0, {});
+        if (!bus->plugged(0))
+            bus->plugBack(0);
+    }
+}
 
 } // namespace
 } // namespace umockdev_test
