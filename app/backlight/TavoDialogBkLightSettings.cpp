@@ -82,7 +82,7 @@ void CTavoDialogBkLightSettings::read() {
     if (runDeviceOperation(app_, OP_READ_LIGHT, this) == DeviceOpOutcome::Done) {
         // The set-up's colours are now the keyboard's.
         colours_ = g_model.keyColour;
-        g_model.coloursNotWritten = 0;
+        g_model.keyboardHoldsCurrentColours();
         app_.prompts().message(L"OK!");
     }
     update();
@@ -104,7 +104,7 @@ void CTavoDialogBkLightSettings::write() {
     storeColours();
     switch (runDeviceOperation(app_, OP_WRITE_LIGHT, this)) {
     case DeviceOpOutcome::Done:
-        g_model.coloursNotWritten = 0;
+        g_model.keyboardTookColoursWrite();
         app_.prompts().message(L"OK!");
         break;
     case DeviceOpOutcome::Failed:

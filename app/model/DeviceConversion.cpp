@@ -169,6 +169,7 @@ bool CTavoModel::writeKeysToDevice(HWND progress) {
         return false;
     if (!device.prepare())
         return false;
+    sentKeys_ = ConfigState::of(*this);
     for (int l = 0; l < kLayers; ++l) {
         for (int k = kFirstKey; k <= kLastKey; ++k) {
             std::vector<int> v = SlotDefinitionArray(*this, k, l);
@@ -188,6 +189,7 @@ bool CTavoModel::writeLightToDevice() {
     for (int k = kFirstKey; k <= kLastKey; ++k)
         for (int c = 0; c < 3; ++c)
             light[3 * (k - 1) + c] = keyColour[k][c];
+    sentColours_.keyColour = keyColour;
     return device.setKeyboardLightArea(light);
 }
 
@@ -246,10 +248,15 @@ void CTavoModel::applyDeviceRead(DeviceRead&& read) {
                     keyList[k][l] = std::move(slot->list);
             }
         }
+        onKeyboard.keyMode = keyMode;
+        onKeyboard.keyHWCode = keyHWCode;
+        onKeyboard.keyList = keyList;
     }
-    if (read.colours)
+    if (read.colours) {
         for (int k = kFirstKey; k <= kLastKey; ++k)
             keyColour[k] = (*read.colours)[k];
+        onKeyboard.keyColour = keyColour;
+    }
     if (read.counters) {
         for (int k = kFirstKey; k <= kLastKey; ++k)
             pressCount[k] = (*read.counters)[k];

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ConfigJudge.h"
+#include "ConfigState.h"
 #include "ItemList.h"
 #include "KeyTables.h"
 #include "XmlDocument.h"
@@ -216,6 +217,32 @@ class CTavoModel {
     // link the answer waits for the link to bring the keyboard those reports.
     bool confirmWritesTaken();
 
+    // --- What the keyboard and the profile hold -----------------------------
+    // The configuration as the keyboard last took or gave it, keys and colours
+    // each from their own last transfer; at start, the configuration the
+    // program starts with. What differs from it is not written yet.
+    ConfigState onKeyboard;
+    // The configuration as the profile last opened or saved holds it (the
+    // start state before any); what differs from it is not saved yet.
+    ConfigState inProfile;
+    // The path of that profile; empty before any.
+    std::wstring profilePath;
+    // Takes the configuration as it is now for what the keyboard holds
+    // (keys, colours, both) and clears the matching not-written marks.
+    void keyboardHoldsCurrentKeys();
+    void keyboardHoldsCurrentColours();
+    void keyboardHoldsCurrent();
+    // A write's content becomes what the keyboard holds once the caller
+    // knows it ended whole: what the last key or colour write sent.
+    void keyboardTookKeysWrite();
+    void keyboardTookColoursWrite();
+    // Whether the slot (key 1..104, layer 0 or 1) or the key's colour differs
+    // from what the keyboard holds.
+    bool slotNotOnKeyboard(int key, int layer) const;
+    bool colourNotOnKeyboard(int key) const;
+    // Whether anything differs from the profile last opened or saved.
+    bool differsFromProfile() const;
+
     // --- One device operation at a time -------------------------------------
 
     // Claims the device for one operation. False at once, without waiting,
@@ -252,6 +279,9 @@ class CTavoModel {
     std::vector<LoadNote> loadNotes;
 
   private:
+    // What the last key write and colour write sent (see keyboardTook...).
+    ConfigState sentKeys_;
+    ConfigState sentColours_;
     std::atomic<bool> deviceOperationRunning_{false};
 };
 

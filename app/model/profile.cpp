@@ -177,6 +177,8 @@ bool CTavoModel::SaveProfile(const std::wstring& path) {
         profileError = fileError(doc, L"the file could not be written");
         return false;
     }
+    inProfile = ConfigState::of(*this);
+    profilePath = path;
     profileError.clear();
     return true;
 }
@@ -319,6 +321,8 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
             keyList[k][l] = std::move(t->list[k][l]);
     MarkPressCountsNotRead();
     loadNotes = std::move(notes);
+    inProfile = ConfigState::of(*this);
+    profilePath = path;
     profileError.clear();
     return true;
 }

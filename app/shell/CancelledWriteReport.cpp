@@ -33,7 +33,10 @@ void CancelledWriteReport::report(std::uintptr_t step, std::intptr_t op) {
         prompts_.message(deviceFailedText(ended, g_model.language), Buttons::Ok, Icon::Error);
         return;
     }
-    notWritten = 0;
+    if (op == OP_WRITE_LIGHT)
+        g_model.keyboardTookColoursWrite();
+    else
+        g_model.keyboardTookKeysWrite();
     prompts_.message(cancelledWriteDoneText(static_cast<DeviceOp>(op), g_model.language),
                      Buttons::Ok, Icon::Information);
 }

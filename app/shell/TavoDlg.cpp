@@ -125,8 +125,11 @@ bool CTavoDlg::OnInitDialog() {
 
     g_model.currentLayer = 0;
     g_model.ResetKeySettings();
-    g_model.keysNotWritten = 0;
-    g_model.coloursNotWritten = 0;
+    // The program starts from what it takes the keyboard and a new profile
+    // to hold.
+    g_model.keyboardHoldsCurrent();
+    g_model.inProfile = ConfigState::of(g_model);
+    g_model.profilePath.clear();
     g_model.ignoreClicks = 0;
     // The language switch shows the language the program started in.
     if (!app_.startLanguage.empty())

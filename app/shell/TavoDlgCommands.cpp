@@ -264,7 +264,7 @@ void CTavoDlg::runWriteKeys() {
     }
     switch (runDeviceOperation(app_, OP_WRITE_KEYS, this)) {
     case DeviceOpOutcome::Done:
-        g_model.keysNotWritten = 0;
+        g_model.keyboardTookKeysWrite();
         app_.prompts().message(L"OK!!");
         break;
     case DeviceOpOutcome::Failed:
@@ -280,8 +280,7 @@ void CTavoDlg::runWriteKeys() {
 void CTavoDlg::runReadAll() {
     if (runDeviceOperation(app_, OP_READ_ALL, this) == DeviceOpOutcome::Done) {
         // The configuration is now what the keyboard holds.
-        g_model.keysNotWritten = 0;
-        g_model.coloursNotWritten = 0;
+        g_model.keyboardHoldsCurrent();
         app_.prompts().message(L"OK!");
     }
     invalidateAll();

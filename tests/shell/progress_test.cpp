@@ -850,9 +850,18 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 else if (op == shell::OP_WRITE_LIGHT)
                     told.push_back(kLightWriteRanOn);
                 EXPECT_EQ(messageTexts(), told);
-                // Only a write that ran whole makes the keyboard hold what it sent.
-                EXPECT_EQ(g_model.keysNotWritten, op == shell::OP_WRITE_KEYS ? 0 : 1);
-                EXPECT_EQ(g_model.coloursNotWritten, op == shell::OP_WRITE_LIGHT ? 0 : 1);
+                // A write that ran whole makes the keyboard hold what it sent,
+                // not the edit made meanwhile: that one stays marked.
+                EXPECT_EQ(g_model.keysNotWritten, 1);
+                EXPECT_EQ(g_model.coloursNotWritten, 1);
+                if (op == shell::OP_WRITE_KEYS) {
+                    EXPECT_TRUE(g_model.slotNotOnKeyboard(40, 1));
+                    EXPECT_FALSE(g_model.slotNotOnKeyboard(41, 1));
+                }
+                if (op == shell::OP_WRITE_LIGHT) {
+                    EXPECT_TRUE(g_model.colourNotOnKeyboard(40));
+                    EXPECT_FALSE(g_model.colourNotOnKeyboard(41));
+                }
                 ++closedAt;
             }
             prompts.messages.clear();
