@@ -22,8 +22,14 @@ TEST(ConfigState, ComparesContentDeeplyButNotTheView) {
         void (*apply)(CTavoModel&);
         bool same;
     } cases[] = {
-        {"the view of a list moves", [](CTavoModel& m) { m.predefinedMacros.CursorPos = 0; m.predefinedMacros.ViewStartAt = 0; }, true},
-        {"a library entry's content", [](CTavoModel& m) { m.predefinedMacros.subLists[0].SetItem(2, L"B Down"); }, false},
+        {"the view of a list moves",
+         [](CTavoModel& m) {
+             m.predefinedMacros.CursorPos = 0;
+             m.predefinedMacros.ViewStartAt = 0;
+         },
+         true},
+        {"a library entry's content",
+         [](CTavoModel& m) { m.predefinedMacros.subLists[0].SetItem(2, L"B Down"); }, false},
         {"a slot's list", [](CTavoModel& m) { m.keyList[7][1].SetItem(0, L"C"); }, false},
         {"a slot's HW code", [](CTavoModel& m) { m.keyHWCode[104][0] = 3; }, false},
         {"a colour", [](CTavoModel& m) { m.keyColour[1][2] = 9; }, false},

@@ -39,4 +39,10 @@ std::filesystem::path memoryBackedFolder() {
     return std::filesystem::temp_directory_path();
 }
 
+void useOwnConfigFolder() {
+    static TempDir* folder = new TempDir;
+    ::setenv("VANTACORV_CONFIG_DIR", folder->path().c_str(), 1);
+    std::atexit([] { delete folder; });
+}
+
 } // namespace testing_support

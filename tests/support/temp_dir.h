@@ -32,4 +32,9 @@ class TempDir {
 // else the system's temporary folder.
 std::filesystem::path memoryBackedFolder();
 
+// Points the program's remembered settings (VANTACORV_CONFIG_DIR) at a folder
+// of this test process, removed when it ends, so that no test reads or
+// writes the user's; the programs it starts inherit it.
+void useOwnConfigFolder();
+
 } // namespace testing_support

@@ -1,6 +1,7 @@
 // Test programs list only the devices they make themselves: no system HID
 // devices, no simulator sockets from the caller's environment.
 #include "platform/hid.h"
+#include "support/temp_dir.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     // is given up on quickly; tests that want the real bound ask for it.
     ::setenv("VANTACORV_SIM_ONLY", "1", 1);
     ::setenv("VANTACORV_READ_TIMEOUT_MS", "300", 0);
+    testing_support::useOwnConfigFolder();
     std::signal(SIGPIPE, SIG_IGN);
     return RUN_ALL_TESTS();
 }

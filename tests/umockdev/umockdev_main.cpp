@@ -3,6 +3,7 @@
 // umockdev-wrapper. Where that cannot run, every test skips and says why.
 #include "emulated_bus.h"
 #include "platform/hid.h"
+#include "support/temp_dir.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     ::unsetenv("VANTACORV_SIM");
     ::unsetenv("VANTACORV_SIM_ONLY");
     ::setenv("VANTACORV_READ_TIMEOUT_MS", "300", 0);
+    testing_support::useOwnConfigFolder();
     std::signal(SIGPIPE, SIG_IGN);
     return RUN_ALL_TESTS();
 }
