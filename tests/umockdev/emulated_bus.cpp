@@ -108,6 +108,29 @@ std::string awayName(const std::string& node) {
     return ".away-" + name;
 }
 
+// The client's memory behind an ioctl argument, as a copy of ours.
+std::vector<std::uint8_t> bytesOf(UMockdevIoctlData* data) {
+    guint8* bytes = nullptr;
+    gint length = 0;
+    umockdev_ioctl_data_retrieve(data, &bytes, &length);
+    std::vector<std::uint8_t> copy(bytes, bytes + std::max(length, 0));
+    g_free(bytes);
+    return copy;
+}
+
+// Fills the structure an ioctl argument points to with value.
+template <typename T> bool answerWith(UMockdevIoctlData* arg, const T& value) {
+    GError* error = nullptr;
+    UMockdevIoctlData* target = umockdev_ioctl_data_resolve(arg, 0, sizeof(T), &error);
+    g_clear_error(&error);
+    if (!target)
+        return false;
+    T copy = value;
+    umockdev_ioctl_data_update(target, 0, reinterpret_cast<guint8*>(&copy), sizeof copy);
+    umockdev_ioctl_data_unref(target);
+    return true;
+}
+
 } // namespace
 
 struct EmulatedBus::Impl {
@@ -279,38 +302,33 @@ struct EmulatedBus::Impl {
             return TRUE;
         }
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
-        GError* error = nullptr;
         const unsigned long request = umockdev_ioctl_client_get_request(client);
+        bool answered = false;
         if (request == HIDIOCGRDESCSIZE) {
             // hidapi asks this first on every open: a fresh open has no reports waiting.
             g_object_set_data(G_OBJECT(client), kGeneration, GINT_TO_POINTER(node.generation));
             node.waiting.clear();
             drain(node);
-            UMockdevIoctlData* size = umockdev_ioctl_data_resolve(arg, 0, sizeof(int), &error);
-            int value = sizeof kReportDescriptor;
-            umockdev_ioctl_data_update(size, 0, reinterpret_cast<guint8*>(&value), sizeof value);
-            complete(client, 0, 0);
+            answered = answerWith(arg, static_cast<int>(sizeof kReportDescriptor));
         } else if (request == HIDIOCGRDESC) {
-            UMockdevIoctlData* desc =
-                umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_report_descriptor), &error);
             hidraw_report_descriptor value{};
             value.size = sizeof kReportDescriptor;
             std::memcpy(value.value, kReportDescriptor, sizeof kReportDescriptor);
-            umockdev_ioctl_data_update(desc, 0, reinterpret_cast<guint8*>(&value), sizeof value);
-            complete(client, 0, 0);
+            answered = answerWith(arg, value);
         } else if (request == HIDIOCGRAWINFO) {
-            UMockdevIoctlData* info =
-                umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_devinfo), &error);
             hidraw_devinfo value{};
             value.bustype = 3; // BUS_USB
             value.vendor = 0x0483;
             value.product = static_cast<__s16>(sim::traitsOf(kBusKeyboards[index].model).productId);
-            umockdev_ioctl_data_update(info, 0, reinterpret_cast<guint8*>(&value), sizeof value);
-            complete(client, 0, 0);
+            answered = answerWith(arg, value);
         } else {
             complete(client, -1, ENOTTY);
+            return TRUE;
         }
-        g_clear_error(&error);
+        if (answered)
+            complete(client, 0, 0);
+        else
+            complete(client, -1, EFAULT);
         return TRUE;
     }
 
@@ -338,17 +356,16 @@ struct EmulatedBus::Impl {
             }
             return TRUE;
         }
-        guint8* data = nullptr;
-        gint length = 0;
-        umockdev_ioctl_data_retrieve(umockdev_ioctl_client_get_arg(client), &data, &length);
-        node.written.emplace_back(data, data + length);
-        if (length != static_cast<gint>(platform::kReportSize) || data[0] != 0) {
+        const std::vector<std::uint8_t> data = bytesOf(umockdev_ioctl_client_get_arg(client));
+        const long length = static_cast<long>(data.size());
+        node.written.push_back(data);
+        if (data.size() != platform::kReportSize || data[0] != 0) {
             ++node.malformed;
             complete(client, length, 0);
             return TRUE;
         }
         platform::Report report{};
-        std::memcpy(report.data(), data, report.size());
+        std::memcpy(report.data(), data.data(), report.size());
         std::vector<platform::Report> replies;
         const sim::LinkEvent event = node.keyboard.handleReport(report, replies);
         const bool wasEmpty = node.waiting.empty();
@@ -402,10 +419,7 @@ struct EmulatedBus::Impl {
         if (!node.waiting.empty())
             ring(node);
         UMockdevIoctlData* buffer = umockdev_ioctl_client_get_arg(client);
-        guint8* data = nullptr;
-        gint room = 0;
-        umockdev_ioctl_data_retrieve(buffer, &data, &room);
-        length = std::min(length, static_cast<std::size_t>(room));
+        length = std::min(length, bytesOf(buffer).size());
         umockdev_ioctl_data_update(buffer, 0, const_cast<guint8*>(report.data() + 1),
                                    static_cast<gint>(length));
         complete(client, static_cast<long>(length), 0);
