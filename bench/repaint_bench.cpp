@@ -1,13 +1,16 @@
 // Repaint benchmark: the main window of each model on the offscreen platform,
 // drawn from the real skins of the build's skin library, on a simulated
 // keyboard inside the process, with the mouse over a key; the whole window
-// repainted many times, the median beside its limit.
+// repainted many times, the median beside its limit. Each model is measured
+// as it starts (nothing assigned) and with every key of both layers assigned
+// and coloured, not yet written, so that every keycap draws all it can.
 //
 //   repaint_bench [--quick] [--runs N]
 //     --quick  fewer repaints (a smoke run for CI)
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
 #include "TavoDlg.h"
+#include "TavoModel.h"
 #include "bench_line.h"
 
 #include "inprocess.h"
@@ -22,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -64,10 +69,48 @@ QPoint spaceBar(const shell::CTavoDlg& dialog) {
     return QPoint(dialog.width() / 2, dialog.height() / 2);
 }
 
+// Every slot assigned, the modes taken in turn, named macros, emulations and
+// combinations in the libraries, and every key in a colour of its own.
+void assignEveryKey() {
+    const auto list = [](std::initializer_list<const wchar_t*> items) {
+        CItemList l(9);
+        for (const wchar_t* item : items)
+            l.SetItem(l.Count(), item);
+        return l;
+    };
+    const CItemList combo = list({L"Left CONTROL", L"Left SHIFT", L"C"});
+    const CItemList macro = list({L"A Down", L"<30 ms>", L"A UP", L"<30 ms>", L"B Down"});
+    const CItemList emulation = list({L"H", L"E", L"L", L"L", L"O"});
+    for (auto [library, content, name] :
+         {std::tuple{&g_model.predefinedCombos, &combo, L"Copy all"},
+          {&g_model.predefinedMacros, &macro, L"Login sequence"},
+          {&g_model.predefinedEmulations, &emulation, L"Greeting"}}) {
+        library->SetItem(library->Count(), name);
+        library->SetSubList(library->Count() - 1, *content);
+    }
+    for (int k = 1; k < CTavoModel::kKeyRows; ++k) {
+        const auto key = static_cast<std::size_t>(k);
+        for (std::size_t l = 0; l < CTavoModel::kLayers; ++l) {
+            const int mode = 1 + (k + static_cast<int>(l)) % 8;
+            g_model.keyMode[key][l] = mode;
+            g_model.keyHWCode[key][l] = mode == MODE_MULTIMEDIA ? 110
+                                        : mode == MODE_MOUSE    ? 128
+                                        : mode == MODE_FUNCTION ? 145
+                                        : mode == MODE_POWER    ? 76
+                                                                : 1 + k % 104;
+            g_model.keyList[key][l] = mode == MODE_COMBO     ? combo
+                                      : mode == MODE_MACRO   ? macro
+                                      : mode == MODE_EMULATE ? emulation
+                                                             : CItemList();
+        }
+        g_model.keyColour[key] = {(k * 37) % 256, (k * 91) % 256, (k * 53) % 256};
+    }
+}
+
 // Start-up as the program runs it, then `runs` timed repaints of the shown
-// main window. False when the window could not be shown or a repaint did not
-// paint.
-bool measure(sim::Model model, int runs, Figures& out) {
+// main window, every key assigned when `assigned` says so. False when the
+// window could not be shown or a repaint did not paint.
+bool measure(sim::Model model, bool assigned, int runs, Figures& out) {
     sim::SimKeyboard keyboard(model);
     sim::InProcessKeyboard attached(keyboard);
     shell::ScriptedPrompts prompts;
@@ -85,6 +128,8 @@ bool measure(sim::Model model, int runs, Figures& out) {
             QCoreApplication::processEvents();
         if (!dialog.isVisible())
             return;
+        if (assigned)
+            assignEveryKey();
         const QPoint at = spaceBar(dialog);
         QMouseEvent move(QEvent::MouseMove, at, dialog.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
@@ -140,18 +185,23 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
 
     std::printf("full repaint of the main window (offscreen, real skins), %d runs each:\n", runs);
-    double worst = 0;
-    for (auto [model, name] : {std::pair{sim::Model::Vanta, "vanta"}, {sim::Model::Corv, "corv"}}) {
-        Figures f;
-        if (!measure(model, runs, f)) {
-            std::fprintf(stderr, "repaint_bench: the %s main window was not shown\n", name);
-            return 1;
+    double worst[2] = {0, 0}; // as started, every key assigned
+    for (const bool assigned : {false, true}) {
+        for (auto [model, name] :
+             {std::pair{sim::Model::Vanta, "vanta"}, {sim::Model::Corv, "corv"}}) {
+            Figures f;
+            if (!measure(model, assigned, runs, f)) {
+                std::fprintf(stderr, "repaint_bench: the %s main window was not shown\n", name);
+                return 1;
+            }
+            std::printf("  %-6s %-14s median %6.2f ms  fastest %6.2f ms  9th decile %6.2f ms  "
+                        "(limit %.0f ms)\n",
+                        name, assigned ? "every key set" : "as started", f.median, f.low, f.high,
+                        kLimitMs);
+            worst[assigned] = std::max(worst[assigned], f.median);
         }
-        std::printf(
-            "  %-6s median %6.2f ms  fastest %6.2f ms  9th decile %6.2f ms  (limit %.0f ms)\n",
-            name, f.median, f.low, f.high, kLimitMs);
-        worst = std::max(worst, f.median);
     }
-    bench::print({"main_repaint", worst, "ms", -1, "5ms"});
-    return worst <= kLimitMs ? 0 : 2;
+    bench::print({"main_repaint", worst[0], "ms", -1, "5ms"});
+    bench::print({"main_repaint_assigned", worst[1], "ms", -1, "5ms"});
+    return std::max(worst[0], worst[1]) <= kLimitMs ? 0 : 2;
 }
