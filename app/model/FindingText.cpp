@@ -2,6 +2,7 @@
 #include "ConfigJudge.h"
 
 #include "KeyTables.h"
+#include "KeycapText.h"
 
 #include <array>
 #include <string_view>
@@ -116,10 +117,8 @@ std::wstring FindingPlace(const ConfigFinding& f, const std::string& language) {
             place += L' ';
             place += key->cap;
         }
-        if (f.layer == 0)
-            place += local ? L", 기본 레이어" : L", top layer";
-        else if (f.layer == 1)
-            place += local ? L", Fn 레이어" : L", Fn layer";
+        if (const std::wstring layer = LayerName(f.layer, language); !layer.empty())
+            place += L", " + layer;
         return place;
     }
     switch (f.library) {
