@@ -21,7 +21,9 @@ const wchar_t* In(const Words& words, const std::string& language) {
     return Local(language) ? words.local : words.english;
 }
 
-// The key names too long for a cap, as a keyboard's legends abbreviate them.
+// The key names too long for a cap, as a keyboard's legends abbreviate them;
+// the left one of a pair of modifiers goes without its side, as the caps of
+// the keyboard picture show it.
 constexpr std::array<ShortKeyNameRow, 41> kShortNames{{
     {L"ESC", L"Esc"},
     {L"BACKSPACE", L"Bksp"},
@@ -29,15 +31,15 @@ constexpr std::array<ShortKeyNameRow, 41> kShortNames{{
     {L"CAPS LOCK", L"Caps"},
     {L"ENTER", L"Enter"},
     {L"SHIFT", L"Shift"},
-    {L"Left SHIFT", L"LShift"},
+    {L"Left SHIFT", L"Shift"},
     {L"Right SHIFT", L"RShift"},
-    {L"Left CTRL", L"LCtrl"},
-    {L"Left CONTROL", L"LCtrl"},
+    {L"Left CTRL", L"Ctrl"},
+    {L"Left CONTROL", L"Ctrl"},
     {L"Right CONTROL", L"RCtrl"},
-    {L"Left ALT", L"LAlt"},
-    {L"Left Alt", L"LAlt"},
+    {L"Left ALT", L"Alt"},
+    {L"Left Alt", L"Alt"},
     {L"Right Alt", L"RAlt"},
-    {L"Left Windows", L"LWin"},
+    {L"Left Windows", L"Win"},
     {L"Right Windows", L"RWin"},
     {L"Applications", L"Menu"},
     {L"SPACEBAR", L"Space"},

@@ -11,8 +11,8 @@
 class CTavoModel;
 
 // The short label of key 1..104 on layer 0 or 1 in the model's language: the
-// key's name for a single key ("LCtrl" for "Left CONTROL"), the combination
-// ("LCtrl+C"), the name the macro or emulation has in its library (else the
+// key's name for a single key ("RCtrl" for "Right CONTROL"), the combination
+// ("Ctrl+C"), the name the macro or emulation has in its library (else the
 // mode's short word), the function's name. Empty for a slot not set and for a
 // key or layer outside the tables.
 std::wstring KeycapLabel(const CTavoModel& model, int key, int layer);
@@ -29,7 +29,7 @@ std::wstring LayerName(int layer, const std::string& language);
 // "A, Fn layer": the key's cap label and the layer.
 std::wstring KeyOnLayerName(int key, int layer, const std::string& language);
 
-// A key name as a keycap has room for it: "Left CONTROL" reads "LCtrl",
+// A key name as a keycap has room for it: "Left CONTROL" reads "Ctrl",
 // "PAGE DOWN" "PgDn"; names without a shorter form come back as they are.
 std::wstring ShortKeyName(const std::wstring& name);
 
