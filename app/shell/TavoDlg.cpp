@@ -4,10 +4,12 @@
 #include "ElementIds.h"
 #include "InfoPanelText.h"
 #include "KeyboardAbsence.h"
+#include "KeycapOverlay.h"
 #include "ProgramIcon.h"
 #include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
+#include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
@@ -56,7 +58,9 @@ bool isKey(const layout::SkinElement& e) {
 
 CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     : SkinnedDialog(app.fonts(), mainStyle(g_model.deviceType), parent), app_(app),
-      infoPanel_(new QPlainTextEdit(this)), clickBlock_(new QTimer(this)) {
+      infoPanel_(new QPlainTextEdit(this)), clickBlock_(new QTimer(this)),
+      keycaps_(std::make_unique<KeycapOverlay>(app.fonts())),
+      keycapLabels_(UserSettings::instance().keycapLabels()) {
     setWindowTitle(QString::fromLatin1(g_model.traits().name));
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {

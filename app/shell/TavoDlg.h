@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QHelpEvent;
 class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
@@ -23,6 +24,7 @@ namespace shell {
 class CTavoApp;
 class DeviceWatcher;
 class KeyboardAbsence;
+class KeycapOverlay;
 
 class CTavoDlg : public SkinnedDialog {
     Q_OBJECT
@@ -53,6 +55,8 @@ class CTavoDlg : public SkinnedDialog {
     bool inTray() const { return inTray_; }
 
     QPlainTextEdit* infoPanel() const { return infoPanel_; }
+    // What the keycaps show over the skin.
+    const KeycapOverlay& keycaps() const { return *keycaps_; }
 
     // Esc and the window manager's close go through the Exit button's
     // questions (Enter does nothing here); the program ends only as they
@@ -76,7 +80,9 @@ class CTavoDlg : public SkinnedDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void prepareElements() override;
     void paintEvent(QPaintEvent* event) override;
+    void paintAdditions(QPainter& painter) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     // The commands of the element table.
@@ -94,6 +100,8 @@ class CTavoDlg : public SkinnedDialog {
     int openWindow(WindowFamilies::Open open);
     // --screenshot: writes the window the start options name.
     void writeScreenshot();
+    // The tooltip of the key under the help event's point, if it has one.
+    void showKeycapTip(const QHelpEvent& help);
 
     // The save dialog and the save; false when the chosen file could not be
     // written (the user has been told).
@@ -119,6 +127,8 @@ class CTavoDlg : public SkinnedDialog {
     DeviceWatcher* watcher_;
     KeyboardAbsence* absence_;
     QTimer* clickBlock_;
+    std::unique_ptr<KeycapOverlay> keycaps_;
+    bool keycapLabels_;
     QIcon icon_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::wstring panelText_;
