@@ -36,6 +36,8 @@ class CTavoDlg : public SkinnedDialog {
     static constexpr int kTrayRightButtonUp = 0x205;
     // After the profile-open dialog, clicks are ignored this long.
     static constexpr int kClickBlockMs = 500;
+    // Commands of the window's context menu.
+    static constexpr int kMenuShowKeyLabels = 301;
 
     explicit CTavoDlg(CTavoApp& app, QWidget* parent = nullptr);
     ~CTavoDlg() override;
@@ -57,6 +59,7 @@ class CTavoDlg : public SkinnedDialog {
     QPlainTextEdit* infoPanel() const { return infoPanel_; }
     // What the keycaps show over the skin.
     const KeycapOverlay& keycaps() const { return *keycaps_; }
+    bool keycapLabels() const { return keycapLabels_; }
 
     // Esc and the window manager's close go through the Exit button's
     // questions (Enter does nothing here); the program ends only as they
@@ -83,6 +86,8 @@ class CTavoDlg : public SkinnedDialog {
     void paintAdditions(QPainter& painter) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    // A right click on the window's background: the window's own menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // The commands of the element table.
@@ -102,6 +107,8 @@ class CTavoDlg : public SkinnedDialog {
     void writeScreenshot();
     // The tooltip of the key under the help event's point, if it has one.
     void showKeycapTip(const QHelpEvent& help);
+    // Shows or hides the keycaps' labels, and remembers the choice.
+    void setKeycapLabels(bool shown);
 
     // The save dialog and the save; false when the chosen file could not be
     // written (the user has been told).

@@ -10,6 +10,7 @@
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
@@ -41,6 +42,8 @@ const Bilingual kKeysNotWritten{
     L"키 설정을 기록하지 않았습니다. 키보드가 담을 수 없는 값이 있습니다. 먼저 고치세요:",
     L"The key settings were not written: the keyboard cannot hold these values. Change them "
     L"first:"};
+constexpr Bilingual kShowKeyLabels{L"키 라벨 표시", L"Show key labels"};
+
 // Findings a message lists; the rest are counted.
 constexpr std::size_t kFindingLines = 20;
 
@@ -245,6 +248,17 @@ bool CTavoDlg::offerToSave() {
 
 void CTavoDlg::reject() {
     exitProgram();
+}
+
+void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click on a key or a button does what it always did: nothing.
+    if (event->reason() == QContextMenuEvent::Mouse && elementAt(event->pos()) >= 0)
+        return;
+    MenuItem labels{kMenuShowKeyLabels, kShowKeyLabels.in(g_model.language)};
+    labels.checkable = true;
+    labels.checked = keycapLabels_;
+    if (app_.prompts().menu({labels}) == kMenuShowKeyLabels)
+        setKeycapLabels(!keycapLabels_);
 }
 
 void CTavoDlg::keyPressEvent(QKeyEvent* event) {

@@ -1,10 +1,12 @@
-// The main window's keycaps: what each shows over the skin, and its tooltip.
+// The main window's keycaps: what each shows over the skin, its tooltip, and
+// the remembered choice of showing the labels.
 #include "TavoDlg.h"
 
 #include "ElementIds.h"
 #include "KeycapOverlay.h"
 #include "KeycapText.h"
 #include "TavoModel.h"
+#include "UserSettings.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -38,6 +40,12 @@ void CTavoDlg::showKeycapTip(const QHelpEvent& help) {
         }
     }
     QToolTip::hideText();
+}
+
+void CTavoDlg::setKeycapLabels(bool shown) {
+    keycapLabels_ = shown;
+    UserSettings::instance().setKeycapLabels(shown);
+    invalidateAll();
 }
 
 } // namespace shell

@@ -2,8 +2,8 @@
 // in-process simulated keyboard: each key's label follows its assignment on
 // the layer shown, an unassigned key shows the skin alone, a key the keyboard
 // does not hold yet is marked until it is written, a Vanta's keys are edged
-// in their colours, and each key is drawn again only when what it shows has
-// changed.
+// in their colours, the labels go off from the window's context menu and stay
+// off, and each key is drawn again only when what it shows has changed.
 #include "key_editor_support.h"
 
 #include "ElementIds.h"
@@ -63,7 +63,7 @@ QRect keyRect(const shell::CTavoDlg& main, int key) {
 }
 
 // The window as it paints now, with the mouse away from every element (moved
-// there as the window system reports a move).
+// there as the window system reports a move, as rightClick presses).
 QImage shot(MainDlg& main) {
     QTest::mouseMove(main.windowHandle(), kBackgroundPoint);
     return shell_test::grabImage(main);
@@ -102,6 +102,12 @@ QString tipAt(MainDlg& main, QPoint p) {
 
 QPoint centre(const QRect& r) {
     return r.center();
+}
+
+// A right click as the window system reports it, which makes the window's
+// context menu event as well.
+void rightClick(MainDlg& main, QPoint p) {
+    QTest::mouseClick(main.windowHandle(), Qt::RightButton, {}, p);
 }
 
 void clickCommand(MainDlg& main, int id) {
@@ -324,6 +330,58 @@ TEST_P(KeycapEdgeOfProduct, ShowsTheKeysColourWhereTheKeyboardLightsIt) {
             EXPECT_EQ(lit, plain);
         }
     });
+}
+
+// The labels go off and on from the window's context menu, on the
+// background only; the choice outlives the program's run.
+TEST(KeycapLabels, TurnedOffFromTheContextMenuAndRemembered) {
+    LabelsShown shown;
+    ProgramRun first;
+    first.prompts.menuAnswers = {shell::CTavoDlg::kMenuShowKeyLabels};
+    first([&](MainDlg& main) {
+        g_model.language = "en-US";
+        assign(kW, 0, MODE_SINGLE, 58);
+        const QRect w = keyRect(main, kW);
+        const QImage labelled = shot(main);
+
+        // On a key or a button a right click does nothing.
+        rightClick(main, centre(w));
+        rightClick(main, centre(keyRect(main, 70)));
+        const auto& save = elementOf(main, kSaveButton).rect;
+        rightClick(main, QPoint(save.left + 5, save.top + 5));
+        EXPECT_TRUE(first.prompts.menus.empty());
+        EXPECT_EQ(shot(main), labelled);
+
+        rightClick(main, kBackgroundPoint);
+        ASSERT_EQ(first.prompts.menus.size(), 1u);
+        ASSERT_EQ(first.prompts.menus[0].size(), 1u);
+        const shell::MenuItem& item = first.prompts.menus[0][0];
+        EXPECT_EQ(item.text, L"Show key labels");
+        EXPECT_TRUE(item.checkable);
+        EXPECT_TRUE(item.checked);
+
+        const QImage unlabelled = shot(main);
+        EXPECT_EQ(inkPixels(unlabelled.copy(KeycapOverlay::labelArea(w))), 0);
+        EXPECT_TRUE(allPixels(unlabelled.copy(KeycapOverlay::labelArea(w)), kSelected));
+        EXPECT_EQ(unlabelled.pixelColor(KeycapOverlay::slotMarkAt(w)), kMark) << "marks stay";
+        EXPECT_EQ(main.keycaps().shownLabel(kW, 0), "");
+    });
+    EXPECT_FALSE(shell::UserSettings::instance().keycapLabels());
+
+    ProgramRun second;
+    second.prompts.menuAnswers = {shell::CTavoDlg::kMenuShowKeyLabels};
+    second([&](MainDlg& main) {
+        g_model.language = "zh-CN";
+        assign(kW, 0, MODE_SINGLE, 58);
+        EXPECT_FALSE(main.keycapLabels());
+        EXPECT_EQ(inkPixels(labelOf(main, kW)), 0);
+        rightClick(main, kBackgroundPoint);
+        ASSERT_EQ(second.prompts.menus.size(), 1u);
+        EXPECT_EQ(second.prompts.menus[0][0].text, L"키 라벨 표시");
+        EXPECT_FALSE(second.prompts.menus[0][0].checked);
+        EXPECT_GT(inkPixels(labelOf(main, kW)), 0);
+    });
+    EXPECT_TRUE(shell::UserSettings::instance().keycapLabels());
 }
 
 // Repaints draw the keys' images again only for what changed: the key
