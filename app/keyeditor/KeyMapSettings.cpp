@@ -7,6 +7,7 @@
 #include "ColorRef.h"
 #include "ElementIds.h"
 #include "KeyMapDetail.h"
+#include "KeycapText.h"
 #include "SkinScrollBar.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
@@ -121,6 +122,9 @@ void CTavoDialogKeyMapSettings::OnInitDialog() {
     tips.setColor(QPalette::ToolTipBase, fromColorRef(0x00FFFF));
     QToolTip::setPalette(tips);
     tipText_.clear();
+    // The title names the key and the layer being edited.
+    setWindowTitle(QString::fromStdWString(
+        KeyOnLayerName(g_model.currentKey, g_model.currentLayer, g_model.language)));
     // 3. Shape, size and place from page 1's background.
     setSkin({[this] { return &resources_.image(pageImage(1, 0)); },
              [this] { return &resources_.image(pageImage(1, 1)); },

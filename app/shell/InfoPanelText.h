@@ -1,5 +1,6 @@
 // The main window's information panel: the program's title, and for the key
-// under the mouse its press count and what it does on both layers.
+// under the mouse its press count, what it does on both layers and the key
+// and layer a click on it edits.
 #pragma once
 
 #include <string>

@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolTip>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -424,6 +427,45 @@ TEST(KeycapLabels, EachKeyIsDrawnAgainOnlyWhenWhatItShowsChanged) {
         shot(main);
         EXPECT_EQ(caps.keysDrawn(), fnShown) << "each layer keeps its keys";
     });
+}
+
+// The information panel and the key editor's title name the key and the
+// layer a click edits.
+TEST(KeycapLabels, ThePanelAndTheEditorNameTheKeyAndTheLayerEdited) {
+    const struct {
+        const char* language;
+        int layer;
+        const char* name;
+        const char* next; // the line after it
+    } cases[] = {
+        {"en-US", 0, "A, top layer", "Top layer Key: Not set "},
+        {"en-US", 1, "A, Fn layer", "Top layer Key: Not set "},
+        {"zh-CN", 1, "A, Fn 레이어", "기본키 설정：미설정 "},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run;
+        run([&](MainDlg& main) {
+            g_model.language = c.language;
+            if (c.layer == 1)
+                clickCommand(main, kLayerSwitch);
+            const QPoint a = centre(keyRect(main, 43));
+            QTest::mouseMove(&main, a + QPoint(1, 1));
+            QTest::mouseMove(&main, a);
+            shell_test::grabImage(main);
+            const QString panel = main.infoPanel()->toPlainText();
+            // Under the count, above what the key does on each layer, in view.
+            const QStringList lines = panel.split('\n');
+            ASSERT_GE(lines.size(), 4) << panel.toStdString();
+            EXPECT_EQ(lines[2], QString::fromUtf8(c.name)) << panel.toStdString();
+            EXPECT_EQ(lines[3], QString::fromUtf8(c.next));
+            QTextCursor line(main.infoPanel()->document()->findBlockByNumber(2));
+            EXPECT_TRUE(main.infoPanel()->viewport()->rect().contains(
+                main.infoPanel()->cursorRect(line)));
+            QString title;
+            editKey(main, 43, [&](Editor& editor) { title = editor.windowTitle(); });
+            EXPECT_EQ(title, QString::fromUtf8(c.name));
+        });
+    }
 }
 
 } // namespace

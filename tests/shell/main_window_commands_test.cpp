@@ -229,9 +229,9 @@ TEST(MainWindowPanel, HoverShowsTheKeySummaryAndOutsideTheTitleAlone) {
         const char* summary;
     } cases[] = {
         {sim::Model::Vanta, "en-US", "Vanta Programming Software [Ver 1.0.3]\n",
-         "\n\nTop layer Key: Single F3\n\n\nFn layer Key: Not set \n\n"},
+         "\nSpace, top layer\nTop layer Key: Single F3\n\n\nFn layer Key: Not set \n\n"},
         {sim::Model::Corv, "zh-CN", "Corv 설정 프로그램 [ver. 1.0.3]\n",
-         "\n\n기본키 설정：단일 매크로 F3\n\n\nFN조합키 설정：미설정 \n\n"},
+         "\nSpace, 기본 레이어\n기본키 설정：단일 매크로 F3\n\n\nFN조합키 설정：미설정 \n\n"},
     };
     for (const auto& c : cases) {
         MainRun run;
