@@ -1,5 +1,7 @@
 #include "TavoDlg.h"
 
+#include "ConfigHistory.h"
+
 #include "DeviceWatcher.h"
 #include "ElementIds.h"
 #include "InfoPanelText.h"
@@ -12,8 +14,11 @@
 #include "platform/codepage.h"
 #include "platform/hid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
@@ -56,7 +61,8 @@ bool isKey(const layout::SkinElement& e) {
 
 CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     : SkinnedDialog(app.fonts(), mainStyle(g_model.deviceType), parent), app_(app),
-      infoPanel_(new QPlainTextEdit(this)), clickBlock_(new QTimer(this)) {
+      infoPanel_(new QPlainTextEdit(this)), history_(new ConfigHistory(g_model, this)),
+      clickBlock_(new QTimer(this)) {
     setWindowTitle(QString::fromLatin1(g_model.traits().name));
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {
@@ -98,6 +104,16 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     DeviceWatcher::Options options;
     options.pollAlso = DeviceWatcher::simulatorsListed();
     watcher_ = new DeviceWatcher([this] { OnDeviceChange(); }, options, this);
+
+    connect(history_, &ConfigHistory::restored, this, [this] { invalidateAll(); });
+    auto* undo = new QAction(this);
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, &CTavoDlg::undoStep);
+    auto* redo = new QAction(this);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(redo, &QAction::triggered, this, &CTavoDlg::redoStep);
+    addActions({undo, redo});
 }
 
 CTavoDlg::~CTavoDlg() {

@@ -21,6 +21,7 @@ class QTimer;
 namespace shell {
 
 class CTavoApp;
+class ConfigHistory;
 class DeviceWatcher;
 class KeyboardAbsence;
 
@@ -53,6 +54,9 @@ class CTavoDlg : public SkinnedDialog {
     bool inTray() const { return inTray_; }
 
     QPlainTextEdit* infoPanel() const { return infoPanel_; }
+    // The confirmed changes, for undo and redo (Ctrl+Z; Ctrl+Shift+Z or
+    // Ctrl+Y; the context menu).
+    ConfigHistory& history() const { return *history_; }
 
     // Esc and the window manager's close go through the Exit button's
     // questions (Enter does nothing here); the program ends only as they
@@ -74,6 +78,7 @@ class CTavoDlg : public SkinnedDialog {
 
     void onCommand(int id) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void prepareElements() override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -114,8 +119,13 @@ class CTavoDlg : public SkinnedDialog {
     // offered to save, then the program ends (unless the save did not happen).
     void reportKeyboardGone();
 
+    // Undo and redo, then the window shows what they put back.
+    void undoStep();
+    void redoStep();
+
     CTavoApp& app_;
     QPlainTextEdit* infoPanel_;
+    ConfigHistory* history_;
     DeviceWatcher* watcher_;
     KeyboardAbsence* absence_;
     QTimer* clickBlock_;

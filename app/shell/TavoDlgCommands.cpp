@@ -2,6 +2,7 @@
 #include "TavoDlg.h"
 
 #include "Bilingual.h"
+#include "ConfigHistory.h"
 #include "ConfigJudge.h"
 #include "ElementIds.h"
 #include "TavoApp.h"
@@ -10,8 +11,10 @@
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <cstdio>
 
@@ -90,18 +93,25 @@ void CTavoDlg::onCommand(int id) {
     case kOpenButton:
         openProfile();
         break;
-    case kClearButton:
+    case kClearButton: {
+        const ConfigState before = ConfigState::of(g_model);
         g_model.ResetKeySettings();
         g_model.keysNotWritten = 1;
         g_model.coloursNotWritten = 1;
+        history_->record(ConfigHistory::clearStep(g_model.language), before);
         invalidateAll();
         break;
+    }
     case kWriteKeysButton:
         runWriteKeys();
         break;
-    case kBacklightButton:
+    case kBacklightButton: {
+        const ConfigState before = ConfigState::of(g_model);
         openBacklightSettings();
+        history_->record(ConfigHistory::backlightStep(g_model.language), before);
+        invalidateAll();
         break;
+    }
     case kReadAllButton:
         runReadAll();
         break;
@@ -195,12 +205,16 @@ void CTavoDlg::openProfile() {
 bool CTavoDlg::openProfileFile(const std::wstring& path) {
     // A refused file leaves the configuration on screen as it was; an opened
     // one is not on the keyboard yet.
+    const ConfigState before = ConfigState::of(g_model);
     if (!g_model.LoadProfile(path)) {
         app_.prompts().message(fileMessage(kOpenFailed, path), Buttons::Ok, Icon::Warning);
         return false;
     }
     g_model.keysNotWritten = 1;
     g_model.coloursNotWritten = 1;
+    history_->record(ConfigHistory::openStep(QFileInfo(QString::fromStdWString(path)).fileName(),
+                                             g_model.language),
+                     before);
     // Opened whatever its values: what the keyboard cannot hold is named
     // now, and WriteKeys refuses it until it is changed.
     const auto findings = JudgeConfiguration(g_model);
@@ -278,7 +292,9 @@ void CTavoDlg::runWriteKeys() {
 }
 
 void CTavoDlg::runReadAll() {
+    const ConfigState before = ConfigState::of(g_model);
     if (runDeviceOperation(app_, OP_READ_ALL, this) == DeviceOpOutcome::Done) {
+        history_->record(ConfigHistory::readStep(g_model.language), before);
         // The configuration is now what the keyboard holds.
         g_model.keyboardHoldsCurrent();
         app_.prompts().message(L"OK!");
@@ -294,9 +310,42 @@ void CTavoDlg::runReadCounters() {
 
 void CTavoDlg::openKey(int keyIndex) {
     g_model.currentKey = keyIndex;
-    if (openKeyEditor() == IDOK)
+    const ConfigState before = ConfigState::of(g_model);
+    if (openKeyEditor() == IDOK) {
         g_model.keysNotWritten = 1;
+        history_->record(ConfigHistory::keyStep(keyIndex, g_model.currentLayer, g_model.language),
+                         before);
+    }
     invalidateAll();
+}
+
+void CTavoDlg::undoStep() {
+    // Not while a transfer holds the model.
+    if (!g_model.DeviceOperationRunning())
+        history_->undo();
+}
+
+void CTavoDlg::redoStep() {
+    if (!g_model.DeviceOperationRunning())
+        history_->redo();
+}
+
+void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const auto& lang = g_model.language;
+    QAction* undo = menu.addAction(
+        history_->canUndo() ? history_->undoText()
+                            : QString::fromStdWString(Bilingual{L"실행 취소", L"Undo"}.in(lang)));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setEnabled(history_->canUndo());
+    connect(undo, &QAction::triggered, this, &CTavoDlg::undoStep);
+    QAction* redo = menu.addAction(
+        history_->canRedo() ? history_->redoText()
+                            : QString::fromStdWString(Bilingual{L"다시 실행", L"Redo"}.in(lang)));
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setEnabled(history_->canRedo());
+    connect(redo, &QAction::triggered, this, &CTavoDlg::redoStep);
+    menu.exec(event->globalPos());
 }
 
 // The windows the commands open, each modal over this one.
