@@ -2,6 +2,7 @@
 // simulated keyboard inside the process; with VANTACORV_SIM set it also lists
 // the keyboards of vantacorv-sim daemons.
 #include "FontWarmup.h"
+#include "HeatMapWindow.h"
 #include "KeyHookFeed.h"
 #include "KeyMapSettings.h"
 #include "PrintedPrompts.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     services.windows.keyEditor = &shell::runKeyEditor;
     services.windows.backlightSettings = &shell::runBacklightSettings;
     services.windows.firmwareUpdate = &shell::runFirmwareUpdate;
+    services.windows.pressCounts = &shell::showPressCounts;
     services.windows.makeHookFeed = &shell::makeKeyHookFeed;
     shell::CTavoApp app(std::move(services));
     app.startLanguage = options.language;
