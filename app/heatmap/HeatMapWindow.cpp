@@ -80,8 +80,8 @@ heatmap::KeyNames shownKeyNames(int deviceType, const std::string& language) {
     return names;
 }
 
-HeatMapWindow::HeatMapWindow(CTavoApp& app, QWidget* parent) : QDialog(parent), app_(app) {
-    std::copy(g_model.pressCount.begin(), g_model.pressCount.end(), counts_.begin());
+HeatMapWindow::HeatMapWindow(CTavoApp& app, QWidget* parent)
+    : QDialog(parent), app_(app), counts_(g_model.pressCount) {
     const heatmap::KeyNames names = shownKeyNames(g_model.deviceType, g_model.language);
     const heatmap::Ranking ranking = heatmap::rankKeys(counts_, kListed);
 
