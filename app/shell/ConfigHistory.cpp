@@ -13,8 +13,7 @@ namespace {
 // One step: the configuration before and after it.
 class ConfigStep final : public QUndoCommand {
   public:
-    ConfigStep(CTavoModel& model, const QString& name, const ConfigState& before,
-               ConfigState after)
+    ConfigStep(CTavoModel& model, const QString& name, const ConfigState& before, ConfigState after)
         : QUndoCommand(name), model_(model), before_(before), after_(std::move(after)) {}
 
     // The model holds the result already when the step is pushed.
@@ -38,8 +37,7 @@ QString text(const Bilingual& b, const std::string& language) {
 
 } // namespace
 
-ConfigHistory::ConfigHistory(CTavoModel& model, QObject* parent)
-    : QObject(parent), model_(model) {
+ConfigHistory::ConfigHistory(CTavoModel& model, QObject* parent) : QObject(parent), model_(model) {
     stack_.setUndoLimit(kDepth);
 }
 

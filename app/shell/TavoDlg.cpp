@@ -1,7 +1,7 @@
 #include "TavoDlg.h"
 
 #include "ConfigHistory.h"
-
+#include "DeviceGuard.h"
 #include "DeviceWatcher.h"
 #include "ElementIds.h"
 #include "InfoPanelText.h"
@@ -320,8 +320,27 @@ void CTavoDlg::writeScreenshot() {
                                        app_.screenshotPath.toStdWString(),
                                    Buttons::Ok, Icon::Error);
     };
+    const auto notOpened = [this, &window] {
+        app_.prompts().message(L"The window " + QString::fromStdString(window).toStdWString() +
+                                   L" did not open; no screenshot was written.",
+                               Buttons::Ok, Icon::Error);
+    };
     if (window.empty() || window == "main") {
         save(*this);
+        return;
+    }
+    if (window == "counts") {
+        // The counters read as the counter command reads them, without its
+        // progress window and its "OK!", then shown as it shows them.
+        QWidget* shown = nullptr;
+        if (DeviceOperationGuard guard(g_model); guard && g_model.readPressCounters())
+            shown = openPressCounts();
+        if (shown) {
+            save(*shown);
+            shown->close();
+        } else {
+            notOpened();
+        }
         return;
     }
     // The window opens modally as its command opens it; it is written out
@@ -342,9 +361,7 @@ void CTavoDlg::writeScreenshot() {
     else if (window == "firmware")
         openFirmwareUpdate();
     if (!taken)
-        app_.prompts().message(L"The window " + QString::fromStdString(window).toStdWString() +
-                                   L" did not open; no screenshot was written.",
-                               Buttons::Ok, Icon::Error);
+        notOpened();
 }
 
 void CTavoDlg::paintEvent(QPaintEvent* event) {

@@ -75,6 +75,9 @@ class CTavoDlg : public SkinnedDialog {
     virtual int openKeyEditor();
     virtual int openBacklightSettings();
     virtual int openFirmwareUpdate();
+    // The press counts window, opened after a counter read; nullptr when
+    // none opened.
+    virtual QWidget* openPressCounts();
 
     void onCommand(int id) override;
     void keyPressEvent(QKeyEvent* event) override;

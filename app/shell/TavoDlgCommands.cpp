@@ -303,8 +303,11 @@ void CTavoDlg::runReadAll() {
 }
 
 void CTavoDlg::runReadCounters() {
-    if (runDeviceOperation(app_, OP_READ_COUNTERS, this) == DeviceOpOutcome::Done)
+    if (runDeviceOperation(app_, OP_READ_COUNTERS, this) == DeviceOpOutcome::Done) {
         app_.prompts().message(L"OK!");
+        // Then the counts as a picture, in a window beside this one.
+        openPressCounts();
+    }
     invalidateAll();
 }
 
@@ -363,6 +366,11 @@ int CTavoDlg::openBacklightSettings() {
 
 int CTavoDlg::openFirmwareUpdate() {
     return openWindow(app_.windows().firmwareUpdate);
+}
+
+QWidget* CTavoDlg::openPressCounts() {
+    const WindowFamilies::Show show = app_.windows().pressCounts;
+    return show ? show(app_, this) : nullptr;
 }
 
 } // namespace shell

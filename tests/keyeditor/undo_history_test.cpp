@@ -130,8 +130,7 @@ TEST(UndoHistory, StepsAreNamedAndTheMarksFollowWhileTheKeyboardKeepsItsWrite) {
         clickMain(main, layout::mainwin::kClearButton);
         EXPECT_EQ(g_model.keysNotWritten, 1);
         EXPECT_TRUE(g_model.slotNotOnKeyboard(a, 1));
-        EXPECT_EQ(contextMenuTexts(main),
-                  (std::vector<QString>{"Undo: Clear", "Redo (off)"}));
+        EXPECT_EQ(contextMenuTexts(main), (std::vector<QString>{"Undo: Clear", "Redo (off)"}));
 
         // Back to what was written: nothing left to write.
         keyChord(main, Qt::Key_Z, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 // The vantacorv program as a user starts it: on its own simulated keyboard,
 // on a simulator daemon, and with a wrong command line.
+#include "HeatRamp.h"
 #include "support/process.h"
 
 #include <QImage>
@@ -70,6 +71,34 @@ TEST(Program, RendersTheKeyEditorInEnglishWithoutTheColourKey) {
     EXPECT_EQ(image.pixelColor(300, 200).alpha(), 255);
 }
 
+// The press counts window as the user guide's picture of it is made: the
+// simulated keyboard's counters from a file, the window as a counter read
+// opens it.
+TEST(Program, RendersThePressCountsWindowWithCountersFromAFile) {
+    testing_support::TempDir dir;
+    std::string counters;
+    for (int k = 1; k <= 104; ++k)
+        counters += k == 70 ? "9000, " : "1, ";
+    std::ofstream(dir.file("counts.txt")) << counters;
+    const std::string shot = dir.file("counts.png");
+    const auto r = runProcess({binPath("vantacorv"), "--simulate", "vanta", "--counters",
+                               dir.file("counts.txt"), "--lang", "en-US", "--screenshot", shot,
+                               "--screenshot-window", "counts"},
+                              kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LT(image.width(), 1270) << "the counts window, not the main window";
+    // The space bar, a wide key, alone in the hottest colour (the scale's
+    // end shows it too, on a few pixels).
+    const heatmap::Rgb hot = heatmap::rampColour(1.0);
+    int hotPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            hotPixels += image.pixelColor(x, y) == QColor(hot.r, hot.g, hot.b);
+    EXPECT_GT(hotPixels, 1000);
+}
+
 // The README's screenshot needs no display, and a screenshot run never waits
 // on a message box: what it cannot do ends it with a message and exit 1.
 TEST(Program, AScreenshotNeedsNoDisplayAndNeverWaitsOnAMessage) {
@@ -128,6 +157,10 @@ TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {
         {{"--screenshot-window", "keys"}, 2, "unknown window for --screenshot-window: keys"},
         {{"--lang", "ko-KR"}, 2, "unknown language for --lang: ko-KR"},
         {{"--lang"}, 2, "--lang needs a language"},
+        {{"--counters", "counts.txt"}, 2, "--counters needs --simulate"},
+        {{"--simulate", "vanta", "--counters", "/no/such/counts.txt"},
+         2,
+         "--counters /no/such/counts.txt: cannot be read"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {binPath("vantacorv")};
