@@ -345,8 +345,12 @@ void CTavoDlg::writeScreenshot() {
     }
     // The window opens modally as its command opens it; it is written out
     // and cancelled from inside its own event loop.
+    // The timer dies with this call, so that it never fires on what the call
+    // leaves behind when no window opened.
     bool taken = false;
-    QTimer::singleShot(0, this, [&] {
+    QTimer inside;
+    inside.setSingleShot(true);
+    connect(&inside, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog == this)
             return;
@@ -354,6 +358,7 @@ void CTavoDlg::writeScreenshot() {
         taken = true;
         dialog->done(IDCANCEL);
     });
+    inside.start(0);
     if (const int key = screenshotKey(window))
         openKey(key);
     else if (window == "light")
