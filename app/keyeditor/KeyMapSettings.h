@@ -136,6 +136,11 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     void stopComboRecording();
     void singleKeyPressed(const HookKey& key, int lastCode);
     void comboKeyPressed(const HookKey& key, int lastCode);
+    // What a captured key code makes of the single key, and of the
+    // combination. The first returns the key code's HW code.
+    int takeSingleKey(int code);
+    void appendComboKey(int code);
+    bool comboFull() const;
     void preparePage1();
     // Macro and emulation recordings stop as the combination does.
     void stopRecording(int page);
