@@ -2,9 +2,10 @@
 // command buttons, layer switch and information panel, skinned for the model
 // found at start. It checks that the keyboard can be used and runs the
 // commands (profiles, writing and reading the keyboard, the other windows,
-// the notification area, exit). A keyboard that goes away is waited for
-// (KeyboardAbsence) and opened again when it returns; one that stays away
-// ends the program after the configuration has been offered to a profile.
+// the notification area, exit). Its title names the open profile. A keyboard
+// that goes away is waited for (KeyboardAbsence) and opened again when it
+// returns; one that stays away ends the program after the configuration has
+// been offered to a profile.
 #pragma once
 
 #include "SkinnedDialog.h"
@@ -103,11 +104,15 @@ class CTavoDlg : public SkinnedDialog {
     bool offerToSave();
     // Loads the profile; a refused one is reported and changes nothing.
     bool openProfileFile(const std::wstring& path);
+    // The title names the profile and marks changes it does not hold.
+    void showDocumentTitle();
     void showTrayIcon(bool shown);
     // The program's icon on the window, drawn when first needed.
     void setIcon();
+    // The model's name: the caption of the window's questions.
     std::wstring caption() const;
-    // Schedules a repaint of the whole window (without erasing).
+    // Schedules a repaint of the whole window (without erasing) and brings
+    // the title up to date.
     void invalidateAll();
     void endProgram(int result);
     // The keyboard stayed away beyond the grace period: the user is told and

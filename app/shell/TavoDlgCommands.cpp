@@ -62,6 +62,7 @@ std::wstring CTavoDlg::caption() const {
 
 void CTavoDlg::invalidateAll() {
     update();
+    showDocumentTitle();
 }
 
 void CTavoDlg::onCommand(int id) {
@@ -119,6 +120,8 @@ void CTavoDlg::onCommand(int id) {
             }
         break;
     }
+    // The windows a command opened may have changed the configuration.
+    invalidateAll();
 }
 
 void CTavoDlg::toggleLanguage() {
