@@ -87,6 +87,14 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
             o.firstPaintExit = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (!a.empty() && a[0] != '-') {
+            // A bare path is a profile to open, as the desktop hands over a
+            // file the user opened with the program.
+            if (!o.profile.empty()) {
+                o.error = "one profile at a time: " + o.profile + " and " + a;
+                return o;
+            }
+            o.profile = a;
         } else {
             o.error = "unknown argument: " + a;
             o.unknownArgument = true;
@@ -97,11 +105,12 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
 }
 
 const char* startUsage() {
-    return "usage: vantacorv [--simulate vanta|corv] [--profile FILE] [--screenshot FILE.png]\n"
+    return "usage: vantacorv [--simulate vanta|corv] [--screenshot FILE.png]\n"
            "                 [--screenshot-window WINDOW] [--lang zh-CN|en-US]\n"
-           "                 [--first-paint-exit]\n"
+           "                 [--first-paint-exit] [[--profile] FILE.pro]\n"
+           "  FILE.pro, --profile FILE.pro\n"
+           "                      open this profile once the main window is up\n"
            "  --simulate MODEL    run on a simulated keyboard inside the program\n"
-           "  --profile FILE      open this profile (.pro) once the main window is up\n"
            "  --screenshot FILE   write the main window as first shown to a PNG file and quit\n"
            "  --screenshot-window WINDOW\n"
            "                      the window --screenshot shows: main, key:N (the key editor of\n"

@@ -8,11 +8,13 @@
 #include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
+#include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -58,6 +60,7 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     : SkinnedDialog(app.fonts(), mainStyle(g_model.deviceType), parent), app_(app),
       infoPanel_(new QPlainTextEdit(this)), clickBlock_(new QTimer(this)) {
     setWindowTitle(QString::fromStdWString(caption()));
+    setAcceptDrops(true);
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {
         return [&app, role] { return &app.image(role); };
@@ -217,6 +220,16 @@ int CTavoDlg::OnTrayNotify(int iconId, int mouseMessage) {
             exitProgram();
     }
     return 0;
+}
+
+void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click on a key or a button does what it always did: nothing.
+    if (event->reason() == QContextMenuEvent::Mouse && elementAt(event->pos()) >= 0)
+        return;
+    event->accept();
+    const int chosen = app_.prompts().menu({recentProfilesMenu()});
+    if (chosen >= kRecentProfileItem && chosen < kRecentProfileItem + UserSettings::kRecentProfiles)
+        openRecentProfile(chosen - kRecentProfileItem);
 }
 
 void CTavoDlg::OnDeviceChange() {

@@ -2,12 +2,14 @@
 // command buttons, layer switch and information panel, skinned for the model
 // found at start. It checks that the keyboard can be used and runs the
 // commands (profiles, writing and reading the keyboard, the other windows,
-// the notification area, exit). Its title names the open profile. A keyboard
-// that goes away is waited for (KeyboardAbsence) and opened again when it
-// returns; one that stays away ends the program after the configuration has
-// been offered to a profile.
+// the notification area, exit). Its title names the open profile; a profile
+// also opens when dropped on it or chosen from the recent profiles of its
+// context menu (Ctrl+R the newest). A keyboard that goes away is waited for
+// (KeyboardAbsence) and opened again when it returns; one that stays away
+// ends the program after the configuration has been offered to a profile.
 #pragma once
 
+#include "Prompts.h"
 #include "SkinnedDialog.h"
 #include "WindowFamilies.h"
 
@@ -35,6 +37,9 @@ class CTavoDlg : public SkinnedDialog {
     static constexpr int kTrayRightButtonUp = 0x205;
     // After the profile-open dialog, clicks are ignored this long.
     static constexpr int kClickBlockMs = 500;
+    // The context menu's recent profiles: this id for the newest, then one
+    // up for each older one.
+    static constexpr int kRecentProfileItem = 0x300;
 
     explicit CTavoDlg(CTavoApp& app, QWidget* parent = nullptr);
     ~CTavoDlg() override;
@@ -75,6 +80,11 @@ class CTavoDlg : public SkinnedDialog {
 
     void onCommand(int id) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A right click outside the keys and buttons: the window's own menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // A profile file dropped on the window opens as Open would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void prepareElements() override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -104,6 +114,16 @@ class CTavoDlg : public SkinnedDialog {
     bool offerToSave();
     // Loads the profile; a refused one is reported and changes nothing.
     bool openProfileFile(const std::wstring& path);
+    // Opens the profile in place of a configuration with changes no profile
+    // holds only when the user agrees to lose them.
+    bool openProfileOver(const std::wstring& path);
+    // The recent profile at index (0 the newest); one that is gone is
+    // reported and taken off the list.
+    void openRecentProfile(int index);
+    // The submenu of recent profiles, newest first.
+    MenuItem recentProfilesMenu() const;
+    // An opened or saved profile goes to the top of the recent list.
+    void rememberProfile(const std::wstring& path);
     // The title names the profile and marks changes it does not hold.
     void showDocumentTitle();
     void showTrayIcon(bool shown);

@@ -176,6 +176,8 @@ bool CTavoDlg::askAndSave() {
         app_.prompts().message(fileMessage(kSaveFailed, *path), Buttons::Ok, Icon::Error);
         saved = false;
     }
+    if (saved)
+        rememberProfile(*path);
     invalidateAll();
     return saved;
 }
@@ -204,6 +206,7 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
     }
     g_model.keysNotWritten = 1;
     g_model.coloursNotWritten = 1;
+    rememberProfile(path);
     // Opened whatever its values: what the keyboard cannot hold is named
     // now, and WriteKeys refuses it until it is changed.
     const auto findings = JudgeConfiguration(g_model);
@@ -253,6 +256,11 @@ void CTavoDlg::reject() {
 void CTavoDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        return;
+    }
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_R)) {
+        event->accept();
+        openRecentProfile(0);
         return;
     }
     SkinnedDialog::keyPressEvent(event);

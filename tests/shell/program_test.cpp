@@ -70,6 +70,44 @@ TEST(Program, RendersTheKeyEditorInEnglishWithoutTheColourKey) {
     EXPECT_EQ(image.pixelColor(300, 200).alpha(), 255);
 }
 
+// A profile named on the command line opens at start, bare as the desktop
+// hands over a file opened with the program, or after --profile; a bad one
+// is refused the same way either.
+TEST(Program, OpensTheProfileItsCommandLineNames) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("space.pro"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VantaCorv><CurrentSettings>"
+           "<KEY ID=\"70\" Level=\"0\" Mode=\"1\" HWCode=\"4\"/></CurrentSettings></VantaCorv>";
+    std::ofstream(dir.file("bad.pro")) << "<VantaCorv><CurrentSettings><KEY";
+    const auto shoot = [&](std::vector<std::string> args, const std::string& shot) {
+        std::vector<std::string> argv = {binPath("vantacorv"), "--simulate", "vanta", "--lang",
+                                         "en-US"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--screenshot", dir.file(shot)});
+        return runProcess(argv, kOffscreen);
+    };
+    const auto named = shoot({"--profile", dir.file("space.pro")}, "named.png");
+    const auto bare = shoot({dir.file("space.pro")}, "bare.png");
+    const auto none = shoot({}, "none.png");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    ASSERT_EQ(bare.exitCode, 0) << bare.err;
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+    const QImage picture(QString::fromStdString(dir.file("bare.png")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture, QImage(QString::fromStdString(dir.file("named.png"))));
+    EXPECT_NE(picture, QImage(QString::fromStdString(dir.file("none.png"))));
+
+    for (const bool flag : {false, true}) {
+        std::vector<std::string> args = {dir.file("bad.pro")};
+        if (flag)
+            args.insert(args.begin(), "--profile");
+        const auto r = shoot(args, "bad.png");
+        EXPECT_EQ(r.exitCode, 1) << flag;
+        EXPECT_NE(r.err.find("The profile could not be opened"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(dir.file("bad.pro")), std::string::npos) << r.err;
+    }
+}
+
 // The README's screenshot needs no display, and a screenshot run never waits
 // on a message box: what it cannot do ends it with a message and exit 1.
 TEST(Program, AScreenshotNeedsNoDisplayAndNeverWaitsOnAMessage) {
@@ -128,6 +166,7 @@ TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {
         {{"--screenshot-window", "keys"}, 2, "unknown window for --screenshot-window: keys"},
         {{"--lang", "ko-KR"}, 2, "unknown language for --lang: ko-KR"},
         {{"--lang"}, 2, "--lang needs a language"},
+        {{"a.pro", "b.pro"}, 2, "one profile at a time: a.pro and b.pro"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {binPath("vantacorv")};
