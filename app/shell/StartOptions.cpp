@@ -115,7 +115,8 @@ const char* startUsage() {
            "  --screenshot-window WINDOW\n"
            "                      the window --screenshot shows: main, key:N (the key editor of\n"
            "                      key N, 1..104), light (backlight settings) or firmware\n"
-           "  --lang LANGUAGE     start with the texts of zh-CN (the default) or en-US\n"
+           "  --lang LANGUAGE     start with the texts of zh-CN or en-US (else the language\n"
+           "                      chosen last time, at first the desktop's)\n"
            "  --first-paint-exit  print the time to the main window's first paint and quit\n"
            "With VANTACORV_SIM=SOCKET the program also lists a vantacorv-sim daemon's keyboard.\n";
 }

@@ -7,6 +7,7 @@
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
+#include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
@@ -131,6 +132,8 @@ void CTavoDlg::toggleLanguage() {
         e.selected = !e.selected;
         g_model.language = e.selected ? "en-US" : "zh-CN";
     }
+    // The next start begins in the language chosen last.
+    UserSettings::instance().setLanguage(QString::fromStdString(g_model.language));
     invalidateAll();
 }
 

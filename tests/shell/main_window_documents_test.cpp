@@ -1,7 +1,8 @@
 // Profiles as documents in the main window, driven with real mouse, key and
 // drop events: the title names the open profile and marks what it does not
 // hold; a dropped profile or a recent one opens, never over unsaved changes
-// without asking; the recent list is kept over runs.
+// without asking; the recent list and the language button's choice are kept
+// over runs.
 #include "key_editor_support.h"
 
 #include "ElementIds.h"
@@ -411,6 +412,23 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
         EXPECT_EQ(shown(), (Shown{0, 0, L""}));
         EXPECT_TRUE(none.prompts.messages.empty());
     });
+}
+
+TEST(MainWindowMemory, TheLanguageButtonsChoiceIsKeptForTheNextStart) {
+    OwnSettings settings;
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        QTest::mouseClick(&main, Qt::LeftButton, {},
+                          centreOf(main, layout::mainwin::kLanguageButton));
+        EXPECT_EQ(UserSettings::instance().language(), "en-US");
+        QTest::mouseClick(&main, Qt::LeftButton, {},
+                          centreOf(main, layout::mainwin::kLanguageButton));
+        EXPECT_EQ(UserSettings::instance().language(), "zh-CN");
+    });
+    // In the settings file, where the next start reads it.
+    std::ifstream file(settings.file());
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(text.find("language=zh-CN"), std::string::npos) << text;
 }
 
 } // namespace

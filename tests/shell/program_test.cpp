@@ -2,7 +2,10 @@
 // on a simulator daemon, and with a wrong command line.
 #include "support/process.h"
 
+#include "UserSettings.h"
+
 #include <QImage>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -106,6 +109,58 @@ TEST(Program, OpensTheProfileItsCommandLineNames) {
         EXPECT_NE(r.err.find("The profile could not be opened"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(dir.file("bad.pro")), std::string::npos) << r.err;
     }
+}
+
+// The first start speaks the desktop's language: the local texts on a Korean
+// or Chinese desktop, English on any other. Later starts speak the language
+// last chosen with the language button; --lang wins over both.
+TEST(Program, StartsInTheLanguageChosenLastElseInTheDesktops) {
+    testing_support::TempDir dir;
+    int runs = 0;
+    // The same fonts whatever the locale, so that the pictures differ only
+    // by their texts.
+    const auto shoot = [&](const std::string& locale, const std::string& remembered,
+                           const std::string& lang) {
+        const testing_support::TempDir config;
+        if (!remembered.empty()) {
+            auto& settings = shell::UserSettings::instance();
+            settings.setStore(QString::fromStdString(config.file("VantaCorv.conf")));
+            settings.setLanguage(QString::fromStdString(remembered));
+            settings.setStore(QString::fromLocal8Bit(std::getenv("VANTACORV_CONFIG_DIR")) +
+                              "/VantaCorv.conf");
+        }
+        const std::string shot = dir.file(std::to_string(++runs) + ".png");
+        std::vector<std::string> argv = {binPath("vantacorv"), "--simulate", "corv", "--screenshot",
+                                         shot};
+        if (!lang.empty())
+            argv.insert(argv.end(), {"--lang", lang});
+        const auto r = runProcess(argv, {{"QT_QPA_PLATFORM", "offscreen"},
+                                         {"LC_ALL", locale},
+                                         {"LANG", locale},
+                                         {"LC_MESSAGES", ""},
+                                         {"LANGUAGE", ""},
+                                         {"FC_LANG", "en"},
+                                         {"VANTACORV_CONFIG_DIR", config.path()}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return QImage(QString::fromStdString(shot));
+    };
+    const QImage local = shoot("C", "", "zh-CN"), english = shoot("C", "", "en-US");
+    ASSERT_FALSE(local.isNull());
+    ASSERT_NE(local, english);
+    const struct {
+        const char* locale;
+        const char* remembered;
+        const char* lang;
+        bool local;
+    } cases[] = {
+        {"ko_KR.UTF-8", "", "", true},           {"zh_CN.UTF-8", "", "", true},
+        {"de_DE.UTF-8", "", "", false},          {"en_US.UTF-8", "", "", false},
+        {"ko_KR.UTF-8", "en-US", "", false},     {"en_US.UTF-8", "zh-CN", "", true},
+        {"ko_KR.UTF-8", "en-US", "zh-CN", true}, {"de_DE.UTF-8", "zh-CN", "en-US", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(shoot(c.locale, c.remembered, c.lang) == (c.local ? local : english))
+            << c.locale << ", remembered " << c.remembered << ", --lang " << c.lang;
 }
 
 // The README's screenshot needs no display, and a screenshot run never waits
