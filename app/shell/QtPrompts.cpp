@@ -118,14 +118,10 @@ namespace {
 
 void addItems(QMenu& menu, const std::vector<MenuItem>& items) {
     for (const auto& item : items) {
-        // The texts are shown as they stand (a file name may hold '&'): no
-        // shortcut letters.
-        QString text = qs(item.text);
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         if (item.items.empty())
-            menu.addAction(text)->setData(item.id);
+            menu.addAction(qs(item.text))->setData(item.id);
         else
-            addItems(*menu.addMenu(text), item.items);
+            addItems(*menu.addMenu(qs(item.text)), item.items);
     }
 }
 

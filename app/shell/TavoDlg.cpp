@@ -8,13 +8,11 @@
 #include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
-#include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -220,16 +218,6 @@ int CTavoDlg::OnTrayNotify(int iconId, int mouseMessage) {
             exitProgram();
     }
     return 0;
-}
-
-void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
-    // A right click on a key or a button does what it always did: nothing.
-    if (event->reason() == QContextMenuEvent::Mouse && elementAt(event->pos()) >= 0)
-        return;
-    event->accept();
-    const int chosen = app_.prompts().menu({recentProfilesMenu()});
-    if (chosen >= kRecentProfileItem && chosen < kRecentProfileItem + UserSettings::kRecentProfiles)
-        openRecentProfile(chosen - kRecentProfileItem);
 }
 
 void CTavoDlg::OnDeviceChange() {

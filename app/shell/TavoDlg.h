@@ -9,7 +9,6 @@
 // ends the program after the configuration has been offered to a profile.
 #pragma once
 
-#include "Prompts.h"
 #include "SkinnedDialog.h"
 #include "WindowFamilies.h"
 
@@ -17,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class QMenu;
 class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
@@ -37,9 +37,6 @@ class CTavoDlg : public SkinnedDialog {
     static constexpr int kTrayRightButtonUp = 0x205;
     // After the profile-open dialog, clicks are ignored this long.
     static constexpr int kClickBlockMs = 500;
-    // The context menu's recent profiles: this id for the newest, then one
-    // up for each older one.
-    static constexpr int kRecentProfileItem = 0x300;
 
     explicit CTavoDlg(CTavoApp& app, QWidget* parent = nullptr);
     ~CTavoDlg() override;
@@ -120,8 +117,8 @@ class CTavoDlg : public SkinnedDialog {
     // The recent profile at index (0 the newest); one that is gone is
     // reported and taken off the list.
     void openRecentProfile(int index);
-    // The submenu of recent profiles, newest first.
-    MenuItem recentProfilesMenu() const;
+    // The submenu of recent profiles, newest first, each opening its profile.
+    void addRecentProfiles(QMenu& menu);
     // An opened or saved profile goes to the top of the recent list.
     void rememberProfile(const std::wstring& path);
     // The title names the profile and marks changes it does not hold.

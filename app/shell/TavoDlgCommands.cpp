@@ -11,8 +11,10 @@
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <cstdio>
 
@@ -328,6 +330,15 @@ int CTavoDlg::openBacklightSettings() {
 
 int CTavoDlg::openFirmwareUpdate() {
     return openWindow(app_.windows().firmwareUpdate);
+}
+
+void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click on a key or a button does what it always did: nothing.
+    if (event->reason() == QContextMenuEvent::Mouse && elementAt(event->pos()) >= 0)
+        return;
+    QMenu menu(this);
+    addRecentProfiles(menu);
+    menu.exec(event->globalPos());
 }
 
 } // namespace shell

@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -96,18 +97,20 @@ void CTavoDlg::openRecentProfile(int index) {
     openProfileOver(path.toStdWString());
 }
 
-MenuItem CTavoDlg::recentProfilesMenu() const {
-    MenuItem menu{0, kRecentMenu.in(g_model.language)};
-    const QStringList recent = UserSettings::instance().recentProfiles();
-    for (int i = 0; i < recent.size(); ++i) {
-        const QFileInfo file(recent[i]);
-        menu.items.push_back(
-            {kRecentProfileItem + i,
-             (file.fileName() + QStringLiteral(" — ") + file.path()).toStdWString()});
+void CTavoDlg::addRecentProfiles(QMenu& menu) {
+    QMenu* recent = menu.addMenu(QString::fromStdWString(kRecentMenu.in(g_model.language)));
+    const QStringList paths = UserSettings::instance().recentProfiles();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QFileInfo file(paths[i]);
+        QString text = file.fileName() + QStringLiteral(" — ") + file.path();
+        // As it stands: a '&' in a name is no shortcut letter.
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        connect(recent->addAction(text), &QAction::triggered, this,
+                [this, i] { openRecentProfile(i); });
     }
-    if (menu.items.empty())
-        menu.items.push_back({0, kNoRecent.in(g_model.language)});
-    return menu;
+    if (paths.isEmpty())
+        recent->addAction(QString::fromStdWString(kNoRecent.in(g_model.language)))
+            ->setEnabled(false);
 }
 
 void CTavoDlg::dragEnterEvent(QDragEnterEvent* event) {

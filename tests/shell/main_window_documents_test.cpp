@@ -13,14 +13,18 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -82,12 +86,45 @@ void captureKey(MainDlg& main, Qt::Key key) {
     });
 }
 
-// A right click, and the context menu request the window system makes of it
-// (QTest's clicks reach the widget without passing the window that would).
-void rightClick(QWidget& widget, QPoint p) {
+// A right click at p, and the context menu request the window system makes
+// of it (QTest's clicks reach the widget without passing the window that
+// would). While the menu is up: the entries of its recent profiles, then,
+// with choose set, that entry chosen from the keyboard as a user would (else
+// the menu is closed). Nothing when no menu opened.
+std::optional<std::vector<QString>> rightClick(QWidget& widget, QPoint p, int choose = -1) {
+    std::optional<std::vector<QString>> entries;
+    QTimer whileUp;
+    whileUp.setSingleShot(true);
+    QObject::connect(&whileUp, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        entries.emplace();
+        QAction* recent = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text() == "Recent profiles")
+                recent = a;
+        if (!recent) {
+            menu->close();
+            return;
+        }
+        for (QAction* a : recent->menu()->actions())
+            entries->push_back(a->iconText() + (a->isEnabled() ? "" : " (off)")); // as shown
+        if (choose < 0) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(recent);
+        QTest::keyClick(menu, Qt::Key_Right); // opens the submenu
+        QMenu* submenu = recent->menu();
+        submenu->setActiveAction(submenu->actions().value(choose));
+        QTest::keyClick(submenu, Qt::Key_Return);
+    });
+    whileUp.start(50);
     QTest::mouseClick(&widget, Qt::RightButton, {}, p);
     QContextMenuEvent request(QContextMenuEvent::Mouse, p, widget.mapToGlobal(p));
     QApplication::sendEvent(&widget, &request);
+    return entries;
 }
 
 // A drag of data entering the widget at p and, when the widget takes it,
@@ -278,7 +315,6 @@ TEST(MainWindowRecent, OverUnsavedChangesADropOrARecentProfileAsksFirst) {
     for (const auto& c : cases) {
         ProgramRun run;
         run.prompts.messageAnswers = {c.answer};
-        run.prompts.menuAnswers = {CTavoDlg::kRecentProfileItem};
         run([&](MainDlg& main) {
             g_model.language = "en-US";
             if (c.changed)
@@ -291,7 +327,7 @@ TEST(MainWindowRecent, OverUnsavedChangesADropOrARecentProfileAsksFirst) {
                 EXPECT_TRUE(drop(main, QPoint(600, 300), data)) << c.what;
                 break;
             case Way::Menu:
-                rightClick(main, kBackground);
+                rightClick(main, kBackground, 0);
                 break;
             case Way::CtrlR:
                 QTest::keyClick(main.infoPanel(), Qt::Key_R, Qt::ControlModifier);
@@ -335,7 +371,7 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
     for (const auto& p : profiles)
         run.prompts.fileAnswers.push_back(wide(p));
     run.prompts.fileAnswers.push_back(wide(dir.file("broken.pro")));
-    run.prompts.fileAnswers.push_back(wide(dir.file("saved.pro")));
+    run.prompts.fileAnswers.push_back(wide(dir.file("saved & sound.pro")));
     run.prompts.fileAnswers.push_back(wide(dir.file("no/such/folder.pro")));
     run([&](MainDlg& main) {
         g_model.language = "en-US";
@@ -348,29 +384,20 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
         click(layout::mainwin::kSaveButton);
         click(layout::mainwin::kSaveButton); // fails
         const QStringList newest =
-            qpaths({dir.file("saved.pro"), profiles[9], profiles[8], profiles[7], profiles[6],
-                    profiles[5], profiles[4], profiles[3]});
+            qpaths({dir.file("saved & sound.pro"), profiles[9], profiles[8], profiles[7],
+                    profiles[6], profiles[5], profiles[4], profiles[3]});
         EXPECT_EQ(UserSettings::instance().recentProfiles(), newest);
 
         run.prompts.messages.clear();
-        rightClick(main, keyCentre(main, 1));
-        rightClick(main, centreOf(main, layout::mainwin::kSaveButton));
-        EXPECT_TRUE(run.prompts.menus.empty()) << "a right click on a key or button";
+        EXPECT_EQ(rightClick(main, keyCentre(main, 1)), std::nullopt) << "on a key";
+        EXPECT_EQ(rightClick(main, centreOf(main, layout::mainwin::kSaveButton)), std::nullopt)
+            << "on a button";
 
-        run.prompts.menuAnswers = {0, CTavoDlg::kRecentProfileItem + 3};
-        rightClick(main, kBackground);
-        ASSERT_EQ(run.prompts.menus.size(), 1u);
-        ASSERT_EQ(run.prompts.menus[0].size(), 1u);
-        const shell::MenuItem& submenu = run.prompts.menus[0][0];
-        EXPECT_EQ(submenu.text, L"Recent profiles");
-        ASSERT_EQ(submenu.items.size(), 8u);
-        for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(submenu.items[i].id, CTavoDlg::kRecentProfileItem + i);
-            const std::filesystem::path p = newest[i].toStdString();
-            EXPECT_EQ(submenu.items[i].text,
-                      p.filename().wstring() + L" — " + p.parent_path().wstring());
-        }
-        rightClick(main, kBackground); // the fourth: p7
+        std::vector<QString> listed;
+        for (const QString& path : newest)
+            listed.push_back(QFileInfo(path).fileName() + " — " + QFileInfo(path).path());
+        EXPECT_EQ(rightClick(main, kBackground), listed);
+        rightClick(main, kBackground, 3); // the fourth: p7
         EXPECT_EQ(shown(), (Shown{0, MODE_SINGLE, wide(profiles[7])}));
         EXPECT_EQ(g_model.keyHWCode[70][0], 4 + 7);
         EXPECT_EQ(UserSettings::instance().recentProfiles().value(0),
@@ -378,8 +405,7 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
 
         // p9, now the third, has gone.
         std::filesystem::remove(profiles[9]);
-        run.prompts.menuAnswers = {CTavoDlg::kRecentProfileItem + 2};
-        rightClick(main, kBackground);
+        rightClick(main, kBackground, 2);
         ASSERT_EQ(run.prompts.messages.size(), 1u);
         EXPECT_EQ(run.prompts.messages[0].text,
                   L"The profile is no longer there; it was taken off the recent profiles.\n" +
@@ -402,13 +428,8 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
     ProgramRun none;
     none([&](MainDlg& main) {
         g_model.language = "en-US";
-        rightClick(main, kBackground);
+        EXPECT_EQ(rightClick(main, kBackground), std::vector<QString>{"(none) (off)"});
         QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier);
-        ASSERT_EQ(none.prompts.menus.size(), 1u);
-        const auto& items = none.prompts.menus[0][0].items;
-        ASSERT_EQ(items.size(), 1u);
-        EXPECT_EQ(items[0].text, L"(none)");
-        EXPECT_EQ(items[0].id, 0);
         EXPECT_EQ(shown(), (Shown{0, 0, L""}));
         EXPECT_TRUE(none.prompts.messages.empty());
     });
