@@ -6,10 +6,12 @@
 #include "KeyHookFeed.h"
 #include "KeyMapSettings.h"
 #include "PrintedPrompts.h"
+#include "StartLanguage.h"
 #include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoDialogBkLightSettings.h"
 #include "TavoDialogFirmwareUpdate.h"
+#include "UserSettings.h"
 
 #include "inprocess.h"
 #include "platform/hid.h"
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     services.windows.pressCounts = &shell::showPressCounts;
     services.windows.makeHookFeed = &shell::makeKeyHookFeed;
     shell::CTavoApp app(std::move(services));
-    app.startLanguage = options.language;
+    app.startLanguage = shell::startLanguage(
+        options.language, shell::UserSettings::instance().language(), QLocale::system().language());
     app.firstPaintExit = options.firstPaintExit;
     app.startProfile = QString::fromStdString(options.profile).toStdWString();
     app.screenshotPath = QString::fromStdString(options.screenshot);

@@ -63,7 +63,8 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     : SkinnedDialog(app.fonts(), mainStyle(g_model.deviceType), parent), app_(app),
       infoPanel_(new QPlainTextEdit(this)), history_(new ConfigHistory(g_model, this)),
       clickBlock_(new QTimer(this)) {
-    setWindowTitle(QString::fromLatin1(g_model.traits().name));
+    setWindowTitle(QString::fromStdWString(caption()));
+    setAcceptDrops(true);
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {
         return [&app, role] { return &app.image(role); };
@@ -157,6 +158,7 @@ bool CTavoDlg::OnInitDialog() {
     if (!app_.startProfile.empty() && !openProfileFile(app_.startProfile) &&
         !app_.screenshotPath.isEmpty())
         return false;
+    showDocumentTitle();
     return true;
 }
 
@@ -205,7 +207,7 @@ void CTavoDlg::showTrayIcon(bool shown) {
     if (!tray_) {
         setIcon();
         tray_ = std::make_unique<QSystemTrayIcon>(icon_);
-        tray_->setToolTip(windowTitle());
+        tray_->setToolTip(QString::fromStdWString(caption()));
         connect(tray_.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::DoubleClick)

@@ -8,6 +8,7 @@
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
+#include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
@@ -65,6 +66,7 @@ std::wstring CTavoDlg::caption() const {
 
 void CTavoDlg::invalidateAll() {
     update();
+    showDocumentTitle();
 }
 
 void CTavoDlg::onCommand(int id) {
@@ -129,6 +131,8 @@ void CTavoDlg::onCommand(int id) {
             }
         break;
     }
+    // The windows a command opened may have changed the configuration.
+    invalidateAll();
 }
 
 void CTavoDlg::toggleLanguage() {
@@ -138,6 +142,8 @@ void CTavoDlg::toggleLanguage() {
         e.selected = !e.selected;
         g_model.language = e.selected ? "en-US" : "zh-CN";
     }
+    // The next start begins in the language chosen last.
+    UserSettings::instance().setLanguage(QString::fromStdString(g_model.language));
     invalidateAll();
 }
 
@@ -183,6 +189,8 @@ bool CTavoDlg::askAndSave() {
         app_.prompts().message(fileMessage(kSaveFailed, *path), Buttons::Ok, Icon::Error);
         saved = false;
     }
+    if (saved)
+        rememberProfile(*path);
     invalidateAll();
     return saved;
 }
@@ -215,6 +223,7 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
     history_->record(ConfigHistory::openStep(QFileInfo(QString::fromStdWString(path)).fileName(),
                                              g_model.language),
                      before);
+    rememberProfile(path);
     // Opened whatever its values: what the keyboard cannot hold is named
     // now, and WriteKeys refuses it until it is changed.
     const auto findings = JudgeConfiguration(g_model);
@@ -264,6 +273,11 @@ void CTavoDlg::reject() {
 void CTavoDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        return;
+    }
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_R)) {
+        event->accept();
+        openRecentProfile(0);
         return;
     }
     SkinnedDialog::keyPressEvent(event);
@@ -334,6 +348,9 @@ void CTavoDlg::redoStep() {
 }
 
 void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click on a key or a button does what it always did: nothing.
+    if (event->reason() == QContextMenuEvent::Mouse && elementAt(event->pos()) >= 0)
+        return;
     QMenu menu(this);
     const auto& lang = g_model.language;
     QAction* undo = menu.addAction(
@@ -348,6 +365,8 @@ void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setEnabled(history_->canRedo());
     connect(redo, &QAction::triggered, this, &CTavoDlg::redoStep);
+    menu.addSeparator();
+    addRecentProfiles(menu);
     menu.exec(event->globalPos());
 }
 

@@ -97,12 +97,13 @@ int indexOfCap(const wchar_t* cap) {
     return -1;
 }
 
-// The texts of the main window's context menu, read while it is up.
+// The first two entries of the main window's context menu (undo and redo),
+// read while it is up.
 std::vector<QString> contextMenuTexts(MainDlg& main) {
     std::vector<QString> texts;
     QTimer::singleShot(50, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* a : menu->actions())
+            for (QAction* a : menu->actions().mid(0, 2))
                 texts.push_back(a->text() + (a->isEnabled() ? "" : " (off)"));
             menu->close();
         }
