@@ -2,22 +2,31 @@
 // simulated keyboard inside the process; with VANTACORV_SIM set it also lists
 // the keyboards of vantacorv-sim daemons.
 #include "FontWarmup.h"
+#include "HeatMapWindow.h"
 #include "KeyHookFeed.h"
 #include "KeyMapSettings.h"
 #include "PrintedPrompts.h"
+#include "StartLanguage.h"
 #include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoDialogBkLightSettings.h"
 #include "TavoDialogFirmwareUpdate.h"
+#include "UserSettings.h"
 
 #include "inprocess.h"
 #include "platform/hid.h"
 #include "sim_keyboard.h"
+#include "sim_options.h"
 
 #include <QApplication>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -27,6 +36,19 @@ int usage(const shell::StartOptions& options) {
         std::fprintf(stderr, "vantacorv: %s\n", options.error.c_str());
     std::fputs(shell::startUsage(), options.help ? stdout : stderr);
     return options.help ? 0 : 2;
+}
+
+// The counters a --counters file gives the simulated keyboard; false, with
+// the reason on standard error, for a file that cannot be read or used.
+bool readCounters(const std::string& path,
+                  std::array<std::uint32_t, sim::SimKeyboard::kKeys>& counters) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::string error = in.bad() || !in.is_open() ? "cannot be read" : "";
+    if (error.empty() && sim::parseCounterList(text, counters, error))
+        return true;
+    std::fprintf(stderr, "vantacorv: --counters %s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 } // namespace
@@ -68,6 +90,12 @@ int main(int argc, char** argv) {
         sim::Model model = sim::Model::Vanta;
         sim::modelFromName(options.simulate, model);
         keyboard = std::make_unique<sim::SimKeyboard>(model);
+        if (!options.counters.empty()) {
+            std::array<std::uint32_t, sim::SimKeyboard::kKeys> counters{};
+            if (!readCounters(options.counters, counters))
+                return 2;
+            keyboard->setCounters(counters);
+        }
         attached = std::make_unique<sim::InProcessKeyboard>(*keyboard);
     }
 
@@ -80,9 +108,11 @@ int main(int argc, char** argv) {
     services.windows.keyEditor = &shell::runKeyEditor;
     services.windows.backlightSettings = &shell::runBacklightSettings;
     services.windows.firmwareUpdate = &shell::runFirmwareUpdate;
+    services.windows.pressCounts = &shell::showPressCounts;
     services.windows.makeHookFeed = &shell::makeKeyHookFeed;
     shell::CTavoApp app(std::move(services));
-    app.startLanguage = options.language;
+    app.startLanguage = shell::startLanguage(
+        options.language, shell::UserSettings::instance().language(), QLocale::system().language());
     app.firstPaintExit = options.firstPaintExit;
     app.startProfile = QString::fromStdString(options.profile).toStdWString();
     app.screenshotPath = QString::fromStdString(options.screenshot);

@@ -26,6 +26,7 @@ set(FLOOR_FOLDERS
   keyeditor    app/keyeditor/
   backlight    app/backlight/
   firmware     app/firmware/
+  heatmap      app/heatmap/
   desktop      app/res/
   program      app/main.cpp
   cli          cli/
@@ -47,8 +48,10 @@ set(MAY_shell platform hwi-api model layout skin-lib)
 set(MAY_keyeditor platform hwi-api model layout skin-lib shell)
 set(MAY_backlight platform hwi-api model layout skin-lib shell)
 set(MAY_firmware platform hwi-api hwi-shared model layout skin-lib shell)
+set(MAY_heatmap platform hwi-api model layout skin-lib shell)
 set(MAY_desktop platform hwi-api model layout skin-lib shell)
-set(MAY_program platform hwi-api model layout skin-lib shell keyeditor backlight firmware sim)
+set(MAY_program platform hwi-api model layout skin-lib shell keyeditor backlight firmware heatmap
+    sim)
 set(MAY_cli platform hwi-api hwi-shared model)
 # Floors that must not see Qt.
 set(NO_QT platform hwi-api hwi-shared hwi-lib sim model layout skin-lib cli)

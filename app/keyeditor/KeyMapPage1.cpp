@@ -65,12 +65,17 @@ void CTavoDialogKeyMapSettings::stopSingleCapture() {
     update();
 }
 
+int CTavoDialogKeyMapSettings::takeSingleKey(int code) {
+    const int hw = g_model.keyCodeToHW[static_cast<std::size_t>(code & 511)];
+    singleKey_ = hw < 0 ? -1 : g_model.HWCodeToKeyCode(hw);
+    update();
+    return hw;
+}
+
 void CTavoDialogKeyMapSettings::singleKeyPressed(const HookKey& key, int lastCode) {
     if (key.released || key.code == lastCode)
         return;
-    const int hw = g_model.keyCodeToHW[static_cast<std::size_t>(key.code & 511)];
-    singleKey_ = hw < 0 ? -1 : g_model.HWCodeToKeyCode(hw);
-    update();
+    const int hw = takeSingleKey(key.code);
     if (singleKey_ != key.code) {
         // A key the tables do not map back to itself.
         char text[64];
@@ -106,12 +111,19 @@ void CTavoDialogKeyMapSettings::stopComboRecording() {
 }
 
 void CTavoDialogKeyMapSettings::comboKeyPressed(const HookKey& key, int lastCode) {
-    CItemList& content = lists_[0].content;
     // Auto-repeat presses carry the code of the key before them.
-    if (key.released || key.code == lastCode || content.Count() >= kMostComboKeys)
+    if (key.released || key.code == lastCode || comboFull())
         return;
-    content.SetItem(kAppendRow, g_model.KeyCodeName(key.code, false));
+    appendComboKey(key.code);
+}
+
+void CTavoDialogKeyMapSettings::appendComboKey(int code) {
+    lists_[0].content.SetItem(kAppendRow, g_model.KeyCodeName(code, false));
     update();
+}
+
+bool CTavoDialogKeyMapSettings::comboFull() const {
+    return lists_[0].content.Count() >= kMostComboKeys;
 }
 
 void CTavoDialogKeyMapSettings::preparePage1() {

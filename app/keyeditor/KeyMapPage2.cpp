@@ -200,8 +200,12 @@ void CTavoDialogKeyMapSettings::commitPauseEditor(int rowId) {
 // --- Context menu ----------------------------------------------------------------
 
 void CTavoDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton)
-        macroContextMenu(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        if (page_ == 1)
+            keyListMenu();
+        else
+            macroContextMenu(event->position().toPoint());
+    }
     SkinnedDialog::mouseReleaseEvent(event);
 }
 

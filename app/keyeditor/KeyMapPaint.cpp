@@ -87,6 +87,14 @@ void CTavoDialogKeyMapSettings::updateToolTip() {
 // --- Keyboard ----------------------------------------------------------------
 
 void CTavoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+K: page 1's key list. While a capture runs the hook has every key,
+    // Ctrl+K too, and none of them comes here.
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_K)) {
+        event->accept();
+        if (page_ == 1)
+            openKeyList();
+        return;
+    }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         SkinnedDialog::keyPressEvent(event);
         return;

@@ -1,12 +1,14 @@
 // The key editor's shell: set-up from the model, the pages, the click
 // dispatch, OK, Clear and Cancel and the editor's endings. The library lists
 // and the in-place editor are in KeyMapLists.cpp, painting and the keyboard
-// in KeyMapPaint.cpp, page 1 and the hook messages in KeyMapPage1.cpp.
+// in KeyMapPaint.cpp, page 1 and the hook messages in KeyMapPage1.cpp, page
+// 1's key list in KeyMapKeyList.cpp.
 #include "KeyMapSettings.h"
 
 #include "ColorRef.h"
 #include "ElementIds.h"
 #include "KeyMapDetail.h"
+#include "KeyPicker.h"
 #include "KeycapText.h"
 #include "SkinScrollBar.h"
 #include "TavoApp.h"
@@ -250,6 +252,9 @@ int CTavoDialogKeyMapSettings::exec() {
 
 void CTavoDialogKeyMapSettings::done(int result) {
     stopListening();
+    // However the editor ends, its key list closes with it and chooses nothing.
+    if (keyList_ && keyList_->isVisible())
+        keyList_->reject();
     SkinnedDialog::done(result == IDOK ? IDOK : IDCANCEL);
 }
 

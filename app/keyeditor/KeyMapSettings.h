@@ -6,6 +6,8 @@
 // libraries, and writes them back to the model only on OK. While a capture
 // or recording runs the keyboard hook is installed with the editor as its
 // target; it is removed when the capture stops and whenever the editor ends.
+// Page 1 also gives keys by name: Ctrl+K, or the page's context menu, opens
+// the key list (KeyPicker), which ends a running capture first.
 #pragma once
 
 #include "KeyCapture.h"
@@ -24,6 +26,7 @@ namespace shell {
 
 class CSkinScrollBar;
 class CTavoApp;
+class KeyPicker;
 class Prompts;
 
 class CTavoDialogKeyMapSettings : public SkinnedDialog {
@@ -37,6 +40,9 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     static constexpr int kLibraryBar = 1006;
     static constexpr int kContentBar = 1007;
     static constexpr int kPages = 7;
+    // Page 1's context menu command that opens the key list (the step list's
+    // commands are 1135 to 1147).
+    static constexpr int kKeyListCommand = 1160;
 
     // What the editor draws with and asks the user through.
     struct Resources {
@@ -81,6 +87,8 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     CSkinScrollBar* scrollBar(int id) const;
     // The picker tip shown for the icon under the mouse, empty for none.
     const QString& toolTipText() const { return tipText_; }
+    // Page 1's key list once it was opened, null before.
+    KeyPicker* keyList() const { return keyList_; }
 
     // The handler of a keyboard hook message; always 1.
     int OnHookKey(std::uintptr_t wParam, std::intptr_t lParam);
@@ -95,7 +103,8 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     void onPostedMessage(const platform::PostedMessage& message) override;
     void prepareElements() override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // A right click on a macro step opens the step list's context menu.
+    // A right click on page 1 offers the key list, on a macro step the step
+    // list's context menu.
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,7 +145,24 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     void stopComboRecording();
     void singleKeyPressed(const HookKey& key, int lastCode);
     void comboKeyPressed(const HookKey& key, int lastCode);
+    // What a captured key code makes of the single key, and of the
+    // combination; the key list gives its keys through the same two. The
+    // first returns the key code's HW code.
+    int takeSingleKey(int code);
+    void appendComboKey(int code);
+    bool comboFull() const;
     void preparePage1();
+
+    // Page 1's key list.
+    // Whether a key given now would be taken: page 1, and in combination
+    // mode an entry with room for one more key.
+    bool keyListTakesKey() const;
+    void openKeyList();
+    void keyListMenu();
+    void keyListChose(int code);
+    // What a click ends before anything else: the in-place editor, a capture
+    // or a recording (with the keys its hook heard before).
+    void endWhatRuns();
     // Macro and emulation recordings stop as the combination does.
     void stopRecording(int page);
 
@@ -210,6 +236,7 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     CSkinScrollBar* libraryBar_;
     CSkinScrollBar* contentBar_;
     QString tipText_;
+    KeyPicker* keyList_ = nullptr;
 };
 
 // The editor of the current key, run modally over parent: what the main

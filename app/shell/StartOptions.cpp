@@ -17,7 +17,7 @@ int screenshotKey(const std::string& window) {
 }
 
 bool screenshotWindowValid(const std::string& window) {
-    return window == "main" || window == "light" || window == "firmware" ||
+    return window == "main" || window == "light" || window == "firmware" || window == "counts" ||
            screenshotKey(window) != 0;
 }
 
@@ -57,10 +57,11 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
             return true;
         };
         if (pathOption("--profile", o.profile) || pathOption("--screenshot", o.screenshot) ||
-            pathOption("--screenshot-window", o.screenshotWindow)) {
+            pathOption("--screenshot-window", o.screenshotWindow) ||
+            pathOption("--counters", o.counters)) {
             if (o.error.empty() && !screenshotWindowValid(o.screenshotWindow))
                 o.error = "unknown window for --screenshot-window: " + o.screenshotWindow +
-                          " (main, key:1..104, light or firmware)";
+                          " (main, key:1..104, light, firmware or counts)";
             if (!o.error.empty())
                 return o;
             continue;
@@ -87,26 +88,41 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
             o.firstPaintExit = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (!a.empty() && a[0] != '-') {
+            // A bare path is a profile to open, as the desktop hands over a
+            // file the user opened with the program.
+            if (!o.profile.empty()) {
+                o.error = "one profile at a time: " + o.profile + " and " + a;
+                return o;
+            }
+            o.profile = a;
         } else {
             o.error = "unknown argument: " + a;
             o.unknownArgument = true;
             return o;
         }
     }
+    if (!o.counters.empty() && o.simulate.empty())
+        o.error = "--counters needs --simulate: it sets the simulated keyboard's press counters";
     return o;
 }
 
 const char* startUsage() {
-    return "usage: vantacorv [--simulate vanta|corv] [--profile FILE] [--screenshot FILE.png]\n"
+    return "usage: vantacorv [--simulate vanta|corv [--counters FILE]] [--screenshot FILE.png]\n"
            "                 [--screenshot-window WINDOW] [--lang zh-CN|en-US]\n"
-           "                 [--first-paint-exit]\n"
+           "                 [--first-paint-exit] [[--profile] FILE.pro]\n"
+           "  FILE.pro, --profile FILE.pro\n"
+           "                      open this profile once the main window is up\n"
            "  --simulate MODEL    run on a simulated keyboard inside the program\n"
-           "  --profile FILE      open this profile (.pro) once the main window is up\n"
+           "  --counters FILE     the simulated keyboard's 104 press counters, key 1 first,\n"
+           "                      whole numbers separated by white space or commas\n"
            "  --screenshot FILE   write the main window as first shown to a PNG file and quit\n"
            "  --screenshot-window WINDOW\n"
            "                      the window --screenshot shows: main, key:N (the key editor of\n"
-           "                      key N, 1..104), light (backlight settings) or firmware\n"
-           "  --lang LANGUAGE     start with the texts of zh-CN (the default) or en-US\n"
+           "                      key N, 1..104), light (backlight settings), firmware, or\n"
+           "                      counts (the press counts window after a counter read)\n"
+           "  --lang LANGUAGE     start with the texts of zh-CN or en-US (else the language\n"
+           "                      chosen last time, at first the desktop's)\n"
            "  --first-paint-exit  print the time to the main window's first paint and quit\n"
            "With VANTACORV_SIM=SOCKET the program also lists a vantacorv-sim daemon's keyboard.\n";
 }

@@ -1,5 +1,7 @@
 #include "TavoDlg.h"
 
+#include "ConfigHistory.h"
+#include "DeviceGuard.h"
 #include "DeviceWatcher.h"
 #include "ElementIds.h"
 #include "InfoPanelText.h"
@@ -14,8 +16,11 @@
 #include "platform/codepage.h"
 #include "platform/hid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
@@ -58,10 +63,11 @@ bool isKey(const layout::SkinElement& e) {
 
 CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     : SkinnedDialog(app.fonts(), mainStyle(g_model.deviceType), parent), app_(app),
-      infoPanel_(new QPlainTextEdit(this)), clickBlock_(new QTimer(this)),
-      keycaps_(std::make_unique<KeycapOverlay>(app.fonts())),
+      infoPanel_(new QPlainTextEdit(this)), history_(new ConfigHistory(g_model, this)),
+      clickBlock_(new QTimer(this)), keycaps_(std::make_unique<KeycapOverlay>(app.fonts())),
       keycapLabels_(UserSettings::instance().keycapLabels()) {
-    setWindowTitle(QString::fromLatin1(g_model.traits().name));
+    setWindowTitle(QString::fromStdWString(caption()));
+    setAcceptDrops(true);
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {
         return [&app, role] { return &app.image(role); };
@@ -102,6 +108,16 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     DeviceWatcher::Options options;
     options.pollAlso = DeviceWatcher::simulatorsListed();
     watcher_ = new DeviceWatcher([this] { OnDeviceChange(); }, options, this);
+
+    connect(history_, &ConfigHistory::restored, this, [this] { invalidateAll(); });
+    auto* undo = new QAction(this);
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, &CTavoDlg::undoStep);
+    auto* redo = new QAction(this);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(redo, &QAction::triggered, this, &CTavoDlg::redoStep);
+    addActions({undo, redo});
 }
 
 CTavoDlg::~CTavoDlg() {
@@ -145,6 +161,7 @@ bool CTavoDlg::OnInitDialog() {
     if (!app_.startProfile.empty() && !openProfileFile(app_.startProfile) &&
         !app_.screenshotPath.isEmpty())
         return false;
+    showDocumentTitle();
     return true;
 }
 
@@ -193,7 +210,7 @@ void CTavoDlg::showTrayIcon(bool shown) {
     if (!tray_) {
         setIcon();
         tray_ = std::make_unique<QSystemTrayIcon>(icon_);
-        tray_->setToolTip(windowTitle());
+        tray_->setToolTip(QString::fromStdWString(caption()));
         connect(tray_.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::DoubleClick)
@@ -308,14 +325,37 @@ void CTavoDlg::writeScreenshot() {
                                        app_.screenshotPath.toStdWString(),
                                    Buttons::Ok, Icon::Error);
     };
+    const auto notOpened = [this, &window] {
+        app_.prompts().message(L"The window " + QString::fromStdString(window).toStdWString() +
+                                   L" did not open; no screenshot was written.",
+                               Buttons::Ok, Icon::Error);
+    };
     if (window.empty() || window == "main") {
         save(*this);
         return;
     }
+    if (window == "counts") {
+        // The counters read as the counter command reads them, without its
+        // progress window and its "OK!", then shown as it shows them.
+        QWidget* shown = nullptr;
+        if (DeviceOperationGuard guard(g_model); guard && g_model.readPressCounters())
+            shown = openPressCounts();
+        if (shown) {
+            save(*shown);
+            shown->close();
+        } else {
+            notOpened();
+        }
+        return;
+    }
     // The window opens modally as its command opens it; it is written out
     // and cancelled from inside its own event loop.
+    // The timer dies with this call, so that it never fires on what the call
+    // leaves behind when no window opened.
     bool taken = false;
-    QTimer::singleShot(0, this, [&] {
+    QTimer inside;
+    inside.setSingleShot(true);
+    connect(&inside, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog == this)
             return;
@@ -323,6 +363,7 @@ void CTavoDlg::writeScreenshot() {
         taken = true;
         dialog->done(IDCANCEL);
     });
+    inside.start(0);
     if (const int key = screenshotKey(window))
         openKey(key);
     else if (window == "light")
@@ -330,9 +371,7 @@ void CTavoDlg::writeScreenshot() {
     else if (window == "firmware")
         openFirmwareUpdate();
     if (!taken)
-        app_.prompts().message(L"The window " + QString::fromStdString(window).toStdWString() +
-                                   L" did not open; no screenshot was written.",
-                               Buttons::Ok, Icon::Error);
+        notOpened();
 }
 
 void CTavoDlg::paintEvent(QPaintEvent* event) {

@@ -2,7 +2,9 @@
 // command buttons, layer switch and information panel, skinned for the model
 // found at start. It checks that the keyboard can be used and runs the
 // commands (profiles, writing and reading the keyboard, the other windows,
-// the notification area, exit). A keyboard that goes away is waited for
+// the notification area, exit). Its title names the open profile; a profile
+// also opens when dropped on it or chosen from the recent profiles of its
+// context menu (Ctrl+R the newest). A keyboard that goes away is waited for
 // (KeyboardAbsence) and opened again when it returns; one that stays away
 // ends the program after the configuration has been offered to a profile.
 #pragma once
@@ -15,6 +17,7 @@
 #include <string>
 
 class QHelpEvent;
+class QMenu;
 class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
@@ -22,6 +25,7 @@ class QTimer;
 namespace shell {
 
 class CTavoApp;
+class ConfigHistory;
 class DeviceWatcher;
 class KeyboardAbsence;
 class KeycapOverlay;
@@ -60,6 +64,9 @@ class CTavoDlg : public SkinnedDialog {
     // What the keycaps show over the skin.
     const KeycapOverlay& keycaps() const { return *keycaps_; }
     bool keycapLabels() const { return keycapLabels_; }
+    // The confirmed changes, for undo and redo (Ctrl+Z; Ctrl+Shift+Z or
+    // Ctrl+Y; the context menu).
+    ConfigHistory& history() const { return *history_; }
 
     // Esc and the window manager's close go through the Exit button's
     // questions (Enter does nothing here); the program ends only as they
@@ -78,16 +85,22 @@ class CTavoDlg : public SkinnedDialog {
     virtual int openKeyEditor();
     virtual int openBacklightSettings();
     virtual int openFirmwareUpdate();
+    // The press counts window, opened after a counter read; nullptr when
+    // none opened.
+    virtual QWidget* openPressCounts();
 
     void onCommand(int id) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A right click outside the keys and buttons: the window's own menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // A profile file dropped on the window opens as Open would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void prepareElements() override;
     void paintEvent(QPaintEvent* event) override;
     void paintAdditions(QPainter& painter) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    // A right click on the window's background: the window's own menu.
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // The commands of the element table.
@@ -118,19 +131,38 @@ class CTavoDlg : public SkinnedDialog {
     bool offerToSave();
     // Loads the profile; a refused one is reported and changes nothing.
     bool openProfileFile(const std::wstring& path);
+    // Opens the profile in place of a configuration with changes no profile
+    // holds only when the user agrees to lose them.
+    bool openProfileOver(const std::wstring& path);
+    // The recent profile at index (0 the newest); one that is gone is
+    // reported and taken off the list.
+    void openRecentProfile(int index);
+    // The submenu of recent profiles, newest first, each opening its profile.
+    void addRecentProfiles(QMenu& menu);
+    // An opened or saved profile goes to the top of the recent list.
+    void rememberProfile(const std::wstring& path);
+    // The title names the profile and marks changes it does not hold.
+    void showDocumentTitle();
     void showTrayIcon(bool shown);
     // The program's icon on the window, drawn when first needed.
     void setIcon();
+    // The model's name: the caption of the window's questions.
     std::wstring caption() const;
-    // Schedules a repaint of the whole window (without erasing).
+    // Schedules a repaint of the whole window (without erasing) and brings
+    // the title up to date.
     void invalidateAll();
     void endProgram(int result);
     // The keyboard stayed away beyond the grace period: the user is told and
     // offered to save, then the program ends (unless the save did not happen).
     void reportKeyboardGone();
 
+    // Undo and redo, then the window shows what they put back.
+    void undoStep();
+    void redoStep();
+
     CTavoApp& app_;
     QPlainTextEdit* infoPanel_;
+    ConfigHistory* history_;
     DeviceWatcher* watcher_;
     KeyboardAbsence* absence_;
     QTimer* clickBlock_;

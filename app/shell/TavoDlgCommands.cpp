@@ -2,17 +2,20 @@
 #include "TavoDlg.h"
 
 #include "Bilingual.h"
+#include "ConfigHistory.h"
 #include "ConfigJudge.h"
 #include "ElementIds.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
+#include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <cstdio>
 
@@ -65,6 +68,7 @@ std::wstring CTavoDlg::caption() const {
 
 void CTavoDlg::invalidateAll() {
     update();
+    showDocumentTitle();
 }
 
 void CTavoDlg::onCommand(int id) {
@@ -93,18 +97,25 @@ void CTavoDlg::onCommand(int id) {
     case kOpenButton:
         openProfile();
         break;
-    case kClearButton:
+    case kClearButton: {
+        const ConfigState before = ConfigState::of(g_model);
         g_model.ResetKeySettings();
         g_model.keysNotWritten = 1;
         g_model.coloursNotWritten = 1;
+        history_->record(ConfigHistory::clearStep(g_model.language), before);
         invalidateAll();
         break;
+    }
     case kWriteKeysButton:
         runWriteKeys();
         break;
-    case kBacklightButton:
+    case kBacklightButton: {
+        const ConfigState before = ConfigState::of(g_model);
         openBacklightSettings();
+        history_->record(ConfigHistory::backlightStep(g_model.language), before);
+        invalidateAll();
         break;
+    }
     case kReadAllButton:
         runReadAll();
         break;
@@ -122,6 +133,8 @@ void CTavoDlg::onCommand(int id) {
             }
         break;
     }
+    // The windows a command opened may have changed the configuration.
+    invalidateAll();
 }
 
 void CTavoDlg::toggleLanguage() {
@@ -131,6 +144,8 @@ void CTavoDlg::toggleLanguage() {
         e.selected = !e.selected;
         g_model.language = e.selected ? "en-US" : "zh-CN";
     }
+    // The next start begins in the language chosen last.
+    UserSettings::instance().setLanguage(QString::fromStdString(g_model.language));
     invalidateAll();
 }
 
@@ -176,6 +191,8 @@ bool CTavoDlg::askAndSave() {
         app_.prompts().message(fileMessage(kSaveFailed, *path), Buttons::Ok, Icon::Error);
         saved = false;
     }
+    if (saved)
+        rememberProfile(*path);
     invalidateAll();
     return saved;
 }
@@ -198,12 +215,17 @@ void CTavoDlg::openProfile() {
 bool CTavoDlg::openProfileFile(const std::wstring& path) {
     // A refused file leaves the configuration on screen as it was; an opened
     // one is not on the keyboard yet.
+    const ConfigState before = ConfigState::of(g_model);
     if (!g_model.LoadProfile(path)) {
         app_.prompts().message(fileMessage(kOpenFailed, path), Buttons::Ok, Icon::Warning);
         return false;
     }
     g_model.keysNotWritten = 1;
     g_model.coloursNotWritten = 1;
+    history_->record(ConfigHistory::openStep(QFileInfo(QString::fromStdWString(path)).fileName(),
+                                             g_model.language),
+                     before);
+    rememberProfile(path);
     // Opened whatever its values: what the keyboard cannot hold is named
     // now, and WriteKeys refuses it until it is changed.
     const auto findings = JudgeConfiguration(g_model);
@@ -250,20 +272,14 @@ void CTavoDlg::reject() {
     exitProgram();
 }
 
-void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
-    // A right click on a key or a button does what it always did: nothing.
-    if (event->reason() == QContextMenuEvent::Mouse && elementAt(event->pos()) >= 0)
-        return;
-    MenuItem labels{kMenuShowKeyLabels, kShowKeyLabels.in(g_model.language)};
-    labels.checkable = true;
-    labels.checked = keycapLabels_;
-    if (app_.prompts().menu({labels}) == kMenuShowKeyLabels)
-        setKeycapLabels(!keycapLabels_);
-}
-
 void CTavoDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        return;
+    }
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_R)) {
+        event->accept();
+        openRecentProfile(0);
         return;
     }
     SkinnedDialog::keyPressEvent(event);
@@ -292,7 +308,9 @@ void CTavoDlg::runWriteKeys() {
 }
 
 void CTavoDlg::runReadAll() {
+    const ConfigState before = ConfigState::of(g_model);
     if (runDeviceOperation(app_, OP_READ_ALL, this) == DeviceOpOutcome::Done) {
+        history_->record(ConfigHistory::readStep(g_model.language), before);
         // The configuration is now what the keyboard holds.
         g_model.keyboardHoldsCurrent();
         app_.prompts().message(L"OK!");
@@ -301,16 +319,62 @@ void CTavoDlg::runReadAll() {
 }
 
 void CTavoDlg::runReadCounters() {
-    if (runDeviceOperation(app_, OP_READ_COUNTERS, this) == DeviceOpOutcome::Done)
+    if (runDeviceOperation(app_, OP_READ_COUNTERS, this) == DeviceOpOutcome::Done) {
         app_.prompts().message(L"OK!");
+        // Then the counts as a picture, in a window beside this one.
+        openPressCounts();
+    }
     invalidateAll();
 }
 
 void CTavoDlg::openKey(int keyIndex) {
     g_model.currentKey = keyIndex;
-    if (openKeyEditor() == IDOK)
+    const ConfigState before = ConfigState::of(g_model);
+    if (openKeyEditor() == IDOK) {
         g_model.keysNotWritten = 1;
+        history_->record(ConfigHistory::keyStep(keyIndex, g_model.currentLayer, g_model.language),
+                         before);
+    }
     invalidateAll();
+}
+
+void CTavoDlg::undoStep() {
+    // Not while a transfer holds the model.
+    if (!g_model.DeviceOperationRunning())
+        history_->undo();
+}
+
+void CTavoDlg::redoStep() {
+    if (!g_model.DeviceOperationRunning())
+        history_->redo();
+}
+
+void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click on a key or a button does what it always did: nothing.
+    if (event->reason() == QContextMenuEvent::Mouse && elementAt(event->pos()) >= 0)
+        return;
+    QMenu menu(this);
+    const auto& lang = g_model.language;
+    QAction* undo = menu.addAction(
+        history_->canUndo() ? history_->undoText()
+                            : QString::fromStdWString(Bilingual{L"실행 취소", L"Undo"}.in(lang)));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setEnabled(history_->canUndo());
+    connect(undo, &QAction::triggered, this, &CTavoDlg::undoStep);
+    QAction* redo = menu.addAction(
+        history_->canRedo() ? history_->redoText()
+                            : QString::fromStdWString(Bilingual{L"다시 실행", L"Redo"}.in(lang)));
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setEnabled(history_->canRedo());
+    connect(redo, &QAction::triggered, this, &CTavoDlg::redoStep);
+    menu.addSeparator();
+    addRecentProfiles(menu);
+    menu.addSeparator();
+    QAction* labels = menu.addAction(QString::fromStdWString(kShowKeyLabels.in(lang)));
+    labels->setCheckable(true);
+    labels->setChecked(keycapLabels_);
+    connect(labels, &QAction::toggled, this, &CTavoDlg::setKeycapLabels);
+    menu.exec(event->globalPos());
 }
 
 // The windows the commands open, each modal over this one.
@@ -328,6 +392,11 @@ int CTavoDlg::openBacklightSettings() {
 
 int CTavoDlg::openFirmwareUpdate() {
     return openWindow(app_.windows().firmwareUpdate);
+}
+
+QWidget* CTavoDlg::openPressCounts() {
+    const WindowFamilies::Show show = app_.windows().pressCounts;
+    return show ? show(app_, this) : nullptr;
 }
 
 } // namespace shell

@@ -16,9 +16,9 @@ UserSettings::UserSettings() {
     if (const char* dir = std::getenv("VANTACORV_CONFIG_DIR"); dir && *dir)
         setStore(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("VantaCorv.conf")));
     else
-        store_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("VantaCorv"),
-                                             QStringLiteral("VantaCorv"));
+        store_ =
+            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                        QStringLiteral("VantaCorv"), QStringLiteral("VantaCorv"));
 }
 
 UserSettings& UserSettings::instance() {

@@ -20,6 +20,12 @@ struct WindowFamilies {
     Open keyEditor = nullptr;
     Open backlightSettings = nullptr;
     Open firmwareUpdate = nullptr;
+    // Shows a window beside parent without waiting for it and returns it,
+    // nullptr when none opened (an entry left empty opens none). The window
+    // is parent's child and ends with it.
+    using Show = QWidget* (*)(CTavoApp& app, QWidget* parent);
+    // The press counts just read, as a picture of the keyboard.
+    Show pressCounts = nullptr;
     // Made once the program's resources are loaded and kept until it ends:
     // the feed of the application's key events to an installed keyboard hook.
     std::unique_ptr<QObject> (*makeHookFeed)() = nullptr;

@@ -42,6 +42,17 @@ const Example kExamples[] = {
          {104 + 44, "00f0022d00015a"}, // Fn D: right arrow
      },
      {{1, "ff8c00"}, {2, "963cff"}, {14, "00aadc"}, {30, "ff2828"}}},
+    // The same keys with a rainbow across the keyboard, for the colour pictures.
+    {"rainbow.pro",
+     {
+         {41, "00f0012a000101"},
+         {74, "00f0014b0002433a"},
+         {104 + 29, "00f0021e000157"},
+         {104 + 42, "00f0022b000158"},
+         {104 + 43, "00f0022c000159"},
+         {104 + 44, "00f0022d00015a"},
+     },
+     {{1, "ff2626"}, {30, "6dff26"}, {50, "26ffd9"}, {104, "ff2632"}}},
 };
 
 std::vector<std::string> shippedFiles() {

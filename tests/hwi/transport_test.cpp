@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -102,18 +103,29 @@ TEST(Transport, LateRepliesOfABrokenOffExchangeNeverAnswerTheNextRequest) {
             EXPECT_EQ(std::wstring(text), L"XRGB V1.00");
             EXPECT_EQ(link.device->pendingReplies(), 0u);
         }
-        {
-            // Arriving just after the read gave up: the next request's drain
-            // waits for a quiet link and drops it.
+        // Arriving just after the read gave up: the next request's drain
+        // waits for a quiet link and drops it. On a loaded machine the reply
+        // may come only after the drain has ended, which proves nothing: such
+        // a run is tried again.
+        bool judged = false;
+        for (int attempt = 0; attempt < 50 && !judged; ++attempt) {
             BrokenOffExchange link(c.request);
+            std::atomic<bool> drainEnded{false};
+            bool cameDuringDrain = false;
             std::thread keyboard([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 link.device->queueReply(c.late);
+                cameDuringDrain = !drainEnded;
             });
             link.util.discardPendingReplies();
+            drainEnded = true;
             keyboard.join();
+            if (!cameDuringDrain)
+                continue;
+            judged = true;
             EXPECT_EQ(link.device->pendingReplies(), 0u);
         }
+        EXPECT_TRUE(judged) << "the late reply never came while the drain waited";
     }
 }
 

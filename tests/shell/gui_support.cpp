@@ -1,5 +1,6 @@
 #include "gui_support.h"
 
+#include "HeatMapWindow.h"
 #include "KeyHookFeed.h"
 #include "KeyMapSettings.h"
 #include "TavoApp.h"
@@ -99,6 +100,7 @@ shell::WindowFamilies windowFamilies() {
     windows.keyEditor = &shell::runKeyEditor;
     windows.backlightSettings = &shell::runBacklightSettings;
     windows.firmwareUpdate = &shell::runFirmwareUpdate;
+    windows.pressCounts = &shell::showPressCounts;
     windows.makeHookFeed = &shell::makeKeyHookFeed;
     return windows;
 }

@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -41,7 +43,9 @@ const QPoint kBackgroundPoint(60, 480);
 constexpr int kW = 30; // key index of W, one of the narrow keys
 
 struct NoPauses {
-    NoPauses() { shell::setProgressSleep([](int) {}); }
+    NoPauses() {
+        shell::setProgressSleep([](int) {});
+    }
     ~NoPauses() { shell::setProgressSleep(nullptr); }
 };
 
@@ -107,10 +111,47 @@ QPoint centre(const QRect& r) {
     return r.center();
 }
 
+// The window's context menu as a right click at p showed it: its one
+// checkable entry, which was chosen from the keyboard when choose says so.
+struct MenuSeen {
+    bool opened = false;
+    QString text;
+    bool checked = false;
+};
+
 // A right click as the window system reports it, which makes the window's
-// context menu event as well.
-void rightClick(MainDlg& main, QPoint p) {
+// context menu request as well.
+MenuSeen rightClick(MainDlg& main, QPoint p, bool choose = false) {
+    MenuSeen seen;
+    QTimer whileUp;
+    whileUp.setSingleShot(true);
+    QObject::connect(&whileUp, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        seen.opened = true;
+        QAction* checkable = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->isCheckable()) {
+                EXPECT_EQ(checkable, nullptr) << "one checkable entry";
+                checkable = a;
+            }
+        if (!checkable || !choose) {
+            menu->close();
+            if (checkable) {
+                seen.text = checkable->text();
+                seen.checked = checkable->isChecked();
+            }
+            return;
+        }
+        seen.text = checkable->text();
+        seen.checked = checkable->isChecked();
+        menu->setActiveAction(checkable);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    whileUp.start(50);
     QTest::mouseClick(main.windowHandle(), Qt::RightButton, {}, p);
+    return seen;
 }
 
 void clickCommand(MainDlg& main, int id) {
@@ -340,7 +381,6 @@ TEST_P(KeycapEdgeOfProduct, ShowsTheKeysColourWhereTheKeyboardLightsIt) {
 TEST(KeycapLabels, TurnedOffFromTheContextMenuAndRemembered) {
     LabelsShown shown;
     ProgramRun first;
-    first.prompts.menuAnswers = {shell::CTavoDlg::kMenuShowKeyLabels};
     first([&](MainDlg& main) {
         g_model.language = "en-US";
         assign(kW, 0, MODE_SINGLE, 58);
@@ -348,40 +388,35 @@ TEST(KeycapLabels, TurnedOffFromTheContextMenuAndRemembered) {
         const QImage labelled = shot(main);
 
         // On a key or a button a right click does nothing.
-        rightClick(main, centre(w));
-        rightClick(main, centre(keyRect(main, 70)));
         const auto& save = elementOf(main, kSaveButton).rect;
-        rightClick(main, QPoint(save.left + 5, save.top + 5));
-        EXPECT_TRUE(first.prompts.menus.empty());
+        for (QPoint p : {centre(w), centre(keyRect(main, 70)), QPoint(save.left + 5, save.top + 5)})
+            EXPECT_FALSE(rightClick(main, p, true).opened) << p.x() << "," << p.y();
         EXPECT_EQ(shot(main), labelled);
 
-        rightClick(main, kBackgroundPoint);
-        ASSERT_EQ(first.prompts.menus.size(), 1u);
-        ASSERT_EQ(first.prompts.menus[0].size(), 1u);
-        const shell::MenuItem& item = first.prompts.menus[0][0];
-        EXPECT_EQ(item.text, L"Show key labels");
-        EXPECT_TRUE(item.checkable);
-        EXPECT_TRUE(item.checked);
+        const MenuSeen seen = rightClick(main, kBackgroundPoint, true);
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ(seen.text, "Show key labels");
+        EXPECT_TRUE(seen.checked);
 
         const QImage unlabelled = shot(main);
         EXPECT_EQ(inkPixels(unlabelled.copy(KeycapOverlay::labelArea(w))), 0);
         EXPECT_TRUE(allPixels(unlabelled.copy(KeycapOverlay::labelArea(w)), kSelected));
         EXPECT_EQ(unlabelled.pixelColor(KeycapOverlay::slotMarkAt(w)), kMark) << "marks stay";
         EXPECT_EQ(main.keycaps().shownLabel(kW, 0), "");
+        EXPECT_FALSE(rightClick(main, kBackgroundPoint).checked);
     });
     EXPECT_FALSE(shell::UserSettings::instance().keycapLabels());
 
     ProgramRun second;
-    second.prompts.menuAnswers = {shell::CTavoDlg::kMenuShowKeyLabels};
     second([&](MainDlg& main) {
         g_model.language = "zh-CN";
         assign(kW, 0, MODE_SINGLE, 58);
         EXPECT_FALSE(main.keycapLabels());
         EXPECT_EQ(inkPixels(labelOf(main, kW)), 0);
-        rightClick(main, kBackgroundPoint);
-        ASSERT_EQ(second.prompts.menus.size(), 1u);
-        EXPECT_EQ(second.prompts.menus[0][0].text, L"키 라벨 표시");
-        EXPECT_FALSE(second.prompts.menus[0][0].checked);
+        const MenuSeen seen = rightClick(main, kBackgroundPoint, true);
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ(seen.text, QString::fromStdWString(L"키 라벨 표시"));
+        EXPECT_FALSE(seen.checked);
         EXPECT_GT(inkPixels(labelOf(main, kW)), 0);
     });
     EXPECT_TRUE(shell::UserSettings::instance().keycapLabels());
@@ -459,8 +494,8 @@ TEST(KeycapLabels, ThePanelAndTheEditorNameTheKeyAndTheLayerEdited) {
             EXPECT_EQ(lines[2], QString::fromUtf8(c.name)) << panel.toStdString();
             EXPECT_EQ(lines[3], QString::fromUtf8(c.next));
             QTextCursor line(main.infoPanel()->document()->findBlockByNumber(2));
-            EXPECT_TRUE(main.infoPanel()->viewport()->rect().contains(
-                main.infoPanel()->cursorRect(line)));
+            EXPECT_TRUE(
+                main.infoPanel()->viewport()->rect().contains(main.infoPanel()->cursorRect(line)));
             QString title;
             editKey(main, 43, [&](Editor& editor) { title = editor.windowTitle(); });
             EXPECT_EQ(title, QString::fromUtf8(c.name));

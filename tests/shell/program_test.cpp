@@ -1,8 +1,12 @@
 // The vantacorv program as a user starts it: on its own simulated keyboard,
 // on a simulator daemon, and with a wrong command line.
+#include "HeatRamp.h"
 #include "support/process.h"
 
+#include "UserSettings.h"
+
 #include <QImage>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -70,6 +74,124 @@ TEST(Program, RendersTheKeyEditorInEnglishWithoutTheColourKey) {
     EXPECT_EQ(image.pixelColor(300, 200).alpha(), 255);
 }
 
+// The press counts window as the user guide's picture of it is made: the
+// simulated keyboard's counters from a file, the window as a counter read
+// opens it.
+TEST(Program, RendersThePressCountsWindowWithCountersFromAFile) {
+    testing_support::TempDir dir;
+    std::string counters;
+    for (int k = 1; k <= 104; ++k)
+        counters += k == 70 ? "9000, " : "1, ";
+    std::ofstream(dir.file("counts.txt")) << counters;
+    const std::string shot = dir.file("counts.png");
+    const auto r = runProcess({binPath("vantacorv"), "--simulate", "vanta", "--counters",
+                               dir.file("counts.txt"), "--lang", "en-US", "--screenshot", shot,
+                               "--screenshot-window", "counts"},
+                              kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LT(image.width(), 1270) << "the counts window, not the main window";
+    // The space bar, a wide key, alone in the hottest colour (the scale's
+    // end shows it too, on a few pixels).
+    const heatmap::Rgb hot = heatmap::rampColour(1.0);
+    int hotPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            hotPixels += image.pixelColor(x, y) == QColor(hot.r, hot.g, hot.b);
+    EXPECT_GT(hotPixels, 1000);
+}
+
+// A profile named on the command line opens at start, bare as the desktop
+// hands over a file opened with the program, or after --profile; a bad one
+// is refused the same way either.
+TEST(Program, OpensTheProfileItsCommandLineNames) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("space.pro"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VantaCorv><CurrentSettings>"
+           "<KEY ID=\"70\" Level=\"0\" Mode=\"1\" HWCode=\"4\"/></CurrentSettings></VantaCorv>";
+    std::ofstream(dir.file("bad.pro")) << "<VantaCorv><CurrentSettings><KEY";
+    const auto shoot = [&](std::vector<std::string> args, const std::string& shot) {
+        std::vector<std::string> argv = {binPath("vantacorv"), "--simulate", "vanta", "--lang",
+                                         "en-US"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--screenshot", dir.file(shot)});
+        return runProcess(argv, kOffscreen);
+    };
+    const auto named = shoot({"--profile", dir.file("space.pro")}, "named.png");
+    const auto bare = shoot({dir.file("space.pro")}, "bare.png");
+    const auto none = shoot({}, "none.png");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    ASSERT_EQ(bare.exitCode, 0) << bare.err;
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+    const QImage picture(QString::fromStdString(dir.file("bare.png")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture, QImage(QString::fromStdString(dir.file("named.png"))));
+    EXPECT_NE(picture, QImage(QString::fromStdString(dir.file("none.png"))));
+
+    for (const bool flag : {false, true}) {
+        std::vector<std::string> args = {dir.file("bad.pro")};
+        if (flag)
+            args.insert(args.begin(), "--profile");
+        const auto r = shoot(args, "bad.png");
+        EXPECT_EQ(r.exitCode, 1) << flag;
+        EXPECT_NE(r.err.find("The profile could not be opened"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(dir.file("bad.pro")), std::string::npos) << r.err;
+    }
+}
+
+// The first start speaks the desktop's language: the local texts on a Korean
+// or Chinese desktop, English on any other. Later starts speak the language
+// last chosen with the language button; --lang wins over both.
+TEST(Program, StartsInTheLanguageChosenLastElseInTheDesktops) {
+    testing_support::TempDir dir;
+    int runs = 0;
+    // The same fonts whatever the locale, so that the pictures differ only
+    // by their texts.
+    const auto shoot = [&](const std::string& locale, const std::string& remembered,
+                           const std::string& lang) {
+        const testing_support::TempDir config;
+        if (!remembered.empty()) {
+            auto& settings = shell::UserSettings::instance();
+            settings.setStore(QString::fromStdString(config.file("VantaCorv.conf")));
+            settings.setLanguage(QString::fromStdString(remembered));
+            settings.setStore(QString::fromLocal8Bit(std::getenv("VANTACORV_CONFIG_DIR")) +
+                              "/VantaCorv.conf");
+        }
+        const std::string shot = dir.file(std::to_string(++runs) + ".png");
+        std::vector<std::string> argv = {binPath("vantacorv"), "--simulate", "corv", "--screenshot",
+                                         shot};
+        if (!lang.empty())
+            argv.insert(argv.end(), {"--lang", lang});
+        const auto r = runProcess(argv, {{"QT_QPA_PLATFORM", "offscreen"},
+                                         {"LC_ALL", locale},
+                                         {"LANG", locale},
+                                         {"LC_MESSAGES", ""},
+                                         {"LANGUAGE", ""},
+                                         {"FC_LANG", "en"},
+                                         {"VANTACORV_CONFIG_DIR", config.path()}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return QImage(QString::fromStdString(shot));
+    };
+    const QImage local = shoot("C", "", "zh-CN"), english = shoot("C", "", "en-US");
+    ASSERT_FALSE(local.isNull());
+    ASSERT_NE(local, english);
+    const struct {
+        const char* locale;
+        const char* remembered;
+        const char* lang;
+        bool local;
+    } cases[] = {
+        {"ko_KR.UTF-8", "", "", true},           {"zh_CN.UTF-8", "", "", true},
+        {"de_DE.UTF-8", "", "", false},          {"en_US.UTF-8", "", "", false},
+        {"ko_KR.UTF-8", "en-US", "", false},     {"en_US.UTF-8", "zh-CN", "", true},
+        {"ko_KR.UTF-8", "en-US", "zh-CN", true}, {"de_DE.UTF-8", "zh-CN", "en-US", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(shoot(c.locale, c.remembered, c.lang) == (c.local ? local : english))
+            << c.locale << ", remembered " << c.remembered << ", --lang " << c.lang;
+}
+
 // The README's screenshot needs no display, and a screenshot run never waits
 // on a message box: what it cannot do ends it with a message and exit 1.
 TEST(Program, AScreenshotNeedsNoDisplayAndNeverWaitsOnAMessage) {
@@ -128,6 +250,11 @@ TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {
         {{"--screenshot-window", "keys"}, 2, "unknown window for --screenshot-window: keys"},
         {{"--lang", "ko-KR"}, 2, "unknown language for --lang: ko-KR"},
         {{"--lang"}, 2, "--lang needs a language"},
+        {{"--counters", "counts.txt"}, 2, "--counters needs --simulate"},
+        {{"--simulate", "vanta", "--counters", "/no/such/counts.txt"},
+         2,
+         "--counters /no/such/counts.txt: cannot be read"},
+        {{"a.pro", "b.pro"}, 2, "one profile at a time: a.pro and b.pro"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {binPath("vantacorv")};

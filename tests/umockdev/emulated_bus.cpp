@@ -443,8 +443,15 @@ struct EmulatedBus::Impl {
         for (const std::string& path : hidrawPaths(records))
             umockdev_testbed_uevent(testbed, path.c_str(), "remove");
         umockdev_testbed_uevent(testbed, kBusKeyboards[i].usbPath, "remove");
-        umockdev_testbed_remove_device(testbed, kBusKeyboards[i].usbPath);
+        // The tree goes in one step, as the kernel's does: whoever lists the
+        // devices meanwhile sees the keyboard whole or not at all, never a
+        // half-removed tree.
+        namespace fs = std::filesystem;
+        const fs::path root = rootDirectory();
+        const fs::path gone = root / (".gone-" + std::to_string(i));
+        fs::rename(root / (kBusKeyboards[i].usbPath + 1), gone);
         removeDanglingLinks();
+        fs::remove_all(gone);
         // The testbed keeps its /dev nodes (and would not make them again):
         // they step aside until the device returns, so that opening one fails
         // as opening a node of an unplugged device does.

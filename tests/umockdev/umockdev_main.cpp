@@ -8,12 +8,27 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// A crash names where it happened: the emulated kernel runs on threads of its
+// own, and a rare fault there must be found from a CI log alone.
+void printCrash(int signal) {
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    const char* what = signal == SIGSEGV ? "SIGSEGV" : signal == SIGABRT ? "SIGABRT" : "signal";
+    ::write(STDERR_FILENO, "\n*** ", 5);
+    ::write(STDERR_FILENO, what, std::strlen(what));
+    ::write(STDERR_FILENO, " in the emulated-kernel tests:\n", 31);
+    ::backtrace_symbols_fd(frames, n, STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
 
 constexpr const char* kWrapper = "/usr/bin/umockdev-wrapper";
 constexpr const char* kStarted = "VANTACORV_UMOCKDEV_STARTED";
@@ -53,5 +68,9 @@ int main(int argc, char** argv) {
     ::setenv("VANTACORV_READ_TIMEOUT_MS", "300", 0);
     testing_support::useOwnConfigFolder();
     std::signal(SIGPIPE, SIG_IGN);
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer reports crashes better
+    std::signal(SIGSEGV, printCrash);
+    std::signal(SIGABRT, printCrash);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -65,4 +65,16 @@ unsigned long letterB() {
     return XK_b;
 }
 
+unsigned long letter(char c) {
+    return c >= 'a' && c <= 'z' ? XK_a + static_cast<unsigned long>(c - 'a') : 0;
+}
+
+unsigned long returnKey() {
+    return XK_Return;
+}
+
+unsigned long leftControl() {
+    return XK_Control_L;
+}
+
 } // namespace x11_test

@@ -32,5 +32,9 @@ class XTestKeyboard {
 // The keysyms of the letters a and b.
 unsigned long letterA();
 unsigned long letterB();
+// The keysym of a small letter a..z, of the Return key, of the left Control key.
+unsigned long letter(char c);
+unsigned long returnKey();
+unsigned long leftControl();
 
 } // namespace x11_test

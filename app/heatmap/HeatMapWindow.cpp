@@ -1,0 +1,143 @@
+#include "HeatMapWindow.h"
+
+#include "Bilingual.h"
+#include "HeatMapPicture.h"
+#include "TavoApp.h"
+#include "TavoModel.h"
+#include "WindowLayouts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+constexpr Bilingual kTitle{L"누름 횟수", L"Press counts"};
+constexpr Bilingual kMostUsed{L"가장 많이 누른 키", L"Most used"};
+constexpr Bilingual kLeastUsed{L"가장 적게 누른 키", L"Least used"};
+constexpr Bilingual kKeyColumn{L"키", L"Key"};
+constexpr Bilingual kCountColumn{L"횟수", L"Count"};
+constexpr Bilingual kNotRead{L"읽지 않음", L"not read"};
+constexpr Bilingual kSave{L"CSV로 저장", L"Save as CSV"};
+constexpr Bilingual kSaveFailed{L"누름 횟수를 저장하지 못했습니다.",
+                                L"The press counts could not be saved."};
+constexpr const wchar_t* kCsvFilter = L"CSV(*.csv)|*.csv|All Files(*.*)|*.*||";
+
+QString text(const Bilingual& b) {
+    return QString::fromStdWString(b.in(g_model.language));
+}
+
+QTreeWidget* rankList(const std::vector<heatmap::RankedKey>& ranked, const heatmap::KeyNames& names,
+                      const QString& objectName) {
+    auto* list = new QTreeWidget;
+    list->setObjectName(objectName);
+    list->setColumnCount(2);
+    list->setHeaderLabels({text(kKeyColumn), text(kCountColumn)});
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    list->header()->setStretchLastSection(false);
+    for (const auto& r : ranked) {
+        auto* item =
+            new QTreeWidgetItem({QString::fromStdWString(names[static_cast<std::size_t>(r.key)]),
+                                 QString::number(r.count)});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        list->addTopLevelItem(item);
+    }
+    // Room for every place, filled or not.
+    const int row = list->fontMetrics().height() + 4;
+    list->setFixedSize(170, list->header()->sizeHint().height() +
+                                static_cast<int>(HeatMapWindow::kListed) * row + 4);
+    return list;
+}
+
+QWidget* titled(const Bilingual& title, QWidget* content) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(text(title)));
+    column->addWidget(content);
+    column->addStretch();
+    return box;
+}
+
+} // namespace
+
+heatmap::KeyNames shownKeyNames(int deviceType, const std::string& language) {
+    heatmap::KeyNames names;
+    for (auto e : layout::mainWindowElements(deviceType))
+        if (e.id > 0 && !e.isLabel && e.keyIndex >= 1 && e.keyIndex <= heatmap::kKeys)
+            names[static_cast<std::size_t>(e.keyIndex)] = layout::textFor(e.text, language);
+    return names;
+}
+
+HeatMapWindow::HeatMapWindow(CTavoApp& app, QWidget* parent)
+    : QDialog(parent), app_(app), counts_(g_model.pressCount) {
+    const heatmap::KeyNames names = shownKeyNames(g_model.deviceType, g_model.language);
+    const heatmap::Ranking ranking = heatmap::rankKeys(counts_, kListed);
+
+    setWindowTitle(QString::fromLatin1(g_model.traits().name) + QStringLiteral(" - ") +
+                   text(kTitle));
+    picture_ = new HeatMapPicture(counts_, names, g_model.deviceType,
+                                  {text(kNotRead), QStringLiteral("%1: %2")}, this);
+    mostUsed_ = rankList(ranking.most, names, QStringLiteral("mostUsed"));
+    leastUsed_ = rankList(ranking.least, names, QStringLiteral("leastUsed"));
+    saveButton_ = new QPushButton(text(kSave));
+    saveButton_->setObjectName(QStringLiteral("saveCsv"));
+    saveButton_->setAutoDefault(false);
+    connect(saveButton_, &QPushButton::clicked, this, [this] { saveCsv(); });
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(picture_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton_);
+    left->addLayout(buttons);
+    left->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->addLayout(left);
+    row->addWidget(titled(kMostUsed, mostUsed_));
+    row->addWidget(titled(kLeastUsed, leastUsed_));
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void HeatMapWindow::saveCsv() {
+    FileRequest request;
+    request.save = true;
+    request.filter = kCsvFilter;
+    request.defaultExtension = L"csv";
+    request.initialName = L"press-counts.csv";
+    const auto path = app_.prompts().file(request);
+    if (!path)
+        return;
+    // The names in the language the program shows now.
+    const std::string csv =
+        heatmap::countsCsv(counts_, shownKeyNames(g_model.deviceType, g_model.language));
+    std::wstring error;
+    if (!heatmap::saveCountsCsv(*path, csv, error))
+        app_.prompts().message(kSaveFailed.in(g_model.language) + L"\n" + *path + L": " + error,
+                               Buttons::Ok, Icon::Error);
+}
+
+QWidget* showPressCounts(CTavoApp& app, QWidget* parent) {
+    // One such window at a time: the counts of an earlier read give way.
+    if (parent)
+        for (auto* earlier : parent->findChildren<HeatMapWindow*>(Qt::FindDirectChildrenOnly))
+            earlier->close();
+    auto* window = new HeatMapWindow(app, parent);
+    window->show();
+    window->raise();
+    return window;
+}
+
+} // namespace shell

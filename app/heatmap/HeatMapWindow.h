@@ -1,0 +1,53 @@
+// The press counts window: after a counter read, the counts as a picture of
+// the keyboard (HeatMapPicture), the ten most and the ten least used keys
+// beside it, and a button that saves every key's count as a CSV file. It
+// shows the counts as they were when it opened, and stays open beside the
+// main window until it is closed or the main window ends.
+#pragma once
+
+#include "CountsCsv.h"
+#include "PressRanking.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace shell {
+
+class CTavoApp;
+class HeatMapPicture;
+
+class HeatMapWindow : public QDialog {
+    Q_OBJECT
+  public:
+    // Keys listed on each side.
+    static constexpr std::size_t kListed = 10;
+
+    HeatMapWindow(CTavoApp& app, QWidget* parent);
+
+    HeatMapPicture* picture() const { return picture_; }
+    QTreeWidget* mostUsed() const { return mostUsed_; }
+    QTreeWidget* leastUsed() const { return leastUsed_; }
+    QPushButton* saveButton() const { return saveButton_; }
+
+  private:
+    // Asks for a file and writes the counts to it; a failed save is reported.
+    void saveCsv();
+
+    CTavoApp& app_;
+    heatmap::KeyCounts counts_;
+    HeatMapPicture* picture_;
+    QTreeWidget* mostUsed_;
+    QTreeWidget* leastUsed_;
+    QPushButton* saveButton_;
+};
+
+// The key names as the main window shows them on its keys, in a language.
+heatmap::KeyNames shownKeyNames(int deviceType, const std::string& language);
+
+// Shows the counts g_model holds now in a window over parent, in place of one
+// shown before, and returns it.
+QWidget* showPressCounts(CTavoApp& app, QWidget* parent);
+
+} // namespace shell

@@ -1,0 +1,25 @@
+#include "DocumentTitle.h"
+
+#include "Bilingual.h"
+
+#include <filesystem>
+
+namespace shell {
+
+namespace {
+constexpr Bilingual kUntitled{L"제목 없음", L"Untitled"};
+} // namespace
+
+std::wstring documentTitle(const std::wstring& profilePath, bool changed, const std::wstring& model,
+                           const std::string& language) {
+    if (profilePath.empty() && !changed)
+        return model;
+    std::wstring name = profilePath.empty()
+                            ? kUntitled.in(language)
+                            : std::filesystem::path(profilePath).filename().wstring();
+    if (changed)
+        name += L'*';
+    return name + L" - " + model;
+}
+
+} // namespace shell
