@@ -153,9 +153,9 @@ void KeycapOverlay::drawKeycap(QPainter& p, Keycap& cap) {
             metrics.horizontalAdvance(cap.elided) + 2 * l.platePadding, area.width());
         p.setPen(Qt::NoPen);
         p.setBrush(l.labelPlate);
-        p.drawRoundedRect(QRectF(area.left() + (area.width() - width) / 2, area.top(), width,
-                                 area.height()),
-                          l.plateRadius, l.plateRadius);
+        p.drawRoundedRect(
+            QRectF(area.left() + (area.width() - width) / 2, area.top(), width, area.height()),
+            l.plateRadius, l.plateRadius);
         p.setFont(font);
         p.setPen(l.labelInk);
         p.drawText(area, Qt::AlignCenter, cap.elided);
