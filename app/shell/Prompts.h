@@ -51,14 +51,11 @@ struct ColourRequest {
 };
 
 // An item of a popup menu: a command with its id, or, when it holds items
-// of its own, a submenu (its id unused). A checkable command shows whether
-// it is on.
+// of its own, a submenu (its id unused).
 struct MenuItem {
     int id = 0;
     std::wstring text;
     std::vector<MenuItem> items = {};
-    bool checkable = false;
-    bool checked = false;
 };
 
 class Prompts {

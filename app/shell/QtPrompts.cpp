@@ -118,12 +118,9 @@ namespace {
 
 void addItems(QMenu& menu, const std::vector<MenuItem>& items) {
     for (const auto& item : items) {
-        if (item.items.empty()) {
-            QAction* action = menu.addAction(qs(item.text));
-            action->setData(item.id);
-            action->setCheckable(item.checkable);
-            action->setChecked(item.checkable && item.checked);
-        } else
+        if (item.items.empty())
+            menu.addAction(qs(item.text))->setData(item.id);
+        else
             addItems(*menu.addMenu(qs(item.text)), item.items);
     }
 }

@@ -40,8 +40,6 @@ class CTavoDlg : public SkinnedDialog {
     static constexpr int kTrayRightButtonUp = 0x205;
     // After the profile-open dialog, clicks are ignored this long.
     static constexpr int kClickBlockMs = 500;
-    // Commands of the window's context menu.
-    static constexpr int kMenuShowKeyLabels = 301;
 
     explicit CTavoDlg(CTavoApp& app, QWidget* parent = nullptr);
     ~CTavoDlg() override;

@@ -167,26 +167,6 @@ TEST(Prompts, PopupMenuAnswersTheChosenItem) {
     EXPECT_EQ(texts, QStringList({"Show", "Exit"}));
 }
 
-// A checkable item shows whether it is on; the others show no tick.
-TEST(Prompts, PopupMenuShowsTheStateOfCheckableItems) {
-    QtPrompts prompts;
-    std::vector<std::pair<bool, bool>> states; // checkable, checked
-    whenOpen<QMenu>([&](QMenu* menu) {
-        for (QAction* a : menu->actions())
-            states.emplace_back(a->isCheckable(), a->isChecked());
-        menu->setActiveAction(menu->actions().at(0));
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    MenuItem on{7, L"On"}, off{8, L"Off"};
-    on.checkable = off.checkable = true;
-    on.checked = true;
-    MenuItem plain{9, L"Plain"};
-    plain.checked = true; // no tick without checkable
-    EXPECT_EQ(prompts.menu({on, off, plain}), 7);
-    EXPECT_EQ(states,
-              (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}, {false, false}}));
-}
-
 TEST(Prompts, PopupMenuAnswersAnItemOfASubmenu) {
     QtPrompts prompts;
     QStringList texts;
