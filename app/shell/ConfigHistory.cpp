@@ -1,7 +1,7 @@
 #include "ConfigHistory.h"
 
 #include "Bilingual.h"
-#include "KeyTables.h"
+#include "KeycapText.h"
 #include "TavoModel.h"
 
 #include <QUndoCommand>
@@ -85,14 +85,8 @@ QString ConfigHistory::redoText() const {
 }
 
 QString ConfigHistory::keyStep(int keyIndex, int layer, const std::string& language) {
-    QString name = text({L"키 ", L"key "}, language);
-    if (const auto* key = keytables::FindCatalogueKey(keyIndex))
-        name += QString::fromWCharArray(key->cap);
-    else
-        name += QString::number(keyIndex);
-    name += layer == 0 ? text({L", 기본 레이어", L", top layer"}, language)
-                       : text({L", Fn 레이어", L", Fn layer"}, language);
-    return name;
+    return text({L"키 ", L"key "}, language) +
+           QString::fromStdWString(KeyOnLayerName(keyIndex, layer == 0 ? 0 : 1, language));
 }
 
 QString ConfigHistory::clearStep(const std::string& language) {
