@@ -23,16 +23,6 @@ namespace {
 
 using namespace key_editor_test;
 
-void clickCommand(shell::SkinnedDialog& window, int id) {
-    for (const auto& e : window.elements())
-        if (e.id == id && !e.isLabel) {
-            click(window,
-                  QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
-            return;
-        }
-    ADD_FAILURE() << "no element " << id;
-}
-
 TEST(FirmwareInTheProgram, ARestartLongerThanTheGraceIsWaitedForAndConfirmed) {
     testing_support::TempDir dir;
     const std::string image = dir.file("731RV(XRGB)WP_1.bin");

@@ -44,16 +44,6 @@ struct NoPauses {
     ~NoPauses() { shell::setProgressSleep(nullptr); }
 };
 
-void clickCommand(shell::SkinnedDialog& window, int id) {
-    for (const auto& e : window.elements())
-        if (e.id == id && !e.isLabel) {
-            click(window,
-                  QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
-            return;
-        }
-    ADD_FAILURE() << "no element " << id;
-}
-
 // Every key pressed 3 times but the numeric keypad (88..104, never), and ten
 // keys well above: two ties, one of them at the tenth place.
 std::array<std::uint32_t, 104> typingCounters() {

@@ -715,15 +715,6 @@ void runWithKeyboard(
     run([&](MainDlg& main) { check(main, *run.keyboard, run.prompts); });
 }
 
-void clickMain(MainDlg& main, int id) {
-    for (const auto& e : main.elements())
-        if (e.id == id) {
-            click(main, {(e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2});
-            return;
-        }
-    ADD_FAILURE() << "no element " << id;
-}
-
 std::vector<std::uint8_t> macroBlock(std::uint8_t key, std::uint8_t type, std::uint8_t cycles,
                                      std::uint8_t stepDelays, int delay,
                                      const std::vector<std::uint8_t>& payload) {
@@ -770,13 +761,13 @@ TEST(KeyEditorMacroRoundTrip, ARecordedMacroWithAMouseClickReachesTheKeyboardAnd
             ASSERT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
             ASSERT_EQ(g_model.keyList[kKey][0].Count(), 7);
 
-            clickMain(main, layout::mainwin::kWriteKeysButton);
+            clickCommand(main, layout::mainwin::kWriteKeysButton);
             EXPECT_EQ(keyboard.slot(kKey - 1), macroBlock(kKey, 2, 3, 1, 0,
                                                           {a, 0xC8, 0, 150, kLeftButton, 0xC8, 0, 0,
                                                            kLeftButton, 0xC8, 0, 0, a}));
-            clickMain(main, layout::mainwin::kClearButton);
+            clickCommand(main, layout::mainwin::kClearButton);
             ASSERT_EQ(g_model.keyMode[kKey][0], MODE_NOT_SET);
-            clickMain(main, layout::mainwin::kReadAllButton);
+            clickCommand(main, layout::mainwin::kReadAllButton);
             EXPECT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
             EXPECT_EQ(g_model.keyList[kKey][0].items,
                       (Names{L"A", L"<150 ms>", kLeft, L"<0 ms>", kLeft, L"<0 ms>", L"A"}));
@@ -792,11 +783,11 @@ TEST(KeyEditorMacroRoundTrip, ARecordedMacroWithAMouseClickReachesTheKeyboardAnd
                 clickElement(editor, kPlayWhileHeldButton);
                 clickElement(editor, kOkButton);
             });
-            clickMain(main, layout::mainwin::kWriteKeysButton);
+            clickCommand(main, layout::mainwin::kWriteKeysButton);
             EXPECT_EQ(keyboard.slot(kKey - 1),
                       macroBlock(kKey, 3, 0, 0, 40, {a, kLeftButton, kLeftButton, a}));
-            clickMain(main, layout::mainwin::kClearButton);
-            clickMain(main, layout::mainwin::kReadAllButton);
+            clickCommand(main, layout::mainwin::kClearButton);
+            clickCommand(main, layout::mainwin::kReadAllButton);
             const CItemList& back = g_model.keyList[kKey][0];
             EXPECT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
             EXPECT_EQ(back.items, (Names{L"A", kLeft, kLeft, L"A"}));

@@ -622,15 +622,6 @@ TEST(KeyEditorPickers, FunctionsOnTheFnLayer) {
 
 // --- To the keyboard and back -------------------------------------------------
 
-void clickMain(MainDlg& main, int id) {
-    for (const auto& e : main.elements())
-        if (e.id == id) {
-            click(main, {(e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2});
-            return;
-        }
-    ADD_FAILURE() << "no element " << id;
-}
-
 std::wstring lastMessage(const shell::ScriptedPrompts& prompts) {
     return prompts.messages.empty() ? std::wstring() : prompts.messages.back().text;
 }
@@ -665,12 +656,12 @@ TEST_P(KeyEditorRoundTrip, AnEmulationAndAFnLayerMultimediaKeyAreWrittenAndReadB
         ASSERT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;
         ASSERT_EQ(g_model.keyMode[32][1], MODE_MULTIMEDIA) << what;
 
-        clickMain(main, layout::mainwin::kWriteKeysButton);
+        clickCommand(main, layout::mainwin::kWriteKeysButton);
         EXPECT_EQ(lastMessage(run.prompts), L"OK!!") << what;
-        clickMain(main, layout::mainwin::kClearButton);
+        clickCommand(main, layout::mainwin::kClearButton);
         ASSERT_EQ(g_model.keyMode[31][0], MODE_NOT_SET) << what;
         ASSERT_EQ(g_model.keyMode[32][1], MODE_NOT_SET) << what;
-        clickMain(main, layout::mainwin::kReadAllButton);
+        clickCommand(main, layout::mainwin::kReadAllButton);
         EXPECT_EQ(lastMessage(run.prompts), L"OK!") << what;
 
         EXPECT_EQ(g_model.keyMode[31][0], MODE_EMULATE) << what;

@@ -23,15 +23,6 @@ namespace {
 using namespace key_editor_test;
 using namespace layout::keyeditor;
 
-void clickMain(MainDlg& main, int id) {
-    for (const auto& e : main.elements())
-        if (e.id == id) {
-            click(main, QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
-            return;
-        }
-    ADD_FAILURE() << "no element " << id;
-}
-
 // Assigns the captured key to keyIndex through the editor, confirmed with OK.
 void assignByEditor(MainDlg& main, int keyIndex, int qtKey) {
     const int result = editKey(main, keyIndex, [&](Editor& editor) {
@@ -63,10 +54,10 @@ TEST(UndoHistory, AHundredStepsGoBackToTheStartAndForwardAgainByteForByte) {
         std::vector<std::string> at{profileBytes(dir)};
         for (int i = 1; i <= 100; ++i) {
             if (i % 10 == 0) {
-                clickMain(main, layout::mainwin::kClearButton);
+                clickCommand(main, layout::mainwin::kClearButton);
             } else {
                 if (i % 25 == 0)
-                    clickMain(main, layout::mainwin::kLayerSwitch); // not a step
+                    clickCommand(main, layout::mainwin::kLayerSwitch); // not a step
                 assignByEditor(main, 1 + (i * 7) % 104, Qt::Key_A + i % 26);
             }
             at.push_back(profileBytes(dir));
@@ -121,14 +112,14 @@ TEST(UndoHistory, StepsAreNamedAndTheMarksFollowWhileTheKeyboardKeepsItsWrite) {
         ASSERT_GT(a, 0);
         EXPECT_EQ(contextMenuTexts(main), (std::vector<QString>{"Undo (off)", "Redo (off)"}));
 
-        clickMain(main, layout::mainwin::kLayerSwitch);
+        clickCommand(main, layout::mainwin::kLayerSwitch);
         assignByEditor(main, a, Qt::Key_B);
         EXPECT_EQ(main.history().undoText(), "Undo: key A, Fn layer");
-        clickMain(main, layout::mainwin::kWriteKeysButton);
+        clickCommand(main, layout::mainwin::kWriteKeysButton);
         ASSERT_EQ(g_model.keysNotWritten, 0);
         const auto written = run.keyboard->slot(104 + a - 1);
 
-        clickMain(main, layout::mainwin::kClearButton);
+        clickCommand(main, layout::mainwin::kClearButton);
         EXPECT_EQ(g_model.keysNotWritten, 1);
         EXPECT_TRUE(g_model.slotNotOnKeyboard(a, 1));
         EXPECT_EQ(contextMenuTexts(main), (std::vector<QString>{"Undo: Clear", "Redo (off)"}));

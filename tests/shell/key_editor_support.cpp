@@ -111,6 +111,23 @@ void clickElement(Editor& editor, int id) {
     click(editor, editor.centreOf(id));
 }
 
+void clickCommand(shell::SkinnedDialog& window, int id) {
+    for (const auto& e : window.elements())
+        if (e.id == id && !e.isLabel) {
+            click(window,
+                  QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
+            return;
+        }
+    ADD_FAILURE() << "no element " << id;
+}
+
+std::vector<std::wstring> shownTexts(const shell::ScriptedPrompts& prompts) {
+    std::vector<std::wstring> all;
+    for (const auto& m : prompts.messages)
+        all.push_back(m.text);
+    return all;
+}
+
 void deliverPosted() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -54,6 +54,11 @@ int editKey(MainDlg& main, int keyIndex, const std::function<void(Editor&)>& dri
 
 void click(QWidget& widget, QPoint p);
 void clickElement(Editor& editor, int id);
+// Clicks the middle of the button with this ID on a skinned window (the main
+// window, say); a failure when it has none.
+void clickCommand(shell::SkinnedDialog& window, int id);
+// The texts of the messages the prompts were asked to show, in order.
+std::vector<std::wstring> shownTexts(const shell::ScriptedPrompts& prompts);
 // A key press (or release) with the native codes the X11 table reads; the
 // hook's messages are delivered before it returns.
 void sendKey(QWidget& target, QEvent::Type type, int qtKey, quint32 scanCode = 0,

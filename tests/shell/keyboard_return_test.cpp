@@ -43,16 +43,6 @@ struct NoPauses {
     ~NoPauses() { shell::setProgressSleep(nullptr); }
 };
 
-void clickCommand(shell::SkinnedDialog& window, int id) {
-    for (const auto& e : window.elements())
-        if (e.id == id) {
-            click(window,
-                  QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
-            return;
-        }
-    ADD_FAILURE() << "no element " << id;
-}
-
 // The modal window of type W once it is shown, handed to act.
 template <typename W> void whenShown(std::function<void(W&)> act) {
     auto* timer = new QTimer;
@@ -67,13 +57,6 @@ template <typename W> void whenShown(std::function<void(W&)> act) {
             }
     });
     timer->start();
-}
-
-std::vector<std::wstring> texts(const shell::ScriptedPrompts& prompts) {
-    std::vector<std::wstring> all;
-    for (const auto& m : prompts.messages)
-        all.push_back(m.text);
-    return all;
 }
 
 // The keyboard was unplugged: the presence poll notices within a second, and
@@ -96,7 +79,7 @@ TEST(KeyboardReturn, AWriteCutShortByALeavingKeyboardFailsAndRunsAgainOnceItIsBa
             g_model.keyMode[30][0] = MODE_SINGLE;
             g_model.keyHWCode[30][0] = 5;
             clickCommand(main, kWriteKeysButton);
-            ASSERT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+            ASSERT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
             const auto first = run.keyboard->slot(29);
 
             g_model.keyHWCode[30][0] = 6;
@@ -104,7 +87,7 @@ TEST(KeyboardReturn, AWriteCutShortByALeavingKeyboardFailsAndRunsAgainOnceItIsBa
             run.keyboard->setFaults({.leaveAfter = run.keyboard->reportsTaken() + at});
             run.prompts.messages.clear();
             clickCommand(main, kWriteKeysButton);
-            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{kWriteFailed});
+            EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{kWriteFailed});
             EXPECT_EQ(g_model.keysNotWritten, 1);
 
             // Back after its restart: no word of it, and the write goes through.
@@ -112,7 +95,7 @@ TEST(KeyboardReturn, AWriteCutShortByALeavingKeyboardFailsAndRunsAgainOnceItIsBa
             QTest::qWait(3 * kGraceMs);
             run.prompts.messages.clear();
             clickCommand(main, kWriteKeysButton);
-            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+            EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
             EXPECT_EQ(g_model.keysNotWritten, 0);
             EXPECT_NE(run.keyboard->slot(29), first);
             EXPECT_TRUE(main.isVisible());
@@ -136,7 +119,7 @@ TEST(KeyboardReturn, UnpluggedAndBackWhileIdleTheNextOperationWorks) {
             QTest::qWait(1500);
             EXPECT_TRUE(run.prompts.messages.empty());
             clickCommand(main, kReadCountersButton);
-            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!"});
+            EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!"});
             EXPECT_TRUE(main.isVisible());
         });
     }
@@ -169,7 +152,7 @@ TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheConfigurationOfferedT
             g_model.keyHWCode[44][1] = 7;
             run.attached.reset();
             EXPECT_EQ(endsWithin(main, kEndMs), c.ends);
-            EXPECT_EQ(texts(run.prompts),
+            EXPECT_EQ(shownTexts(run.prompts),
                       (std::vector<std::wstring>{kNotConnected, kSaveQuestion}));
             if (c.ends) {
                 EXPECT_EQ(main.result(), QDialog::Rejected);
@@ -182,7 +165,7 @@ TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheConfigurationOfferedT
             QTest::qWait(1500);
             run.prompts.messages.clear();
             clickCommand(main, kReadCountersButton);
-            EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!"});
+            EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!"});
         });
         if (c.file) {
             CTavoModel loaded;
@@ -218,7 +201,7 @@ TEST(KeyboardReturn, AKeyboardLostWhileAnotherMessageIsUpIsStillOfferedToAProfil
         EXPECT_TRUE(endsWithin(main, kEndMs));
         EXPECT_EQ(main.result(), QDialog::Rejected);
     });
-    EXPECT_EQ(texts(run.prompts),
+    EXPECT_EQ(shownTexts(run.prompts),
               (std::vector<std::wstring>{L"OK!", kNotConnected, kSaveQuestion}));
     CTavoModel loaded;
     ASSERT_TRUE(loaded.LoadProfile(profile));
@@ -276,7 +259,7 @@ TEST(KeyboardReturn, AWalkThroughThatLosesNothing) {
         // The keyboard on its new firmware takes the keys.
         run.prompts.messages.clear();
         clickCommand(main, kWriteKeysButton);
-        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+        EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
 
         // Unplugged and plugged back in.
         run.attached.reset();
@@ -285,7 +268,7 @@ TEST(KeyboardReturn, AWalkThroughThatLosesNothing) {
         QTest::qWait(1500);
         run.prompts.messages.clear();
         clickCommand(main, kReadCountersButton);
-        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!"});
+        EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!"});
 
         // Leaving with a changed key: not written, saved.
         g_model.keyHWCode[21][1] = 19;

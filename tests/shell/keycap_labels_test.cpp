@@ -154,11 +154,6 @@ MenuSeen rightClick(MainDlg& main, QPoint p, bool choose = false) {
     return seen;
 }
 
-void clickCommand(MainDlg& main, int id) {
-    const auto& r = elementOf(main, id).rect;
-    click(main, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-}
-
 void assign(int key, int layer, int mode, int hw, const CItemList& list = {}) {
     g_model.keyMode[key][layer] = mode;
     g_model.keyHWCode[key][layer] = hw;

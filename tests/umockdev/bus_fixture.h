@@ -37,4 +37,15 @@ class BusTest : public ::testing::Test {
     testing_support::TempDir dir;
 };
 
+// Tests run once per keyboard of the bus take its index as their parameter:
+//   INSTANTIATE_TEST_SUITE_P(EveryKeyboard, Suite, everyBusKeyboard(), busKeyboardName);
+inline auto everyBusKeyboard() {
+    return testing::Range<std::size_t>(0, std::size(kBusKeyboards));
+}
+// "Vanta0", "Corv1", "Vanta2".
+inline std::string busKeyboardName(const testing::TestParamInfo<std::size_t>& info) {
+    return std::string(sim::traitsOf(kBusKeyboards[info.param].model).name) +
+           std::to_string(info.param);
+}
+
 } // namespace umockdev_test

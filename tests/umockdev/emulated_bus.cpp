@@ -274,6 +274,24 @@ struct EmulatedBus::Impl {
         return nodes[index].get();
     }
 
+    // A call on a node, taken with the bus locked. Calls of an open from
+    // before the last unplug are answered ENODEV here and go no further.
+    struct Call {
+        Impl* impl;
+        std::size_t index = 0;
+        std::unique_lock<std::mutex> lock;
+        Node* node;
+
+        Call(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self)
+            : impl(static_cast<Impl*>(self)), lock(impl->mutex),
+              node(impl->nodeOf(handler, index)) {
+            if (stale(*node, client)) {
+                complete(client, -1, ENODEV);
+                node = nullptr;
+            }
+        }
+    };
+
     // Opens from before the last unplug talk to a device that is gone.
     static bool stale(const Node& node, UMockdevIoctlClient* client) {
         const int seen = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(client), kGeneration));
@@ -293,14 +311,11 @@ struct EmulatedBus::Impl {
 
     static gboolean onIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client,
                             gpointer self) {
-        auto* impl = static_cast<Impl*>(self);
-        std::size_t index = 0;
-        std::lock_guard<std::mutex> lock(impl->mutex);
-        Node& node = *impl->nodeOf(handler, index);
-        if (stale(node, client)) {
-            complete(client, -1, ENODEV);
+        Call call(handler, client, self);
+        if (!call.node)
             return TRUE;
-        }
+        const std::size_t index = call.index;
+        Node& node = *call.node;
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
         const unsigned long request = umockdev_ioctl_client_get_request(client);
         bool answered = false;
@@ -334,14 +349,13 @@ struct EmulatedBus::Impl {
 
     static gboolean onWrite(UMockdevIoctlBase* handler, UMockdevIoctlClient* client,
                             gpointer self) {
-        auto* impl = static_cast<Impl*>(self);
-        std::size_t index = 0;
-        std::unique_lock<std::mutex> lock(impl->mutex);
-        Node& node = *impl->nodeOf(handler, index);
-        if (stale(node, client)) {
-            complete(client, -1, ENODEV);
+        Call call(handler, client, self);
+        if (!call.node)
             return TRUE;
-        }
+        Impl* impl = call.impl;
+        const std::size_t index = call.index;
+        auto& lock = call.lock;
+        Node& node = *call.node;
         if (strikes(node, NodeFault::Call::Write)) {
             const NodeFault fault = node.fault;
             if (fault.kind == NodeFault::Kind::Remove) {
@@ -384,14 +398,13 @@ struct EmulatedBus::Impl {
     }
 
     static gboolean onRead(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, gpointer self) {
-        auto* impl = static_cast<Impl*>(self);
-        std::size_t index = 0;
-        std::unique_lock<std::mutex> lock(impl->mutex);
-        Node& node = *impl->nodeOf(handler, index);
-        if (stale(node, client)) {
-            complete(client, -1, ENODEV);
+        Call call(handler, client, self);
+        if (!call.node)
             return TRUE;
-        }
+        Impl* impl = call.impl;
+        const std::size_t index = call.index;
+        auto& lock = call.lock;
+        Node& node = *call.node;
         std::size_t length = kPayload;
         if (strikes(node, NodeFault::Call::Read)) {
             const NodeFault fault = node.fault;

@@ -153,12 +153,7 @@ TEST_P(KernelFaults, EveryOperationStruckAtEachStepEndsAsFailedWithinTheTimeOut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKeyboard, KernelFaults, testing::Values(0u, 1u, 2u),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                             return std::string(
-                                        sim::traitsOf(kBusKeyboards[info.param].model).name) +
-                                    std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKeyboard, KernelFaults, everyBusKeyboard(), busKeyboardName);
 
 } // namespace
 } // namespace umockdev_test

@@ -118,12 +118,7 @@ TEST_P(NodeIo, EveryOperationGivesWhatTheSimulatorSocketGives) {
     EXPECT_GT(bus->written(GetParam()).size(), 208u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKeyboard, NodeIo, testing::Values(0u, 1u, 2u),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                             return std::string(
-                                        sim::traitsOf(kBusKeyboards[info.param].model).name) +
-                                    std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKeyboard, NodeIo, everyBusKeyboard(), busKeyboardName);
 
 } // namespace
 } // namespace umockdev_test

@@ -32,23 +32,6 @@ TEST_F(BusTest, TheDeviceWatcherHearsTheRemoveAndTheAddEvent) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls > afterRemove; }, 5000)) << "no add event";
 }
 
-std::vector<std::wstring> texts(const shell::ScriptedPrompts& prompts) {
-    std::vector<std::wstring> all;
-    for (const auto& m : prompts.messages)
-        all.push_back(m.text);
-    return all;
-}
-
-void clickCommand(shell::SkinnedDialog& window, int id) {
-    for (const auto& e : window.elements())
-        if (e.id == id) {
-            click(window,
-                  QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2));
-            return;
-        }
-    ADD_FAILURE() << "no element " << id;
-}
-
 TEST_F(BusTest, AKeyboardPulledMidWriteAndPluggedBackTakesTheNextWrite) {
     shell::setProgressSleep([](int) {});
     const std::wstring failed = L"Writing the key settings to the keyboard failed. Check the "
@@ -60,14 +43,14 @@ TEST_F(BusTest, AKeyboardPulledMidWriteAndPluggedBackTakesTheNextWrite) {
         g_model.keyMode[30][0] = MODE_SINGLE;
         g_model.keyHWCode[30][0] = 5;
         clickCommand(main, layout::mainwin::kWriteKeysButton);
-        ASSERT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+        ASSERT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
         const auto first = bus->keyboard(0).slot(29);
 
         g_model.keyHWCode[30][0] = 6;
         bus->setFault(0, {NodeFault::Call::Write, 100, NodeFault::Kind::Remove, 0});
         run.prompts.messages.clear();
         clickCommand(main, layout::mainwin::kWriteKeysButton);
-        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{failed});
+        EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{failed});
         EXPECT_EQ(g_model.keysNotWritten, 1);
         EXPECT_FALSE(bus->plugged(0));
         run.prompts.messages.clear();
@@ -77,12 +60,12 @@ TEST_F(BusTest, AKeyboardPulledMidWriteAndPluggedBackTakesTheNextWrite) {
         QTest::qWait(kGraceMs / 4);
         bus->plugBack(0);
         QTest::qWait(3 * kGraceMs);
-        for (const std::wstring& said : texts(run.prompts))
+        for (const std::wstring& said : shownTexts(run.prompts))
             ADD_FAILURE() << "said when the keyboard came back: "
                           << std::string(said.begin(), said.end());
         run.prompts.messages.clear();
         clickCommand(main, layout::mainwin::kWriteKeysButton);
-        EXPECT_EQ(texts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+        EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
         EXPECT_EQ(g_model.keysNotWritten, 0);
         EXPECT_NE(bus->keyboard(0).slot(29), first);
         EXPECT_TRUE(main.isVisible());
