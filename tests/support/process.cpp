@@ -21,30 +21,51 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Everything the child needs is made before the fork: a test program runs
+// threads (the emulated bus, Qt's), and a lock one of them held at the fork
+// (the allocator's, the environment's, a preload's around open) would never be
+// given back in the child. After the fork only async-signal-safe calls run.
 pid_t spawn(const std::vector<std::string>& argv, const Environment& env,
             const std::string& outFile, const std::string& errFile) {
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    for (const auto& [name, value] : env) {
-        if (value.empty())
-            ::unsetenv(name.c_str());
-        else
-            ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& [n, value] : env)
+            replaced = replaced || n == name;
+        if (!replaced)
+            entries.push_back(entry);
     }
-    const int devnull = ::open("/dev/null", O_RDONLY);
-    ::dup2(devnull, 0);
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
+    for (const auto& [name, value] : env)
+        if (!value.empty())
+            entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    std::fprintf(stderr, "cannot run %s: %s\n", args[0], std::strerror(errno));
-    ::_exit(127);
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    static const char kCannotRun[] = "cannot run the program\n";
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execve(args[0], args.data(), envp.data());
+        (void)!::write(2, kCannotRun, sizeof kCannotRun - 1);
+        ::_exit(127);
+    }
+    for (const int fd : {in, out, err})
+        if (fd >= 0)
+            ::close(fd);
+    return pid;
 }
 
 // Waits for pid until the deadline; true when it ended (status filled).
