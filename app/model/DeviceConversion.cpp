@@ -5,6 +5,7 @@
 // Reads convert into temporaries and touch the model only once every library
 // call has succeeded, so that a failed transfer never leaves a half-read
 // configuration behind.
+#include "KeyboardComparison.h"
 #include "SlotArray.h"
 #include "TavoModel.h"
 
@@ -170,6 +171,7 @@ bool CTavoModel::writeKeysToDevice(HWND progress) {
     if (!device.prepare())
         return false;
     sentKeys_ = ConfigState::of(*this);
+    sentKeysImage_ = KeysImageOf(*this);
     for (int l = 0; l < kLayers; ++l) {
         for (int k = kFirstKey; k <= kLastKey; ++k) {
             std::vector<int> v = SlotDefinitionArray(*this, k, l);
@@ -190,12 +192,30 @@ bool CTavoModel::writeLightToDevice() {
         for (int c = 0; c < 3; ++c)
             light[3 * (k - 1) + c] = keyColour[k][c];
     sentColours_.keyColour = keyColour;
+    sentColoursImage_ = ConfigImage{};
+    AddColoursOf(*this, sentColoursImage_);
     return device.setKeyboardLightArea(light);
 }
 
 bool CTavoModel::confirmWritesTaken() {
     wchar_t version[64] = {};
     return device.ReadKeyboardVersion(version);
+}
+
+bool CTavoModel::checkKeysWritten(HWND progress, KeyboardDifferences& found) {
+    DeviceRead read;
+    if (!fetchKeysFromDevice(progress, read))
+        return false;
+    found = CompareImages(sentKeysImage_, ImageOfRead(*this, read));
+    return true;
+}
+
+bool CTavoModel::checkColoursWritten(KeyboardDifferences& found) {
+    DeviceRead read;
+    if (!fetchLightFromDevice(read))
+        return false;
+    found = CompareImages(sentColoursImage_, ImageOfRead(*this, read));
+    return true;
 }
 
 bool CTavoModel::fetchLightFromDevice(DeviceRead& into) {
@@ -277,6 +297,9 @@ void CTavoModel::applyDeviceRead(DeviceRead&& read) {
 }
 
 bool CTavoModel::fetchKeysFromDevice(HWND progress, DeviceRead& into) {
+    // The library keeps the slots a read does not mention; a keyboard that
+    // does not mention a slot holds nothing there, so the slots start empty.
+    device.prepare();
     if (!device.readKeyDefinationFromDev(progress))
         return false;
 
@@ -284,6 +307,8 @@ bool CTavoModel::fetchKeysFromDevice(HWND progress, DeviceRead& into) {
     // be taken from the library.
     std::vector<SlotRead> slots;
     slots.reserve(static_cast<std::size_t>(kLayers * kLastKey));
+    std::vector<std::vector<int>> arrays;
+    arrays.reserve(static_cast<std::size_t>(kLayers * kLastKey));
     // Clearing the full room for every slot would clear 53 MB a read, so a
     // slot is read into a short room first and only a long macro into the
     // full one, allocated once and cleared with memset.
@@ -304,10 +329,14 @@ bool CTavoModel::fetchKeysFromDevice(HWND progress, DeviceRead& into) {
             if (!got)
                 return false;
             slots.push_back(ReadSlot(*this, v));
+            std::vector<int> array(v.begin(), v.end());
+            array.resize(DefinitionLength(array));
+            arrays.push_back(std::move(array));
         }
     }
 
     into.slots = std::move(slots);
+    into.arrays = std::move(arrays);
     return true;
 }
 

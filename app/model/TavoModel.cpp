@@ -131,17 +131,21 @@ void CTavoModel::ResetKeySettings() {
 }
 
 std::wstring CTavoModel::KeyAssignmentText(int keyIndex, int layer) const {
-    std::wstring text;
     if (keyIndex < 0 || keyIndex >= kKeyRows || layer < 0 || layer >= kLayers)
-        return text;
-    const CItemList& list = keyList[keyIndex][layer];
-    switch (keyMode[keyIndex][layer]) {
+        return std::wstring();
+    return AssignmentText(keyMode[keyIndex][layer], keyHWCode[keyIndex][layer],
+                          keyList[keyIndex][layer]);
+}
+
+std::wstring CTavoModel::AssignmentText(int mode, int hwCode, const CItemList& list) const {
+    std::wstring text;
+    switch (mode) {
     case MODE_SINGLE:
     case MODE_MULTIMEDIA:
     case MODE_MOUSE:
     case MODE_FUNCTION:
     case MODE_POWER:
-        text = HWCodeName(keyHWCode[keyIndex][layer]);
+        text = HWCodeName(hwCode);
         break;
     case MODE_COMBO:
     case MODE_EMULATE:

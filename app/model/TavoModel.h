@@ -12,6 +12,7 @@
 #include "ConfigState.h"
 #include "ItemList.h"
 #include "KeyTables.h"
+#include "KeyboardDifferences.h"
 #include "XmlDocument.h"
 
 #include "hwi/DeviceTraits.h"
@@ -154,6 +155,9 @@ class CTavoModel {
     // The one-line text the main window shows for a key on a layer; empty for
     // a key or layer outside the tables.
     std::wstring KeyAssignmentText(int keyIndex, int layer) const;
+    // The same text for an assignment held elsewhere (one read back, one
+    // sent): its mode, HW code and list.
+    std::wstring AssignmentText(int mode, int hwCode, const CItemList& list) const;
 
     // --- Transfers between the model and the keyboard --------------------
     //
@@ -190,6 +194,9 @@ class CTavoModel {
         // Every slot, layer by layer and key by key; empty when keys were not
         // read.
         std::vector<Slot> slots;
+        // The key definition array of each of those slots as the library
+        // gave it, cut to the length its header names.
+        std::vector<std::vector<int>> arrays;
         std::optional<std::array<std::array<int, 3>, kKeyRows>> colours;
         std::optional<std::array<int, kKeyRows>> counters;
     };
@@ -216,6 +223,14 @@ class CTavoModel {
     // then drops them) fails here instead of passing for done. On a slow
     // link the answer waits for the link to bring the keyboard those reports.
     bool confirmWritesTaken();
+    // After a write and confirmWritesTaken: reads back what the last key
+    // write (or colour write) sent and compares it with what the keyboard
+    // now holds, the read's progress going to progress. False when the read
+    // failed (found then says nothing); true with the differences otherwise,
+    // none when the keyboard holds the write. The model's configuration is
+    // not touched either way.
+    bool checkKeysWritten(HWND progress, KeyboardDifferences& found);
+    bool checkColoursWritten(KeyboardDifferences& found);
 
     // --- What the keyboard and the profile hold -----------------------------
     // The configuration as the keyboard last took or gave it, keys and colours
@@ -282,6 +297,9 @@ class CTavoModel {
     // What the last key write and colour write sent (see keyboardTook...).
     ConfigState sentKeys_;
     ConfigState sentColours_;
+    // The same in the form a read-back is compared with.
+    ConfigImage sentKeysImage_;
+    ConfigImage sentColoursImage_;
     std::atomic<bool> deviceOperationRunning_{false};
 };
 
