@@ -36,8 +36,8 @@ struct KeepingEnd {
 
 struct KeepingOptions {
     DownloadOptions download;
-    bool backup = true;                 // false: download only, as downloadAndConfirm
-    std::filesystem::path folder;       // where backups go; empty for backup::BackupFolder()
+    bool backup = true;                    // false: download only, as downloadAndConfirm
+    std::filesystem::path folder;          // where backups go; empty for backup::BackupFolder()
     std::function<void()> readingKeyboard; // called before the backup read
     std::function<void()> restoring;       // called before the backup is written back
 };
