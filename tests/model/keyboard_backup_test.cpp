@@ -286,8 +286,8 @@ TEST(FirmwareKeep, AWipedKeyboardGetsItsConfigurationBackAndItIsChecked) {
 TEST(FirmwareKeep, ABackupThatCannotBeTakenSendsNothing) {
     struct Case {
         const char* what;
-        bool silent;      // the keyboard does not answer the read
-        bool noFolder;    // the backup folder cannot be made
+        bool silent;   // the keyboard does not answer the read
+        bool noFolder; // the backup folder cannot be made
         const wchar_t* why;
     };
     const Case cases[] = {
