@@ -12,20 +12,30 @@ namespace shell {
 
 namespace {
 
+FirmwareOutcome outcomeOf(FirmwareResult result) {
+    FirmwareOutcome outcome;
+    outcome.result = result;
+    return outcome;
+}
+
 FirmwareOutcome download(CTavoModel& model, const std::wstring& path, HWND window, bool keep) {
     std::vector<char> image;
     if (!firmware::readImageFile(platform::wideToUtf8(path), image))
-        return {.result = FirmwareResult::CannotOpen};
+        return outcomeOf(FirmwareResult::CannotOpen);
     const std::size_t length = image.size() - 1;
     // The library checks again, but only says no; checked here first, a bad
     // file is named with its line and the keyboard is not touched.
     const hwi::FirmwareImageCheck check = hwi::checkFirmwareImage(image.data(), length);
-    if (!check.sound())
-        return {.result = FirmwareResult::BadImage, .badLine = check.badLine, .fault = check.fault};
+    if (!check.sound()) {
+        FirmwareOutcome refused = outcomeOf(FirmwareResult::BadImage);
+        refused.badLine = check.badLine;
+        refused.fault = check.fault;
+        return refused;
+    }
     firmware::KeepingOptions options;
     options.download.progress = window;
     options.backup = keep;
-    FirmwareOutcome outcome{.result = FirmwareResult::Failed};
+    FirmwareOutcome outcome = outcomeOf(FirmwareResult::Failed);
     outcome.kept = firmware::downloadKeepingConfiguration(model, image.data(),
                                                           static_cast<int>(length), options);
     if (outcome.kept.kept == firmware::Kept::NotTaken) {

@@ -31,7 +31,7 @@ enum class FirmwareResult : std::uintptr_t {
 };
 
 struct FirmwareOutcome {
-    FirmwareResult result;
+    FirmwareResult result = FirmwareResult::Failed;
     std::size_t badLine = 0; // for BadImage
     hwi::FirmwareFault fault = hwi::FirmwareFault::None;
     // The backup's end; kept NotTaken, with no why, when no download began.

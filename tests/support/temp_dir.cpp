@@ -46,10 +46,4 @@ void useOwnConfigFolder() {
     std::atexit([] { delete folder; });
 }
 
-void useOwnDataFolder() {
-    static TempDir* folder = new TempDir;
-    ::setenv("VANTACORV_DATA_DIR", folder->path().c_str(), 1);
-    std::atexit([] { delete folder; });
-}
-
 } // namespace testing_support

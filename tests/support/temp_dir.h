@@ -37,8 +37,5 @@ std::filesystem::path memoryBackedFolder();
 // test process, removed when it ends, so that no test reads or writes the
 // user's; the programs it starts inherit it.
 void useOwnConfigFolder();
-// The same for the data folder (VANTACORV_DATA_DIR), where the backups taken
-// before a firmware download go.
-void useOwnDataFolder();
 
 } // namespace testing_support

@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
     ::setenv("VANTACORV_SIM_ONLY", "1", 1);
     ::setenv("VANTACORV_READ_TIMEOUT_MS", "300", 0);
     testing_support::useOwnConfigFolder();
-    testing_support::useOwnDataFolder();
     std::signal(SIGPIPE, SIG_IGN);
     return RUN_ALL_TESTS();
 }
