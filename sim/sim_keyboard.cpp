@@ -337,7 +337,7 @@ LinkEvent SimKeyboard::onKeyRecord(const Report& out, std::vector<Report>&) {
     if (write.macroBlocksLeft > 0) {
         if (sameMacroHeader(write.macroBlocks.data(), block)) {
             write.macroBlocks.insert(write.macroBlocks.end(), block, block + kBlockBytes);
-            if (--write.macroBlocksLeft == 0)
+            if (--write.macroBlocksLeft == 0 && !write.macroDropped)
                 write.slots[static_cast<std::size_t>(write.macroSlot)] =
                     std::move(write.macroBlocks);
             return LinkEvent::None;
@@ -350,14 +350,19 @@ LinkEvent SimKeyboard::onKeyRecord(const Report& out, std::vector<Report>&) {
     const int s = slotOfBlock(block);
     if (s < 0)
         return LinkEvent::None; // names no slot or record class: skipped
+    // Counted at a record's first block: a macro's further blocks are no
+    // records of their own, and a dropped macro still takes them.
+    const bool dropped = ++write.records == faults_.dropRecord;
     const std::size_t blocks = blocksOfRecord(block);
     std::vector<std::uint8_t> bytes(block, block + kBlockBytes);
     if (blocks == 1) {
-        write.slots[static_cast<std::size_t>(s)] = std::move(bytes);
+        if (!dropped)
+            write.slots[static_cast<std::size_t>(s)] = std::move(bytes);
     } else {
         write.macroSlot = s;
         write.macroBlocksLeft = blocks - 1;
         write.macroBlocks = std::move(bytes);
+        write.macroDropped = dropped;
     }
     return LinkEvent::None;
 }

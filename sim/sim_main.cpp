@@ -58,6 +58,9 @@ const std::string kUsage =
     "  --fault garbage-every=N  send bytes of no meaning in place of every Nth reply\n"
     "  --fault ignore-firmware  take firmware lines without acting on them: store\n"
     "                           nothing, never restart\n"
+    "  --fault drop-record=N    in every key write, store nothing of the Nth slot\n"
+    "                           record (a macro of several reports counts once):\n"
+    "                           that slot keeps what it held\n"
     "Options given after the state file is read win over what it holds.\n";
 
 int usageError(const std::string& message) {

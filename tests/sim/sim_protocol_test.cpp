@@ -390,6 +390,62 @@ TEST(SimFaults, EachFaultActsFromItsReport) {
     }
 }
 
+// The keyboard with one fault as the command line gives it.
+void setFault(SimKeyboard& keyboard, const char* text) {
+    sim::Faults faults;
+    std::string error;
+    ASSERT_TRUE(sim::parseFault(text, faults, error)) << error;
+    keyboard.setFaults(faults);
+}
+
+// A type 0 record of one code for every slot; the code tells writes apart.
+std::vector<Bytes> oneCodeEach(std::uint8_t code) {
+    std::vector<Bytes> records;
+    for (int s = 0; s < 208; ++s)
+        records.push_back(
+            block({0, 0xF0, std::uint8_t(s / 104 + 1), std::uint8_t(s % 104 + 1), 0, 1, code}));
+    return records;
+}
+
+TEST(SimFaults, DropRecordKeepsTheNthRecordsSlotAsItWasInEveryWrite) {
+    struct Case {
+        const char* what;
+        const char* fault;
+        std::vector<std::pair<int, int>> macros; // slot, steps
+        int keeps;                               // the slot left as it was, -1 none
+    };
+    const Case cases[] = {
+        {"first", "drop-record=1", {}, 0},
+        {"last", "drop-record=208", {}, 207},
+        // Seven blocks before the fifth record: each macro counts once.
+        {"after macros", "drop-record=5", {{1, 107}, {3, 54}}, 4},
+        // Its further block is taken with it, not stored as a record of its own.
+        {"a macro itself", "drop-record=3", {{2, 54}, {3, 107}}, 2},
+        {"beyond the write", "drop-record=209", {{0, 54}}, -1},
+    };
+    for (const auto& c : cases) {
+        SimKeyboard keyboard(Model::Vanta);
+        const auto before = oneCodeEach(0x04);
+        writeKeys(keyboard, before);
+        setFault(keyboard, c.fault);
+        for (const std::uint8_t code : {0x05, 0x06}) {
+            auto records = oneCodeEach(code);
+            for (const auto& [s, steps] : c.macros)
+                records[std::size_t(s)] = macro(s / 104 + 1, s % 104 + 1, steps);
+            writeKeys(keyboard, records);
+            for (int s = 0; s < 208; ++s)
+                ASSERT_EQ(keyboard.slot(s), (s == c.keeps ? before : records)[std::size_t(s)])
+                    << c.what << ", write of code " << int(code) << ", slot " << s;
+        }
+    }
+    // A slot never written stays empty, and the read leaves it out.
+    SimKeyboard keyboard(Model::Corv);
+    setFault(keyboard, "drop-record=2");
+    writeKeys(keyboard, allEmpty());
+    EXPECT_TRUE(keyboard.slot(1).empty());
+    EXPECT_EQ(send(keyboard, {command(CMD_KEYS_READ)}).size(), 207u + 1);
+}
+
 TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
     const std::pair<const char*, bool> faults[] = {
         {"busy", true},
@@ -407,6 +463,11 @@ TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
         {"garbage-every=x", false},
         {"disconnect-after=-1", false},
         {"loud", false},
+        {"drop-record=1", true},
+        {"drop-record=210", true},
+        {"drop-record=0", false},
+        {"drop-record=", false},
+        {"drop-record", false},
     };
     for (const auto& [text, ok] : faults) {
         sim::Faults parsed;
