@@ -70,6 +70,10 @@ struct Faults {
     // blocks counts once) is not stored: its slot keeps what it held, so that
     // only a read after the write can tell.
     std::uint64_t dropRecord = 0;
+    // Slot N (1..208, in the order of a key write) reads back with its first
+    // code changed, 4 to 5 and any other to 4; a slot without codes reads as
+    // one code 4. Its memory, and so the state, keeps the true record.
+    std::uint64_t flipSlot = 0;
 };
 
 // How the link to the keyboard behaves in time.

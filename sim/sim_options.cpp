@@ -68,6 +68,8 @@ bool parseFault(const std::string& text, Faults& faults, std::string& error) {
         {"garbage-every=", &Faults::garbageEvery, UINT64_MAX, kCount},
         {"drop-record=", &Faults::dropRecord, UINT64_MAX,
          "the record must be a whole number of at least 1"},
+        {"flip-slot=", &Faults::flipSlot, SimKeyboard::kSlots,
+         "the slot must be a whole number from 1 to 208"},
     };
     for (const auto& [prefix, member, max, refusal] : numbered) {
         const std::string name = prefix;
