@@ -532,6 +532,10 @@ LinkEvent SimKeyboard::onFirmwareLine(const Report& out, std::vector<Report>&) {
 void SimKeyboard::restart() {
     if (nextVersion_)
         version_ = *nextVersion_;
+    if (faults_.wipeOnUpdate) {
+        slots_ = {};
+        light_ = {};
+    }
     keyWrite_.reset();
     lightWrite_.reset();
 }

@@ -53,6 +53,10 @@ struct Faults {
     // download never completes and the keyboard never restarts, as one that
     // is not listening for an image. Everything else is answered as ever.
     bool ignoreFirmware = false;
+    // A download that completes restarts the keyboard without its key
+    // definitions and light area (as never written, all dark); counters and
+    // version as without the fault.
+    bool wipeOnUpdate = false;
     std::uint64_t silentAfter = 0;     // answers the first N reports, then acts silent
     std::uint64_t disconnectAfter = 0; // unplugs as it takes report N (its answer is lost), once
     // Leaves as it takes report N (its answer is lost), is gone from the list

@@ -65,6 +65,9 @@ const std::string kUsage =
     "                           back with its first code changed (4 to 5, others\n"
     "                           to 4; an empty slot as code 4); its memory keeps\n"
     "                           the true record\n"
+    "  --fault wipe-on-update   a firmware download that completes restarts the\n"
+    "                           keyboard with no key definitions and a dark light\n"
+    "                           area (counters and version as ever)\n"
     "Options given after the state file is read win over what it holds.\n";
 
 int usageError(const std::string& message) {

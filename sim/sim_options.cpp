@@ -54,6 +54,10 @@ bool parseFault(const std::string& text, Faults& faults, std::string& error) {
         faults.ignoreFirmware = true;
         return true;
     }
+    if (text == "wipe-on-update") {
+        faults.wipeOnUpdate = true;
+        return true;
+    }
     struct Numbered {
         const char* prefix;
         std::uint64_t Faults::*member;

@@ -9,7 +9,8 @@
 
 namespace sim {
 
-// One fault: "busy", "denied", "silent", "ignore-firmware", "silent-after=N",
+// One fault: "busy", "denied", "silent", "ignore-firmware", "wipe-on-update",
+// "silent-after=N",
 // "disconnect-after=N", "leave-after=N", "garbage-every=N", "drop-record=N"
 // (N >= 1), "flip-slot=N" (N 1..208). Adds it to faults.
 bool parseFault(const std::string& text, Faults& faults, std::string& error);

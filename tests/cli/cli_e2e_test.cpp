@@ -237,6 +237,7 @@ TEST(SimUsage, WrongUsageIsExitCode2) {
         {"--model", "corv", "--state", "/tmp/x"},
         {"--model", "corv", "--socket", "/tmp/x"},
         {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--fault", "loud"},
+        {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--fault", "flip-slot=209"},
         {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--version",
          std::string(63, 'v')},
         {"--model"},

@@ -173,6 +173,69 @@ TEST_F(SimDaemon, RestartsAfterFirmwareAndComesBackWithTheNextVersion) {
     EXPECT_EQ(saved["firmware"]["complete"], true);
 }
 
+// Faults that spoil the data and not the link, from the command line: every
+// transfer succeeds, and only what reads back (never the state file) shows
+// the dropped record and the changed code.
+TEST_F(SimDaemon, DataFaultsShowInWhatReadsBackAndTheStateKeepsWhatTheKeyboardHolds) {
+    start({"--restart-ms", "200", "--fault", "drop-record=1", "--fault", "flip-slot=2", "--fault",
+           "wipe-on-update"});
+    const auto definitions = everyRecordType(); // layer 0 keys 1 and 2 first
+    {
+        CTavoHWI hwi;
+        ASSERT_TRUE(hwi.__createDev());
+        ASSERT_TRUE(hwi.prepare());
+        for (auto d : definitions)
+            ASSERT_TRUE(hwi.setKeyConfiguration(d.layer, d.key, d.values.data(),
+                                                static_cast<int>(d.values.size())));
+        ASSERT_TRUE(hwi.writeKeyConfigurationToDev(nullptr));
+        std::vector<int> light(312, 0x22);
+        ASSERT_TRUE(hwi.setKeyboardLightArea(light.data()));
+    }
+    {
+        CTavoHWI hwi;
+        ASSERT_TRUE(hwi.__createDev());
+        ASSERT_TRUE(hwi.readKeyDefinationFromDev(nullptr));
+        EXPECT_EQ(readBack(hwi, 0, 1, 2), (std::vector<int>{0, 0})) << "dropped, never written";
+        EXPECT_EQ(readBack(hwi, 0, 2, 4), (std::vector<int>{1, 300, 1, 0x04})) << "flipped";
+        for (std::size_t i = 2; i < definitions.size(); ++i) {
+            const auto& d = definitions[i];
+            EXPECT_EQ(readBack(hwi, d.layer, d.key, d.values.size()), d.values)
+                << d.layer << "/" << d.key;
+        }
+        const auto held = nlohmann::json::parse(testing_support::readFile(state));
+        EXPECT_EQ(held["slots"][0], "");
+        EXPECT_EQ(held["slots"][1], "00f0010201012c011e" + std::string(110, '0'));
+        ASSERT_TRUE(downloadFirmware(hwi, smallImage()));
+    }
+    const auto begin = Clock::now();
+    CTavoHWI probe;
+    while (probe.DetectDevice() && msSince(begin) < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!probe.DetectDevice() && msSince(begin) < 6000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(probe.DetectDevice());
+    {
+        CTavoHWI hwi;
+        ASSERT_TRUE(hwi.__createDev());
+        ASSERT_TRUE(hwi.readKeyDefinationFromDev(nullptr));
+        EXPECT_EQ(readBack(hwi, 0, 2, 3), (std::vector<int>{0, 1, 0x04})) << "flipped, wiped";
+        for (const auto& d : definitions) {
+            if (d.layer == 0 && d.key == 2)
+                continue;
+            EXPECT_EQ(readBack(hwi, d.layer, d.key, 2), (std::vector<int>{0, 0}))
+                << d.layer << "/" << d.key;
+        }
+        ASSERT_TRUE(hwi.readKeyLightFromDev());
+        std::vector<int> light(312, -1);
+        ASSERT_TRUE(hwi.getKeyboardLightArea(light.data()));
+        EXPECT_EQ(light, std::vector<int>(312, 0));
+    }
+    const auto saved = stateAfterStop();
+    for (const auto& slot : saved["slots"])
+        ASSERT_EQ(slot, "");
+    EXPECT_EQ(saved["light"], std::string(624, '0'));
+}
+
 // A keyboard that leaves part-way through a read (a pulled cable, a hub that
 // resets) fails that read, is gone from the list for the restart time, and
 // comes back with its memory: a new connection reads what it held.

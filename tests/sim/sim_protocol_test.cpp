@@ -500,6 +500,51 @@ TEST(SimFaults, FlipSlotChangesThatSlotsFirstCodeInEveryReadAndNothingStored) {
     }
 }
 
+TEST(SimFaults, WipeOnUpdateEmptiesKeysAndLightWhenADownloadRestartsTheKeyboard) {
+    struct Case {
+        const char* what;
+        bool fault;
+        std::vector<Report> lines;
+        bool restarts, wiped;
+    };
+    const Case cases[] = {
+        {"sound image", true, {line(kData), line(kEndOfFile)}, true, true},
+        {"without the fault", false, {line(kData), line(kEndOfFile)}, true, false},
+        {"spoilt image", true, {line(kData, 1), line(kEndOfFile)}, false, false},
+        {"no end of file yet", true, {line(kData)}, false, false},
+    };
+    for (const auto& c : cases) {
+        SimKeyboard keyboard(Model::Vanta);
+        auto records = allEmpty();
+        records[4] = block({0, 0xF0, 1, 5, 0, 1, 0x41});
+        records[106] = macro(2, 3, 54);
+        writeKeys(keyboard, records);
+        Report data = command(CMD_LIGHT_DATA);
+        data[3] = 3;
+        data[4] = 0xFF, data[5] = 0x80, data[6] = 0x01;
+        send(keyboard, {command(CMD_LIGHT_BEGIN), data, endOf(CMD_LIGHT_END, 1)});
+        const auto light = keyboard.light();
+        ASSERT_TRUE(keyboard.setCounter(7, 99));
+        ASSERT_TRUE(keyboard.setNextVersion("XRGB V2.00"));
+        if (c.fault)
+            setFault(keyboard, "wipe-on-update");
+
+        LinkEvent last = LinkEvent::None;
+        std::vector<Report> replies;
+        for (const auto& r : c.lines)
+            last = keyboard.handleReport(r, replies);
+        EXPECT_EQ(last, c.restarts ? LinkEvent::Restart : LinkEvent::None) << c.what;
+        for (int s = 0; s < 208; ++s)
+            ASSERT_EQ(keyboard.slot(s), c.wiped ? Bytes() : records[std::size_t(s)])
+                << c.what << ", slot " << s;
+        EXPECT_EQ(keyboard.light(), c.wiped ? decltype(light){} : light) << c.what;
+        EXPECT_EQ(send(keyboard, {command(CMD_KEYS_READ)}).size(), c.wiped ? 1u : 207u + 2 + 1)
+            << c.what;
+        EXPECT_EQ(keyboard.counters()[6], 99u) << c.what;
+        EXPECT_EQ(keyboard.version(), c.restarts ? "XRGB V2.00" : "XRGB V1.00") << c.what;
+    }
+}
+
 TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
     const std::pair<const char*, bool> faults[] = {
         {"busy", true},
@@ -528,6 +573,8 @@ TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
         {"flip-slot=209", false},
         {"flip-slot=-1", false},
         {"flip-slot=3x", false},
+        {"wipe-on-update", true},
+        {"wipe-on-update=1", false},
     };
     for (const auto& [text, ok] : faults) {
         sim::Faults parsed;
