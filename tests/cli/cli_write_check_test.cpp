@@ -43,10 +43,14 @@ TEST_F(CliTest, AWriteTheKeyboardDidNotStoreIsNamedAndFails) {
         const char* named; // the slot the message names
     } cases[] = {
         // Slot records go out key by key, the top layer first: the 43rd is A's.
-        {"drop-record=43", {"write-keys"}, "key 43 A, top layer: written Single \"B\", keyboard Not set \"\""},
+        {"drop-record=43",
+         {"write-keys"},
+         "key 43 A, top layer: written Single \"B\", keyboard Not set \"\""},
         {"drop-record=43", {"write"}, "key 43 A, top layer: written "},
         // Slot 106 is key 2 on the Fn layer.
-        {"flip-slot=106", {"write-keys"}, "key 2 F1, Fn layer: written Combo \"A | B\", keyboard Combo \"F3 | B\""},
+        {"flip-slot=106",
+         {"write-keys"},
+         "key 2 F1, Fn layer: written Combo \"A | B\", keyboard Combo \"F3 | B\""},
         // An empty slot reads back as one code.
         {"flip-slot=113", {"write"}, "key 9 F8, Fn layer: written "},
     };

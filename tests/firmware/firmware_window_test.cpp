@@ -643,14 +643,6 @@ Held heldBy(const sim::SimKeyboard& keyboard) {
     return held;
 }
 
-// What a wiping update leaves: a keyboard fresh from the factory.
-void wipe(sim::SimKeyboard& keyboard) {
-    sim::SimKeyboard blank(keyboard.model());
-    ASSERT_TRUE(blank.setVersion(keyboard.version()));
-    std::string error;
-    ASSERT_TRUE(keyboard.loadState(blank.saveState(), error)) << error;
-}
-
 TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
     const struct {
         sim::Model model;
@@ -663,13 +655,12 @@ TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
         withApp(c.model, [&](CTavoApp& app) {
             configureKeyboard(c.model == sim::Model::Vanta);
             const Held before = heldBy(*keyboard);
-            keyboard->setTiming({.restartMs = 500});
+            sim::Faults faults = keyboard->faults();
+            faults.wipeOnUpdate = true;
+            keyboard->setFaults(faults);
             auto dialog = shownDialog(app);
             choose(*dialog, file(c.name, hexImage(30)));
             click(*dialog, kUpdateButton);
-            // Wiped while it restarts.
-            ASSERT_TRUE(waitUntil([&] { return dialog->confirming(); }));
-            wipe(*keyboard);
             ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
             EXPECT_FALSE(dialog->downloading());
             const std::filesystem::path backup = newestBackup();

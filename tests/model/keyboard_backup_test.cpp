@@ -120,29 +120,23 @@ struct Bench {
     std::uint64_t linesSent() const { return keyboard.firmware().lines; }
 };
 
-// A keyboard fresh from the factory: what a wiping update leaves.
-void wipe(sim::SimKeyboard& keyboard) {
-    sim::SimKeyboard blank(keyboard.model());
-    ASSERT_TRUE(blank.setVersion(keyboard.version()));
-    std::string error;
-    ASSERT_TRUE(keyboard.loadState(blank.saveState(), error)) << error;
-}
-
 struct Outcome {
     firmware::KeepingEnd end;
     int readings = 0;
     int restorings = 0;
 };
 
-// Downloads a small image keeping the configuration; wipeIt empties the
-// keyboard while it restarts; atRestore runs before the write-back.
+// Downloads a small image keeping the configuration; wipeIt makes the
+// keyboard come back from the update empty; atRestore runs before the
+// write-back.
 Outcome download(Bench& b, bool wipeIt, const std::function<void()>& atRestore = {}) {
     std::string image = testing_support::hexImage(20);
     Outcome run;
     firmware::KeepingOptions options;
     options.download.waitMs = 3000;
-    if (wipeIt)
-        options.download.waiting = [&] { wipe(b.keyboard); };
+    sim::Faults faults = b.keyboard.faults();
+    faults.wipeOnUpdate = wipeIt;
+    b.keyboard.setFaults(faults);
     options.readingKeyboard = [&] { ++run.readings; };
     options.restoring = [&] {
         ++run.restorings;
