@@ -5,6 +5,7 @@
 // and the one-operation rule while a download runs (no second download, no
 // other operation, no closing, and leaving the program waits for it).
 #include "gui_support.h"
+#include "platform/codepage.h"
 
 #include "ElementIds.h"
 #include "FirmwareKeep.h"
@@ -675,6 +676,33 @@ TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
             EXPECT_FALSE(g_model.DeviceOperationRunning());
         });
     }
+}
+
+// A keyboard that never reads back what it is given cannot be restored: the
+// download is not passed off as a plain success.
+TEST_F(Firmware, AWriteBackThatFailsIsAnErrorNamingTheBackupAndHowToWriteItBack) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        configureKeyboard(true);
+        sim::Faults faults = keyboard->faults();
+        faults.wipeOnUpdate = true;
+        faults.flipSlot = 5; // the single key on key 5
+        keyboard->setFaults(faults);
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XRGB)WP_5.bin", hexImage(30)));
+        click(*dialog, kUpdateButton);
+        ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
+        const std::wstring backup = newestBackup().wstring();
+        EXPECT_EQ(prompts.messages.back().icon, shell::Icon::Error);
+        const std::wstring text = lastMessage();
+        EXPECT_NE(text.find(L"The update changed the keyboard's configuration and it could not be "
+                            L"written back. The backup: " +
+                            backup),
+                  std::wstring::npos)
+            << platform::wideToUtf8(text);
+        EXPECT_NE(text.find(L"or run: vantacorv-cli write " + backup), std::wstring::npos)
+            << platform::wideToUtf8(text);
+        EXPECT_FALSE(g_model.DeviceOperationRunning());
+    });
 }
 
 // The keyboard cannot be read before the update: nothing is sent until the
