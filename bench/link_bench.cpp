@@ -12,7 +12,12 @@
 // download sends every line without waiting for an answer, so the call itself
 // returns while the link still holds lines.
 //
+// A write as the program and the command line make it reads the keys back and
+// compares them with what was sent; its floor is both transfers: the write
+// with its version read, then the read.
+//
 // usage: link_bench [runs]      (vantacorv-sim is looked for beside link_bench)
+#include "TavoModel.h"
 #include "bench_line.h"
 #include "hwi/TavoHWI.h"
 #include "inprocess.h"
@@ -23,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -128,8 +134,26 @@ bool downloadFirmware(CTavoHWI& hwi, std::string& image, double& ms) {
 constexpr int kConfirmedWriteReports = 210 + 2;
 constexpr int kReadReports = 210;
 
-bool measure(CTavoHWI& hwi, int runs, std::vector<Figure>& figures, const std::string& link,
+// The model's write of an empty configuration, confirmed, as a writing
+// command makes it; with verify, read back and compared as well.
+bool modelWrite(CTavoModel& model, bool verify) {
+    if (!model.writeKeysToDevice(nullptr) || !model.confirmWritesTaken())
+        return false;
+    KeyboardDifferences found;
+    return !verify || (model.checkKeysWritten(nullptr, found) && found.none());
+}
+
+bool measure(CTavoModel& model, int runs, std::vector<Figure>& figures, const std::string& link,
              bool named) {
+    CTavoHWI& hwi = model.device;
+    Figure modelWritten{link + ": key write (model)",
+                        kConfirmedWriteReports,
+                        {},
+                        named ? "link_write_keys_model" : ""};
+    Figure verified{link + ": key write + verify",
+                    kConfirmedWriteReports + kReadReports,
+                    {},
+                    named ? "link_write_keys_verified" : ""};
     Figure write{link + ": key write + version read",
                  kConfirmedWriteReports,
                  {},
@@ -146,12 +170,20 @@ bool measure(CTavoHWI& hwi, int runs, std::vector<Figure>& figures, const std::s
         if (!timeOnce([&] { return readAll(hwi); }, ms))
             return false;
         read.ms.push_back(ms);
+        if (!timeOnce([&] { return modelWrite(model, false); }, ms))
+            return false;
+        modelWritten.ms.push_back(ms);
+        if (!timeOnce([&] { return modelWrite(model, true); }, ms))
+            return false;
+        verified.ms.push_back(ms);
         if (!downloadFirmware(hwi, image, ms))
             return false;
         firmware.ms.push_back(ms);
     }
     figures.push_back(write);
     figures.push_back(read);
+    figures.push_back(modelWritten);
+    figures.push_back(verified);
     figures.push_back(firmware);
     return true;
 }
@@ -163,6 +195,17 @@ std::string besideMe(const std::string& program) {
         return program;
     std::string path(self, static_cast<std::size_t>(n));
     return path.substr(0, path.rfind('/') + 1) + program;
+}
+
+// A model with its tables built and its configuration empty, as the command
+// line makes one.
+std::unique_ptr<CTavoModel> newModel() {
+    auto model = std::make_unique<CTavoModel>();
+    model->deviceType = 1;
+    model->BuildKeyTables();
+    model->language = "en-US";
+    model->ResetKeySettings();
+    return model;
 }
 
 bool waitForSocket(const std::string& path) {
@@ -191,8 +234,8 @@ int main(int argc, char** argv) {
         sim::SimKeyboard keyboard(sim::Model::Vanta);
         keyboard.setTiming({.latencyUs = kLatencyUs, .restartMs = kRestartMs});
         sim::InProcessKeyboard attached(keyboard);
-        CTavoHWI hwi;
-        if (!hwi.__createDev() || !measure(hwi, runs, figures, "in-process", false)) {
+        auto model = newModel();
+        if (!model->device.__createDev() || !measure(*model, runs, figures, "in-process", false)) {
             std::fprintf(stderr, "link_bench: a transfer with the in-process keyboard failed\n");
             return 2;
         }
@@ -219,8 +262,8 @@ int main(int argc, char** argv) {
     bool daemonOk = waitForSocket(socket);
     if (daemonOk) {
         ::setenv("VANTACORV_SIM", socket.c_str(), 1);
-        CTavoHWI hwi;
-        daemonOk = hwi.__createDev() && measure(hwi, runs, figures, "daemon", true);
+        auto model = newModel();
+        daemonOk = model->device.__createDev() && measure(*model, runs, figures, "daemon", true);
     }
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);

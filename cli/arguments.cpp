@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <cwctype>
+#include <utility>
 
 namespace cli {
 
@@ -63,6 +64,22 @@ int parseInvocation(const char* commandName, const Arguments& args, std::size_t 
                 value = arg.substr(eq + 1);
             }
         }
+        // Switches without a value.
+        const std::pair<const char*, std::pair<unsigned, bool Invocation::*>> switches[] = {
+            {"--no-verify", {kNoVerifyOption, &Invocation::verify}},
+            {"--json", {kJsonOption, &Invocation::json}},
+            {"--no-backup", {kNoBackupOption, &Invocation::backup}},
+        };
+        bool switched = false;
+        for (const auto& [text, what] : switches) {
+            if (arg != text || !(options & what.first))
+                continue;
+            // --json switches on; the others switch their default off.
+            into.*what.second = what.first == kJsonOption;
+            switched = true;
+        }
+        if (switched)
+            continue;
         const bool isDevice = name == "--device" && (options & kDeviceOption);
         const bool isLanguage = name == "--lang" && (options & kLanguageOption);
         if (isDevice || isLanguage) {

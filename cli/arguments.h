@@ -15,6 +15,9 @@ struct Invocation {
     std::vector<std::string> positional;
     std::string device;             // empty: the first keyboard, as the program picks it
     std::string language = "en-US"; // the command line's texts default to English
+    bool verify = true;             // read a write back and compare (--no-verify)
+    bool json = false;              // differences as JSON (--json)
+    bool backup = true;             // keep the configuration through an update (--no-backup)
 };
 
 enum OptionSet : unsigned {
@@ -22,6 +25,9 @@ enum OptionSet : unsigned {
     kDeviceOption = 1,
     kLanguageOption = 2,
     kAllOptions = kDeviceOption | kLanguageOption,
+    kNoVerifyOption = 4,
+    kJsonOption = 8,
+    kNoBackupOption = 16,
 };
 
 // Splits args into options and exactly `positionals` values. On a mistake,

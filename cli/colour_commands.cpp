@@ -5,20 +5,25 @@
 #include "command_keyboard.h"
 #include "exit_codes.h"
 #include "profile_file.h"
+#include "verify.h"
 
 namespace cli {
 
 namespace {
 
-void printColour(Output& io, const std::string& what, const std::array<int, 3>& c) {
-    std::fprintf(io.out, "%s set to %02x%02x%02x.\n", what.c_str(), c[0], c[1], c[2]);
+void printColour(Output& io, const std::string& what, const std::array<int, 3>& c,
+                 const Invocation& inv) {
+    std::fprintf(io.out, "%s set to %02x%02x%02x%s.\n", what.c_str(), c[0], c[1], c[2],
+                 notReadBack(inv));
 }
 
 } // namespace
 
 int runSetAll(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("set-all", args, 1, kAllOptions, inv, io); code != kDone)
+    if (const int code =
+            parseInvocation("set-all", args, 1, kAllOptions | kNoVerifyOption, inv, io);
+        code != kDone)
         return code;
     const auto colour = parseColour(inv.positional[0]);
     if (!colour)
@@ -34,15 +39,16 @@ int runSetAll(const Arguments& args, Output& io) {
     for (int k = 1; k <= 104; ++k)
         for (int c = 0; c < 3; ++c)
             model.keyColour[k][c] = (*colour)[static_cast<std::size_t>(c)];
-    if (!model.writeLightToDevice() || !model.confirmWritesTaken())
-        return deviceFailed("writing the colours", io);
-    printColour(io, "Every key", *colour);
+    if (const int code = writeColours(model, inv.verify, io); code != kDone)
+        return code;
+    printColour(io, "Every key", *colour, inv);
     return kDone;
 }
 
 int runSet(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("set", args, 2, kAllOptions, inv, io); code != kDone)
+    if (const int code = parseInvocation("set", args, 2, kAllOptions | kNoVerifyOption, inv, io);
+        code != kDone)
         return code;
     std::string why;
     const auto key = parseKey(inv.positional[0], why);
@@ -65,9 +71,9 @@ int runSet(const Arguments& args, Output& io) {
         return readFailed("reading the colours", model.device, io);
     for (int c = 0; c < 3; ++c)
         model.keyColour[*key][c] = (*colour)[static_cast<std::size_t>(c)];
-    if (!model.writeLightToDevice() || !model.confirmWritesTaken())
-        return deviceFailed("writing the colours", io);
-    printColour(io, keyName(*key), *colour);
+    if (const int code = writeColours(model, inv.verify, io); code != kDone)
+        return code;
+    printColour(io, keyName(*key), *colour, inv);
     return kDone;
 }
 

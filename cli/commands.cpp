@@ -8,6 +8,13 @@ namespace cli {
 
 namespace {
 
+#define WRITE_CHECK                                                                                \
+    "Afterwards it reads back what it wrote and compares; keys or colours that read\n"             \
+    "back different are named, and it exits with 1.\n"                                             \
+    "\n"
+
+#define VERIFY_OPTION "  --no-verify     do not read the write back (faster, unchecked)\n"
+
 #define KEYBOARD_OPTIONS                                                                           \
     "options:\n"                                                                                   \
     "  --device PATH   the keyboard interface to use, as 'list' prints it (its path or\n"          \
@@ -36,20 +43,20 @@ const std::vector<Command> kCommands = {
      "Loads the profile and writes the assignments of all 208 slots (104 keys on the\n"
      "top and the Fn layer; slots the profile leaves unset become empty). A profile\n"
      "that cannot be read exits with 3 before anything is sent.\n"
-     "\n" KEYBOARD_OPTIONS,
+     "\n" WRITE_CHECK KEYBOARD_OPTIONS VERIFY_OPTION,
      runWriteKeys},
     {"write-lights", "write a profile's key colours to a Vanta",
      "usage: vantacorv-cli write-lights FILE.pro [options]\n"
      "\n"
      "Loads the profile and writes the backlight colours of the 104 keys. A Corv's\n"
      "lighting is left alone: on a Corv the command is refused (exit 2).\n"
-     "\n" KEYBOARD_OPTIONS,
+     "\n" WRITE_CHECK KEYBOARD_OPTIONS VERIFY_OPTION,
      runWriteLights},
     {"write", "write a profile's keys, then its colours",
      "usage: vantacorv-cli write FILE.pro [options]\n"
      "\n"
      "write-keys, then write-lights; on a Corv only the keys are written.\n"
-     "\n" KEYBOARD_OPTIONS,
+     "\n" WRITE_CHECK KEYBOARD_OPTIONS VERIFY_OPTION,
      runWrite},
     {"read", "read the keyboard's keys and colours into a profile",
      "usage: vantacorv-cli read FILE.pro [options]\n"
@@ -64,14 +71,19 @@ const std::vector<Command> kCommands = {
      "Reads the keyboard and compares, slot by slot, the key definitions it holds with\n"
      "the ones the profile writes (on a Vanta also the colours, key by key). Prints\n"
      "each difference with both assignments; exits with 1 when there is any.\n"
-     "\n" KEYBOARD_OPTIONS,
+     "\n" KEYBOARD_OPTIONS
+     "  --json          print the differences as one JSON object: profile, equal,\n"
+     "                  keysCompared, coloursCompared and differences, a list of\n"
+     "                  {kind slot, key, name, layer top|fn, profile, keyboard} (each\n"
+     "                  side {mode, text, definition}) and {kind colour, key, name,\n"
+     "                  profile RRGGBB, keyboard RRGGBB}\n",
      runVerify},
     {"set-all", "give every key of a Vanta one colour",
      "usage: vantacorv-cli set-all RRGGBB [options]\n"
      "\n"
      "Sets the backlight of all 104 keys to the colour RRGGBB (hexadecimal, e.g.\n"
      "ff8000). Refused on a Corv (exit 2).\n"
-     "\n" KEYBOARD_OPTIONS,
+     "\n" WRITE_CHECK KEYBOARD_OPTIONS VERIFY_OPTION,
      runSetAll},
     {"set", "give one key of a Vanta a colour",
      "usage: vantacorv-cli set KEY RRGGBB [options]\n"
@@ -80,7 +92,7 @@ const std::vector<Command> kCommands = {
      "holds. KEY is a key index 1..104 or the label on the key's cap (Esc, F1, A,\n"
      "Space, KPEnter, ...); the digit keys and the keys whose label appears twice\n"
      "(Shift, Ctrl, Alt) are given by their index. Refused on a Corv (exit 2).\n"
-     "\n" KEYBOARD_OPTIONS,
+     "\n" WRITE_CHECK KEYBOARD_OPTIONS VERIFY_OPTION,
      runSet},
     {"counters", "print the press counters of all keys",
      "usage: vantacorv-cli counters [options]\n"
@@ -106,11 +118,19 @@ const std::vector<Command> kCommands = {
      "file's name must begin with the attached model's family: 731RV(XRGB)WP_ for a\n"
      "Vanta, 731RV(XLED)WP_ for a Corv (exit 3 otherwise). The keyboard restarts\n"
      "after a successful download.\n"
-     "\n" KEYBOARD_OPTIONS,
+     "\n"
+     "Before the first line is sent, the keyboard's keys (and a Vanta's colours) are\n"
+     "read and kept as a dated profile in ~/.local/share/vantacorv/backups (the five\n"
+     "newest are kept). Once the keyboard is back it is compared with that backup;\n"
+     "what the update wiped is written back and checked. When keeping fails the\n"
+     "message names the backup and how to write it back, and the exit code is 1.\n"
+     "\n" KEYBOARD_OPTIONS "  --no-backup     download without keeping the configuration\n",
      runFirmware},
 };
 
 #undef KEYBOARD_OPTIONS
+#undef VERIFY_OPTION
+#undef WRITE_CHECK
 
 bool wantsHelp(const Arguments& args) {
     for (const auto& arg : args)

@@ -15,6 +15,7 @@
 #include "profile_file.h"
 #include "progress.h"
 #include "terminal_text.h"
+#include "verify.h"
 
 #include <cstdint>
 
@@ -49,24 +50,23 @@ int checkSlotsFit(Keyboard& keyboard, const std::string& path, Output& io) {
     return kDone;
 }
 
-int writeKeys(Keyboard& keyboard, Output& io) {
-    Progress progress(io.err, "Writing keys", kSlotSteps, 0);
+int writeKeys(Keyboard& keyboard, bool verify, Output& io) {
     CTavoModel& model = keyboard.model();
-    const bool ok = model.writeKeysToDevice(progress.window()) && model.confirmWritesTaken();
-    progress.finish(ok);
-    return ok ? kDone : deviceFailed("writing the keys", io);
-}
-
-int writeLights(Keyboard& keyboard, Output& io) {
-    CTavoModel& model = keyboard.model();
-    const bool ok = model.writeLightToDevice() && model.confirmWritesTaken();
-    return ok ? kDone : deviceFailed("writing the colours", io);
+    {
+        Progress progress(io.err, "Writing keys", kSlotSteps, 0);
+        const bool ok = model.writeKeysToDevice(progress.window()) && model.confirmWritesTaken();
+        progress.finish(ok);
+        if (!ok)
+            return deviceFailed("writing the keys", io);
+    }
+    return verify ? checkKeysWritten(model, io) : kDone;
 }
 
 // What write-keys, write-lights and write share: load, open, check, send.
 int writeProfile(const char* name, const Arguments& args, bool keys, bool lights, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation(name, args, 1, kAllOptions, inv, io); code != kDone)
+    if (const int code = parseInvocation(name, args, 1, kAllOptions | kNoVerifyOption, inv, io);
+        code != kDone)
         return code;
     const std::string& path = inv.positional[0];
     Keyboard keyboard;
@@ -83,14 +83,14 @@ int writeProfile(const char* name, const Arguments& args, bool keys, bool lights
     if (keys) {
         if (const int code = checkSlotsFit(keyboard, path, io); code != kDone)
             return code;
-        if (const int code = writeKeys(keyboard, io); code != kDone)
+        if (const int code = writeKeys(keyboard, inv.verify, io); code != kDone)
             return code;
-        std::fprintf(io.out, "Keys written from %s.\n", shown(path).c_str());
+        std::fprintf(io.out, "Keys written from %s%s.\n", shown(path).c_str(), notReadBack(inv));
     }
     if (lights) {
-        if (const int code = writeLights(keyboard, io); code != kDone)
+        if (const int code = writeColours(keyboard.model(), inv.verify, io); code != kDone)
             return code;
-        std::fprintf(io.out, "Colours written from %s.\n", shown(path).c_str());
+        std::fprintf(io.out, "Colours written from %s%s.\n", shown(path).c_str(), notReadBack(inv));
     }
     return kDone;
 }

@@ -6,6 +6,7 @@
 
 #include "FirmwareDownload.h"
 #include "FirmwareFile.h"
+#include "FirmwareKeep.h"
 #include "arguments.h"
 #include "command_keyboard.h"
 #include "exit_codes.h"
@@ -35,7 +36,9 @@ void printText(std::FILE* to, const firmware::Text& message, const std::string& 
 
 int runFirmware(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("firmware", args, 1, kAllOptions, inv, io); code != kDone)
+    if (const int code =
+            parseInvocation("firmware", args, 1, kAllOptions | kNoBackupOption, inv, io);
+        code != kDone)
         return code;
     const std::string& path = inv.positional[0];
     Keyboard keyboard;
@@ -74,27 +77,50 @@ int runFirmware(const Arguments& args, Output& io) {
         return code;
 
     Progress progress(io.err, "Downloading firmware", kFirmwareSteps, 1);
-    firmware::DownloadOptions options;
-    options.progress = progress.window();
-    options.waiting = [&] {
+    firmware::KeepingOptions options;
+    options.backup = inv.backup;
+    options.download.progress = progress.window();
+    options.download.waiting = [&] {
         progress.finish(true);
         printText(io.err, firmware::kWaitingForRestart, inv.language);
     };
-    const firmware::DownloadEnd end = firmware::downloadAndConfirm(
+    options.readingKeyboard = [&] {
+        std::fprintf(io.err,
+                     "Reading the keyboard's configuration to keep it through the update\n");
+    };
+    options.restoring = [&] {
+        std::fprintf(io.err, "The update changed the keyboard's configuration: writing it back\n");
+    };
+    const firmware::KeepingEnd end = firmware::downloadKeepingConfiguration(
         keyboard.model(), image.data(), static_cast<int>(length), options);
-    switch (end) {
+    const std::string kept = platform::wideToUtf8(firmware::keepingText(end, inv.language));
+    if (end.kept == firmware::Kept::NotTaken) {
+        progress.finish(false);
+        std::fprintf(io.err, "%s\n(--no-backup downloads without keeping it)\n", kept.c_str());
+        return kDeviceFailed;
+    }
+    switch (end.download) {
     case firmware::DownloadEnd::Confirmed:
-        printText(io.out, firmware::kDownloaded, inv.language);
-        return kDone;
+        break;
     case firmware::DownloadEnd::NotConfirmed:
         printText(io.err, firmware::kNotConfirmed, inv.language);
+        if (!kept.empty())
+            std::fprintf(io.err, "%s\n", kept.c_str());
         return kDeviceFailed;
     case firmware::DownloadEnd::Failed:
-        break;
+        progress.finish(false);
+        printText(io.err, firmware::kDownloadFailed, inv.language);
+        if (!kept.empty())
+            std::fprintf(io.err, "%s\n", kept.c_str());
+        return kDeviceFailed;
     }
-    progress.finish(false);
-    printText(io.err, firmware::kDownloadFailed, inv.language);
-    return kDeviceFailed;
+    printText(io.out, firmware::kDownloaded, inv.language);
+    const bool keptWhole = end.kept == firmware::Kept::Skipped ||
+                           end.kept == firmware::Kept::Unchanged ||
+                           end.kept == firmware::Kept::Restored;
+    if (!kept.empty())
+        std::fprintf(keptWhole ? io.out : io.err, "%s\n", kept.c_str());
+    return keptWhole ? kDone : kDeviceFailed;
 }
 
 } // namespace cli

@@ -1,7 +1,6 @@
 #include "verify.h"
 
-#include "SlotArray.h"
-#include "arguments.h"
+#include "KeyboardComparison.h"
 #include "command_keyboard.h"
 #include "command_runs.h"
 #include "exit_codes.h"
@@ -10,86 +9,102 @@
 #include "progress.h"
 #include "terminal_text.h"
 
+#include <nlohmann/json.hpp>
+
 namespace cli {
 
 namespace {
 
 constexpr int kSlotSteps = 208;
-constexpr int kReadCapacity = 65536;
 
-std::string describe(const CTavoModel& model, int k, int l) {
-    return platform::wideToUtf8(model.ModeName(model.keyMode[k][l])) + " \"" +
-           platform::wideToUtf8(model.KeyAssignmentText(k, l)) + "\"";
-}
-
-std::string hexColour(const CTavoModel& model, int k) {
+std::string hexColour(const std::array<int, 3>& c) {
     char text[8];
-    std::snprintf(text, sizeof text, "%02x%02x%02x", model.keyColour[k][0] & 0xff,
-                  model.keyColour[k][1] & 0xff, model.keyColour[k][2] & 0xff);
+    std::snprintf(text, sizeof text, "%02x%02x%02x", c[0] & 0xff, c[1] & 0xff, c[2] & 0xff);
     return text;
 }
 
-// The 208 definitions the library holds after a read, in its slot order.
-bool keyboardArrays(CTavoModel& model, std::vector<std::vector<int>>& arrays) {
-    std::vector<int> v(kReadCapacity);
-    for (int l = 0; l < CTavoModel::kLayers; ++l) {
-        for (int k = 1; k <= 104; ++k) {
-            std::fill(v.begin(), v.end(), 0);
-            if (!model.device.getKeyConfiguration(l, k, v.data(), kReadCapacity))
-                return false;
-            arrays.emplace_back(v.begin(), v.begin() + static_cast<long>(DefinitionLength(v)));
-        }
-    }
-    return true;
+void printLines(std::FILE* to, const KeyboardDifferences& found, const std::wstring& side,
+                const std::string& language) {
+    for (const auto& line : DifferenceLines(found, language, side))
+        std::fprintf(to, "%s\n", shown(line).c_str());
+}
+
+// The differences a write left, on standard error.
+int writeDiffers(const KeyboardDifferences& found, const char* what, const std::string& language,
+                 Output& io) {
+    if (found.none())
+        return kDone;
+    printLines(io.err, found, L"written", language);
+    std::fprintf(io.err,
+                 "The keyboard does not hold the %s that were written: %zu difference%s (read "
+                 "back after the write).\n",
+                 what, found.count(), found.count() == 1 ? "" : "s");
+    return kDeviceFailed;
+}
+
+nlohmann::json side(const std::wstring& mode, const std::wstring& text,
+                    const std::vector<int>& definition) {
+    return {{"mode", platform::wideToUtf8(mode)},
+            {"text", platform::wideToUtf8(text)},
+            {"definition", definition}};
+}
+
+// The differences as one JSON document: what the profile and the keyboard
+// hold for each slot and colour that differ.
+std::string differencesJson(const std::string& path, const KeyboardDifferences& found) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& d : found.slots)
+        list.push_back({{"kind", "slot"},
+                        {"key", d.key},
+                        {"name", keyName(d.key)},
+                        {"layer", d.layer == 0 ? "top" : "fn"},
+                        {"profile", side(d.meantMode, d.meantText, d.meant)},
+                        {"keyboard", side(d.heldMode, d.heldText, d.held)}});
+    for (const auto& d : found.colours)
+        list.push_back({{"kind", "colour"},
+                        {"key", d.key},
+                        {"name", keyName(d.key)},
+                        {"profile", hexColour(d.meant)},
+                        {"keyboard", hexColour(d.held)}});
+    const nlohmann::json document = {{"profile", path},
+                                     {"keysCompared", found.keysCompared},
+                                     {"coloursCompared", found.coloursCompared},
+                                     {"equal", found.none()},
+                                     {"differences", list}};
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 } // namespace
 
-std::vector<int> travelledForm(std::vector<int> v) {
-    const std::vector<int> empty = {0, 0};
-    v.resize(DefinitionLength(v));
-    if (v.empty())
-        return empty;
-    // Form 0 and form 2 without codes or steps go out as an empty slot.
-    if ((v[0] == 0 && v[1] == 0) || (v[0] == 2 && v[5] == 0))
-        return empty;
-    return v;
+int checkKeysWritten(CTavoModel& model, Output& io) {
+    KeyboardDifferences found;
+    Progress progress(io.err, "Reading keys back", kSlotSteps, 0);
+    const bool ok = model.checkKeysWritten(progress.window(), found);
+    progress.finish(ok);
+    if (!ok)
+        return readFailed("reading the keys back", model.device, io);
+    return writeDiffers(found, "keys", model.language, io);
 }
 
-std::vector<std::string> compareKeys(const CTavoModel& profile, const CTavoModel& keyboard,
-                                     const std::vector<std::vector<int>>& keyboardArrays) {
-    std::vector<std::string> lines;
-    std::size_t slot = 0;
-    for (int l = 0; l < CTavoModel::kLayers; ++l) {
-        for (int k = 1; k <= 104; ++k, ++slot) {
-            const auto expected = travelledForm(SlotDefinitionArray(profile, k, l));
-            const auto held = slot < keyboardArrays.size() ? travelledForm(keyboardArrays[slot])
-                                                           : std::vector<int>{0, 0};
-            if (expected == held)
-                continue;
-            const std::string mine = describe(profile, k, l);
-            const std::string theirs = describe(keyboard, k, l);
-            std::string line = slotName(k, l) + ": profile " + mine + ", keyboard " + theirs;
-            if (mine == theirs)
-                line += expected[0] == 0 ? " (codes differ)" : " (settings differ)";
-            lines.push_back(line);
-        }
-    }
-    return lines;
+int writeColours(CTavoModel& model, bool verify, Output& io) {
+    if (!model.writeLightToDevice() || !model.confirmWritesTaken())
+        return deviceFailed("writing the colours", io);
+    if (!verify)
+        return kDone;
+    KeyboardDifferences found;
+    if (!model.checkColoursWritten(found))
+        return readFailed("reading the colours back", model.device, io);
+    return writeDiffers(found, "colours", model.language, io);
 }
 
-std::vector<std::string> compareColours(const CTavoModel& profile, const CTavoModel& keyboard) {
-    std::vector<std::string> lines;
-    for (int k = 1; k <= 104; ++k)
-        if (profile.keyColour[k] != keyboard.keyColour[k])
-            lines.push_back(keyName(k) + ": colour profile " + hexColour(profile, k) +
-                            ", keyboard " + hexColour(keyboard, k));
-    return lines;
+const char* notReadBack(const Invocation& inv) {
+    return inv.verify ? "" : " (not read back)";
 }
 
 int runVerify(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("verify", args, 1, kAllOptions, inv, io); code != kDone)
+    if (const int code = parseInvocation("verify", args, 1, kAllOptions | kJsonOption, inv, io);
+        code != kDone)
         return code;
     const std::string& path = inv.positional[0];
     Keyboard keyboard;
@@ -102,32 +117,33 @@ int runVerify(const Arguments& args, Output& io) {
     if (const int code = keyboard.open(io); code != kDone)
         return code;
 
+    CTavoModel::DeviceRead read;
     {
         Progress progress(io.err, "Reading keys", kSlotSteps, 0);
-        const bool ok = held.readKeysFromDevice(progress.window());
+        const bool ok = held.fetchKeysFromDevice(progress.window(), read);
         progress.finish(ok);
         if (!ok)
             return readFailed("reading the keys", held.device, io);
     }
-    std::vector<std::vector<int>> arrays;
-    if (!keyboardArrays(held, arrays))
-        return deviceFailed("reading the keys", io);
-    std::vector<std::string> lines = compareKeys(*profile, held, arrays);
+    ConfigImage meant = KeysImageOf(*profile);
     if (keyboard.takesColours()) {
-        if (!held.readLightFromDevice())
+        if (!held.fetchLightFromDevice(read))
             return readFailed("reading the colours", held.device, io);
-        const auto colours = compareColours(*profile, held);
-        lines.insert(lines.end(), colours.begin(), colours.end());
+        AddColoursOf(*profile, meant);
     }
+    const KeyboardDifferences found = CompareImages(meant, ImageOfRead(held, read));
 
-    for (const auto& line : lines)
-        std::fprintf(io.out, "%s\n", shown(line).c_str());
-    if (lines.empty()) {
+    if (inv.json) {
+        std::fputs(differencesJson(path, found).c_str(), io.out);
+        return found.none() ? kDone : kDeviceFailed;
+    }
+    printLines(io.out, found, L"profile", inv.language);
+    if (found.none()) {
         std::fprintf(io.out, "The keyboard holds %s.\n", shown(path).c_str());
         return kDone;
     }
-    std::fprintf(io.out, "%zu difference%s between %s and the keyboard.\n", lines.size(),
-                 lines.size() == 1 ? "" : "s", shown(path).c_str());
+    std::fprintf(io.out, "%zu difference%s between %s and the keyboard.\n", found.count(),
+                 found.count() == 1 ? "" : "s", shown(path).c_str());
     return kDeviceFailed;
 }
 

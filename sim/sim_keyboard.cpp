@@ -30,6 +30,9 @@ constexpr std::size_t kBlockLayer = 2;
 constexpr std::size_t kBlockKey = 3;
 constexpr std::size_t kBlockType = 4;
 constexpr std::size_t kBlockPayloadLength = 9; // two bytes, macro types
+constexpr std::size_t kNormalCount = 5, kNormalCodes = 6;
+constexpr std::size_t kContinousCount = 7, kContinousCodes = 8;
+constexpr std::uint8_t kFlipCode = 4; // a valid key code, as is kFlipCode + 1
 constexpr int kLastRecordType = 4;
 constexpr int kFirstMacroType = 2;
 
@@ -85,6 +88,38 @@ std::size_t blocksOfRecord(const std::uint8_t* block) {
         return 1;
     const std::size_t length = block[kBlockPayloadLength] * 256u + block[kBlockPayloadLength + 1];
     return std::max<std::size_t>(1, (length + kMacroPieceSize - 1) / kMacroPieceSize);
+}
+
+// A slot's blocks as a read under the flip-slot fault hands them out: the
+// first code changed, so that the read differs from what was written however
+// the record looks. A record without codes (an empty slot among them) gains
+// one.
+std::vector<std::uint8_t> withFirstCodeFlipped(int s, std::vector<std::uint8_t> blocks) {
+    if (blocks.empty()) {
+        blocks.assign(SimKeyboard::kBlockBytes, 0);
+        blocks[kBlockCode] = CMD_KEY_RECORD;
+        blocks[kBlockLayer] = static_cast<std::uint8_t>(s / kKeyCount + 1);
+        blocks[kBlockKey] = static_cast<std::uint8_t>(s % kKeyCount + 1);
+    }
+    std::uint8_t* block = blocks.data();
+    const int type = block[kBlockType];
+    // A macro's count is L, whose low byte alone says "none" only when its
+    // high byte is 0 too.
+    const std::size_t countAt = type == 0   ? kNormalCount
+                                : type == 1 ? kContinousCount
+                                            : kBlockPayloadLength + 1;
+    const std::size_t codeAt = type == 0   ? kNormalCodes
+                               : type == 1 ? kContinousCodes
+                                           : kMacroHeaderSize;
+    const bool codeless =
+        block[countAt] == 0 && (type < kFirstMacroType || block[kBlockPayloadLength] == 0);
+    if (codeless) {
+        block[countAt] = 1;
+        block[codeAt] = kFlipCode;
+    } else {
+        block[codeAt] = block[codeAt] == kFlipCode ? kFlipCode + 1 : kFlipCode;
+    }
+    return blocks;
 }
 
 bool sameMacroHeader(const std::uint8_t* a, const std::uint8_t* b) {
@@ -337,7 +372,7 @@ LinkEvent SimKeyboard::onKeyRecord(const Report& out, std::vector<Report>&) {
     if (write.macroBlocksLeft > 0) {
         if (sameMacroHeader(write.macroBlocks.data(), block)) {
             write.macroBlocks.insert(write.macroBlocks.end(), block, block + kBlockBytes);
-            if (--write.macroBlocksLeft == 0)
+            if (--write.macroBlocksLeft == 0 && !write.macroDropped)
                 write.slots[static_cast<std::size_t>(write.macroSlot)] =
                     std::move(write.macroBlocks);
             return LinkEvent::None;
@@ -350,14 +385,19 @@ LinkEvent SimKeyboard::onKeyRecord(const Report& out, std::vector<Report>&) {
     const int s = slotOfBlock(block);
     if (s < 0)
         return LinkEvent::None; // names no slot or record class: skipped
+    // Counted at a record's first block: a macro's further blocks are no
+    // records of their own, and a dropped macro still takes them.
+    const bool dropped = ++write.records == faults_.dropRecord;
     const std::size_t blocks = blocksOfRecord(block);
     std::vector<std::uint8_t> bytes(block, block + kBlockBytes);
     if (blocks == 1) {
-        write.slots[static_cast<std::size_t>(s)] = std::move(bytes);
+        if (!dropped)
+            write.slots[static_cast<std::size_t>(s)] = std::move(bytes);
     } else {
         write.macroSlot = s;
         write.macroBlocksLeft = blocks - 1;
         write.macroBlocks = std::move(bytes);
+        write.macroDropped = dropped;
     }
     return LinkEvent::None;
 }
@@ -374,13 +414,19 @@ LinkEvent SimKeyboard::onKeysEnd(const Report&, std::vector<Report>&) {
 }
 
 LinkEvent SimKeyboard::onKeysRead(const Report&, std::vector<Report>& replies) {
-    for (const auto& blocks : slots_)
+    for (std::size_t s = 0; s < slots_.size(); ++s) {
+        const bool flip = faults_.flipSlot == s + 1;
+        const std::vector<std::uint8_t> flipped =
+            flip ? withFirstCodeFlipped(static_cast<int>(s), slots_[s])
+                 : std::vector<std::uint8_t>();
+        const auto& blocks = flip ? flipped : slots_[s];
         for (std::size_t at = 0; at + kBlockBytes <= blocks.size(); at += kBlockBytes) {
             Report reply{};
             std::copy_n(blocks.begin() + static_cast<std::ptrdiff_t>(at), kBlockBytes,
                         reply.begin() + 1);
             replies.push_back(reply);
         }
+    }
     replies.push_back(endReply(CMD_KEYS_END));
     return LinkEvent::None;
 }

@@ -66,6 +66,14 @@ struct Faults {
     std::uint64_t garbageAtReply = 0;
     std::uint64_t silentAfterReplies = 0;
     std::uint64_t disconnectAtReply = 0;
+    // In every key write the Nth slot record received (a macro of several
+    // blocks counts once) is not stored: its slot keeps what it held, so that
+    // only a read after the write can tell.
+    std::uint64_t dropRecord = 0;
+    // Slot N (1..208, in the order of a key write) reads back with its first
+    // code changed, 4 to 5 and any other to 4; a slot without codes reads as
+    // one code 4. Its memory, and so the state, keeps the true record.
+    std::uint64_t flipSlot = 0;
 };
 
 // How the link to the keyboard behaves in time.
@@ -191,6 +199,8 @@ class SimKeyboard {
         int macroSlot = -1;
         std::size_t macroBlocksLeft = 0;
         std::vector<std::uint8_t> macroBlocks;
+        bool macroDropped = false;
+        std::uint64_t records = 0; // slot records begun, for the drop-record fault
     };
     std::optional<KeyWrite> keyWrite_;
     // A light write under way: the area it builds and the position it is at.

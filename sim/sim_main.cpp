@@ -58,6 +58,13 @@ const std::string kUsage =
     "  --fault garbage-every=N  send bytes of no meaning in place of every Nth reply\n"
     "  --fault ignore-firmware  take firmware lines without acting on them: store\n"
     "                           nothing, never restart\n"
+    "  --fault drop-record=N    in every key write, store nothing of the Nth slot\n"
+    "                           record (a macro of several reports counts once):\n"
+    "                           that slot keeps what it held\n"
+    "  --fault flip-slot=N      slot N (1..208, layer 1 keys then layer 2) reads\n"
+    "                           back with its first code changed (4 to 5, others\n"
+    "                           to 4; an empty slot as code 4); its memory keeps\n"
+    "                           the true record\n"
     "Options given after the state file is read win over what it holds.\n";
 
 int usageError(const std::string& message) {

@@ -1,7 +1,6 @@
 #include "sim_options.h"
 
 #include <charconv>
-#include <utility>
 
 namespace sim {
 
@@ -55,19 +54,30 @@ bool parseFault(const std::string& text, Faults& faults, std::string& error) {
         faults.ignoreFirmware = true;
         return true;
     }
-    const std::pair<const char*, std::uint64_t Faults::*> counted[] = {
-        {"silent-after=", &Faults::silentAfter},
-        {"disconnect-after=", &Faults::disconnectAfter},
-        {"leave-after=", &Faults::leaveAfter},
-        {"garbage-every=", &Faults::garbageEvery},
+    struct Numbered {
+        const char* prefix;
+        std::uint64_t Faults::*member;
+        std::uint64_t max;
+        const char* refusal;
     };
-    for (const auto& [prefix, member] : counted) {
+    constexpr const char* kCount = "the count must be a whole number of at least 1";
+    const Numbered numbered[] = {
+        {"silent-after=", &Faults::silentAfter, UINT64_MAX, kCount},
+        {"disconnect-after=", &Faults::disconnectAfter, UINT64_MAX, kCount},
+        {"leave-after=", &Faults::leaveAfter, UINT64_MAX, kCount},
+        {"garbage-every=", &Faults::garbageEvery, UINT64_MAX, kCount},
+        {"drop-record=", &Faults::dropRecord, UINT64_MAX,
+         "the record must be a whole number of at least 1"},
+        {"flip-slot=", &Faults::flipSlot, SimKeyboard::kSlots,
+         "the slot must be a whole number from 1 to 208"},
+    };
+    for (const auto& [prefix, member, max, refusal] : numbered) {
         const std::string name = prefix;
         if (text.rfind(name, 0) != 0)
             continue;
         std::uint64_t value = 0;
-        if (!parseNumber(text.substr(name.size()), 1, UINT64_MAX, value)) {
-            error = "fault " + text + ": the count must be a whole number of at least 1";
+        if (!parseNumber(text.substr(name.size()), 1, max, value)) {
+            error = "fault " + text + ": " + refusal;
             return false;
         }
         faults.*member = value;

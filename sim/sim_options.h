@@ -9,8 +9,9 @@
 
 namespace sim {
 
-// One fault: "busy", "silent", "silent-after=N", "disconnect-after=N",
-// "leave-after=N", "garbage-every=N" (N >= 1). Adds it to faults.
+// One fault: "busy", "denied", "silent", "ignore-firmware", "silent-after=N",
+// "disconnect-after=N", "leave-after=N", "garbage-every=N", "drop-record=N"
+// (N >= 1), "flip-slot=N" (N 1..208). Adds it to faults.
 bool parseFault(const std::string& text, Faults& faults, std::string& error);
 
 // "KEY=N": key 1..104, N 0..4294967295.

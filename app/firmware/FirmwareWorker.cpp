@@ -12,34 +12,57 @@ namespace shell {
 
 namespace {
 
-FirmwareOutcome download(CTavoModel& model, const std::wstring& path, HWND window) {
+FirmwareOutcome outcomeOf(FirmwareResult result) {
+    FirmwareOutcome outcome;
+    outcome.result = result;
+    return outcome;
+}
+
+FirmwareOutcome download(CTavoModel& model, const std::wstring& path, HWND window, bool keep) {
     std::vector<char> image;
     if (!firmware::readImageFile(platform::wideToUtf8(path), image))
-        return {FirmwareResult::CannotOpen};
+        return outcomeOf(FirmwareResult::CannotOpen);
     const std::size_t length = image.size() - 1;
     // The library checks again, but only says no; checked here first, a bad
     // file is named with its line and the keyboard is not touched.
     const hwi::FirmwareImageCheck check = hwi::checkFirmwareImage(image.data(), length);
-    if (!check.sound())
-        return {FirmwareResult::BadImage, check.badLine, check.fault};
-    firmware::DownloadOptions options;
-    options.progress = window;
-    switch (firmware::downloadAndConfirm(model, image.data(), static_cast<int>(length), options)) {
+    if (!check.sound()) {
+        FirmwareOutcome refused = outcomeOf(FirmwareResult::BadImage);
+        refused.badLine = check.badLine;
+        refused.fault = check.fault;
+        return refused;
+    }
+    firmware::KeepingOptions options;
+    options.download.progress = window;
+    options.backup = keep;
+    FirmwareOutcome outcome = outcomeOf(FirmwareResult::Failed);
+    outcome.kept = firmware::downloadKeepingConfiguration(model, image.data(),
+                                                          static_cast<int>(length), options);
+    if (outcome.kept.kept == firmware::Kept::NotTaken) {
+        outcome.result = FirmwareResult::NotKept;
+        return outcome;
+    }
+    switch (outcome.kept.download) {
     case firmware::DownloadEnd::Confirmed:
-        return {FirmwareResult::Downloaded};
+        outcome.result = FirmwareResult::Downloaded;
+        break;
     case firmware::DownloadEnd::NotConfirmed:
-        return {FirmwareResult::NotConfirmed};
+        outcome.result = FirmwareResult::NotConfirmed;
+        break;
     case firmware::DownloadEnd::Failed:
         break;
     }
-    return {FirmwareResult::Failed};
+    return outcome;
 }
 
 } // namespace
 
 FirmwareOutcome runFirmwareWork(CTavoModel& model, const std::wstring& path, HWND window,
-                                DeviceOperationGuard& claim) {
-    const FirmwareOutcome outcome = download(model, path, window);
+                                DeviceOperationGuard& claim, bool keep,
+                                firmware::KeepingEnd* kept) {
+    const FirmwareOutcome outcome = download(model, path, window, keep);
+    if (kept)
+        *kept = outcome.kept;
     claim.release();
     if (window)
         platform::postMessage(window, platform::UM_DEVICE_DONE,
@@ -48,11 +71,13 @@ FirmwareOutcome runFirmwareWork(CTavoModel& model, const std::wstring& path, HWN
     return outcome;
 }
 
-std::uint64_t startFirmwareWorker(std::wstring path, HWND window, DeviceOperationGuard claim) {
-    return startDeviceThread(std::move(claim),
-                             [path = std::move(path), window](DeviceOperationGuard& held) {
-                                 runFirmwareWork(g_model, path, window, held);
-                             });
+std::uint64_t startFirmwareWorker(std::wstring path, HWND window, DeviceOperationGuard claim,
+                                  bool keep, std::shared_ptr<firmware::KeepingEnd> kept) {
+    return startDeviceThread(
+        std::move(claim),
+        [path = std::move(path), window, keep, kept = std::move(kept)](DeviceOperationGuard& held) {
+            runFirmwareWork(g_model, path, window, held, keep, kept.get());
+        });
 }
 
 } // namespace shell

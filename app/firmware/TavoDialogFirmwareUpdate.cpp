@@ -4,6 +4,7 @@
 #include "DeviceGuard.h"
 #include "ElementIds.h"
 #include "FirmwareFile.h"
+#include "FirmwareKeep.h"
 #include "FirmwareWorker.h"
 #include "ProgressTexts.h"
 #include "ProgressWorker.h"
@@ -37,6 +38,13 @@ const Bilingual kBadImage{
     L"키보드가 받지 않는 펌웨어 파일입니다. %1번째 줄: %2. 키보드에 아무것도 보내지 않았습니다.",
     L"The keyboard does not take this firmware file. Line %1: %2. Nothing was sent to the "
     L"keyboard."};
+
+// After the backup could not be taken (keepingText says why).
+const Bilingual kUpdateWithoutBackup{
+    L"설정을 보관하지 않고 펌웨어를 업데이트할까요? 업데이트로 키보드의 설정이 지워질 수 "
+    L"있습니다.",
+    L"Update the firmware without keeping the configuration? The update may wipe the keyboard's "
+    L"configuration."};
 
 SkinnedDialog::Style firmwareStyle() {
     SkinnedDialog::Style style;
@@ -175,6 +183,10 @@ void CTavoDialogFirmwareUpdate::startDownload() {
     // A download runs, or the last one could not open its file.
     if (m_idle == 0 || downloading())
         return;
+    startWorker(true);
+}
+
+void CTavoDialogFirmwareUpdate::startWorker(bool keep) {
     DeviceOperationGuard claim(g_model);
     if (!claim.owns()) {
         app_.prompts().message(deviceBusyText(g_model.language), Buttons::Ok, Icon::Warning);
@@ -182,7 +194,8 @@ void CTavoDialogFirmwareUpdate::startDownload() {
     }
     m_idle = 0;
     g_model.firmwarePath = filePath_;
-    worker_ = startFirmwareWorker(filePath_, hwnd(), std::move(claim));
+    kept_ = std::make_shared<firmware::KeepingEnd>();
+    worker_ = startFirmwareWorker(filePath_, hwnd(), std::move(claim), keep, kept_);
     m_percent = 1;
     update();
 }
@@ -207,42 +220,82 @@ void CTavoDialogFirmwareUpdate::OnDeviceDone(std::uintptr_t result, std::intptr_
     // Only the worker's own completion ends a download.
     if (!downloading())
         return;
-    // It has posted its last message and is only returning.
+    // It has posted its last message and is only returning; what it filled
+    // in is ours from here.
     joinDeviceWorker(*std::exchange(worker_, std::nullopt));
     confirming_ = false;
 
     const std::string& language = g_model.language;
-    std::wstring text;
     switch (static_cast<FirmwareResult>(result)) {
     case FirmwareResult::Downloaded:
-        m_idle = 1;
-        text = firmware::kDownloaded.in(language);
-        break;
     case FirmwareResult::Failed:
-        m_idle = 1;
-        text = firmware::kDownloadFailed.in(language);
-        break;
-    case FirmwareResult::CannotOpen:
-        text = firmware::kCannotOpen.in(language);
-        break;
     case FirmwareResult::NotConfirmed:
         m_idle = 1;
-        text = firmware::kNotConfirmed.in(language);
+        tellDownloadEnd(static_cast<FirmwareResult>(result));
+        break;
+    case FirmwareResult::NotKept:
+        m_idle = 1;
+        m_percent = 0;
+        update();
+        // A window being ended asks nothing more.
+        if (pendingEnd_)
+            app_.prompts().message(firmware::keepingText(*kept_, language), Buttons::Ok,
+                                   Icon::Warning);
+        else
+            offerUpdateWithoutBackup();
+        break;
+    case FirmwareResult::CannotOpen:
+        app_.prompts().message(firmware::kCannotOpen.in(language));
         break;
     case FirmwareResult::BadImage:
         m_idle = 1;
-        text = QString::fromStdWString(kBadImage.in(language))
-                   .arg(static_cast<qlonglong>(badLineOf(detail)))
-                   .arg(QString::fromStdWString(
-                       firmware::imageFaultText(faultOf(detail)).in(language)))
-                   .toStdWString();
+        app_.prompts().message(QString::fromStdWString(kBadImage.in(language))
+                                   .arg(static_cast<qlonglong>(badLineOf(detail)))
+                                   .arg(QString::fromStdWString(
+                                       firmware::imageFaultText(faultOf(detail)).in(language)))
+                                   .toStdWString());
         break;
     }
-    if (!text.empty())
-        app_.prompts().message(text);
     update();
     if (const auto end = std::exchange(pendingEnd_, std::nullopt))
         done(*end);
+}
+
+void CTavoDialogFirmwareUpdate::tellDownloadEnd(FirmwareResult result) {
+    const std::string& language = g_model.language;
+    const firmware::KeepingEnd& kept = *kept_;
+    std::wstring text;
+    Icon icon = Icon::None;
+    switch (result) {
+    case FirmwareResult::Downloaded:
+        text = firmware::kDownloaded.in(language);
+        // The firmware is in, but the keys or colours the user had are not
+        // known to be: that is no success.
+        if (kept.kept == firmware::Kept::RestoreFailed || kept.kept == firmware::Kept::CheckFailed)
+            icon = Icon::Error;
+        break;
+    case FirmwareResult::NotConfirmed:
+        text = firmware::kNotConfirmed.in(language);
+        break;
+    default:
+        text = firmware::kDownloadFailed.in(language);
+        break;
+    }
+    if (const std::wstring about = firmware::keepingText(kept, language); !about.empty())
+        text += L"\n\n" + about;
+    app_.prompts().message(text, Buttons::Ok, icon);
+}
+
+void CTavoDialogFirmwareUpdate::offerUpdateWithoutBackup() {
+    const std::string& language = g_model.language;
+    const std::wstring text =
+        firmware::keepingText(*kept_, language) + L"\n\n" + kUpdateWithoutBackup.in(language);
+    if (app_.prompts().message(text, Buttons::YesNo, Icon::Question) != IDYES)
+        return;
+    // Ended while the question was up: the keyboard may be gone.
+    if (!isVisible())
+        return;
+    startWorker(false);
 }
 
 void CTavoDialogFirmwareUpdate::done(int result) {

@@ -4,20 +4,29 @@
 // done only once the keyboard has restarted and answers. It runs on a worker
 // under the model's one-operation claim; while it runs the version read, the
 // file choice and closing the window do nothing, and a request from outside
-// to end the window is carried out once the download has reported.
+// to end the window is carried out once the download has reported. The
+// keyboard's configuration is kept as a backup through the download and
+// written back when the update wiped it; when it cannot be kept, nothing is
+// sent until the user agrees to update without it.
 #pragma once
 
 #include "SkinnedDialog.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 class QLineEdit;
 
+namespace firmware {
+struct KeepingEnd;
+}
+
 namespace shell {
 
 class CTavoApp;
+enum class FirmwareResult : std::uintptr_t;
 
 class CTavoDialogFirmwareUpdate : public SkinnedDialog {
     Q_OBJECT
@@ -83,6 +92,12 @@ class CTavoDialogFirmwareUpdate : public SkinnedDialog {
     void readVersion();
     void chooseFile();
     void startDownload();
+    // The worker for the chosen file, with or without the backup.
+    void startWorker(bool keep);
+    // The result message of a download that ended, and its icon.
+    void tellDownloadEnd(FirmwareResult result);
+    // The backup could not be taken: asks whether to update without it.
+    void offerUpdateWithoutBackup();
     // 89 and 93: idle, no progress, and the window ends.
     void endWindow(int result);
     // Message boxes about the file carry the model's name.
@@ -94,6 +109,8 @@ class CTavoDialogFirmwareUpdate : public SkinnedDialog {
     std::wstring fileName_;
     std::wstring filePath_;
     std::optional<std::uint64_t> worker_;
+    // Filled by the worker before it posts its end; read once it is joined.
+    std::shared_ptr<firmware::KeepingEnd> kept_;
     std::optional<int> pendingEnd_;
     bool initialised_ = false;
     bool confirming_ = false;

@@ -20,8 +20,8 @@ const Text kRestoreFailed{
     L"The update changed the keyboard's configuration and it could not be written back. The "
     L"backup: "};
 const Text kCheckFailed{L"업데이트 후 키보드의 설정을 읽어 확인하지 못했습니다. 백업: ",
-                       L"The keyboard's configuration could not be read to check it after the "
-                       L"update. The backup: "};
+                        L"The keyboard's configuration could not be read to check it after the "
+                        L"update. The backup: "};
 const Text kNotChecked{L"업데이트 전 키보드의 설정은 여기에 보관되어 있습니다: ",
                        L"The configuration the keyboard held before the update is kept in: "};
 const Text kNotTaken{
@@ -38,7 +38,8 @@ const Text kHowToWriteBack{
 std::wstring Quoted(const std::wstring& path) {
     bool plain = !path.empty();
     for (wchar_t c : path)
-        plain = plain && (std::iswalnum(c) || std::wstring(L"/._-+,:@%").find(c) != std::wstring::npos);
+        plain =
+            plain && (std::iswalnum(c) || std::wstring(L"/._-+,:@%").find(c) != std::wstring::npos);
     if (plain)
         return path;
     std::wstring quoted = L"'";

@@ -36,8 +36,8 @@ struct KeepingEnd {
 
 struct KeepingOptions {
     DownloadOptions download;
-    bool backup = true;                 // false: download only, as downloadAndConfirm
-    std::filesystem::path folder;       // where backups go; empty for backup::BackupFolder()
+    bool backup = true;                    // false: download only, as downloadAndConfirm
+    std::filesystem::path folder;          // where backups go; empty for backup::BackupFolder()
     std::function<void()> readingKeyboard; // called before the backup read
     std::function<void()> restoring;       // called before the backup is written back
 };
@@ -49,8 +49,9 @@ KeepingEnd downloadKeepingConfiguration(CTavoModel& model, char* image, int leng
                                         const KeepingOptions& options = {});
 
 // What the user is told about the backup after such a download, in the
-// language: nothing for Skipped and Unchanged; where the backup is and how to
-// write it back (in the program and with the command line) for the rest.
+// language: nothing for Skipped; for NotTaken why nothing was sent; where the
+// backup is for Unchanged and Restored; and where it is and how to write it
+// back (in the program and with the command line) for the rest.
 std::wstring keepingText(const KeepingEnd& end, const std::string& language);
 
 } // namespace firmware

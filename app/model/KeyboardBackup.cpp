@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -105,10 +106,19 @@ bool SaveBackup(const CTavoModel& tables, const CTavoModel::DeviceRead& read,
     taken.counters.reset();
     copy.applyDeviceRead(std::move(taken));
 
+    // Numbered after the highest of the second: a free lower number (one
+    // removed as old) would sort as the oldest and be removed at once.
     const std::string stem = Stem(tables);
-    std::filesystem::path path = folder / (stem + ".pro");
-    for (int n = 2; std::filesystem::exists(path, ec); ++n)
-        path = folder / (stem + "-" + std::to_string(n) + ".pro");
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == stem + ".pro")
+            highest = std::max(highest, 1);
+        else if (name.rfind(stem + "-", 0) == 0 && IsBackupName(name))
+            highest = std::max(highest, std::atoi(name.c_str() + stem.size() + 1));
+    }
+    const std::filesystem::path path =
+        folder / (highest == 0 ? stem + ".pro" : stem + "-" + std::to_string(highest + 1) + ".pro");
     if (!copy.SaveProfile(path.wstring())) {
         why = path.wstring() + L": " + copy.profileError;
         return false;

@@ -97,8 +97,8 @@ ConfigImage ImageOfRead(const CTavoModel& tables, const CTavoModel::DeviceRead& 
             if (s < read.slots.size()) {
                 const auto& slot = read.slots[s];
                 image.modes.push_back(tables.ModeName(slot.mode));
-                image.texts.push_back(tables.AssignmentText(
-                    slot.mode, slot.setsHWCode ? slot.hwCode : 0, slot.list));
+                image.texts.push_back(
+                    tables.AssignmentText(slot.mode, slot.setsHWCode ? slot.hwCode : 0, slot.list));
             } else {
                 image.modes.emplace_back();
                 image.texts.emplace_back();

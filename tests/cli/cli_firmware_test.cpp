@@ -54,9 +54,14 @@ TEST_P(CliFirmwareOfProduct, FirmwareFileNamesAreCheckedByTheAttachedModel) {
         const auto result = cli({"firmware", path}, socket);
         EXPECT_EQ(result.exitCode, k.exitCode) << k.name << ": " << result.err;
         if (k.exitCode == 0) {
-            EXPECT_EQ(result.out, "The Firmware is downloaded successfully.\n"
-                                  "Please keep the USB plug in until Update complete.\n"
-                                  "Keyboard will be restarted.\n");
+            EXPECT_EQ(result.out.rfind("The Firmware is downloaded successfully.\n"
+                                       "Please keep the USB plug in until Update complete.\n"
+                                       "Keyboard will be restarted.\n"
+                                       "The keyboard kept its configuration. The copy taken "
+                                       "before the update: ",
+                                       0),
+                      0u)
+                << result.out;
             EXPECT_NE(result.err.find("Downloading firmware 100%"), std::string::npos);
             // The keyboard restarts: wait until it is back before the next case.
             for (int i = 0; i < 100 && cli({"version"}, socket).exitCode != 0; ++i)

@@ -151,6 +151,12 @@ TEST_F(CliTest, WrittenProfileVerifiesAndAChangedSlotIsNamed) {
         const auto verify = cli({"verify", profile}, socket);
         EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
         EXPECT_EQ(verify.out, "The keyboard holds " + profile + ".\n");
+        const auto same = cli({"verify", profile, "--json"}, socket);
+        EXPECT_EQ(same.exitCode, 0) << same.err;
+        const auto document = nlohmann::json::parse(same.out, nullptr, false);
+        EXPECT_EQ(document.value("equal", false), true) << same.out;
+        EXPECT_EQ(document.value("coloursCompared", false), true) << same.out;
+        EXPECT_TRUE(document.at("differences").empty()) << same.out;
         ASSERT_EQ(sim.stop(), 0);
     }
     // The combo on key 3 (F2) of the top layer now sends A, C instead of A, B;
@@ -173,6 +179,29 @@ TEST_F(CliTest, WrittenProfileVerifiesAndAChangedSlotIsNamed) {
                           "key 43 A: colour profile 010203, keyboard 010209\n"
                           "2 differences between " +
                               profile + " and the keyboard.\n");
+
+    // The same differences for a program to read.
+    const auto json = cli({"verify", "--json", profile}, socket);
+    EXPECT_EQ(json.exitCode, 1);
+    const auto document = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << json.out;
+    EXPECT_EQ(document.at("profile"), profile);
+    EXPECT_EQ(document.at("equal"), false);
+    const auto& list = document.at("differences");
+    ASSERT_EQ(list.size(), 2u) << json.out;
+    EXPECT_EQ(list[0].at("kind"), "slot");
+    EXPECT_EQ(list[0].at("key"), 3);
+    EXPECT_EQ(list[0].at("name"), "key 3 F2");
+    EXPECT_EQ(list[0].at("layer"), "top");
+    EXPECT_EQ(list[0].at("profile").at("mode"), "Combo");
+    EXPECT_EQ(list[0].at("profile").at("text"), "A | B");
+    EXPECT_EQ(list[0].at("keyboard").at("text"), "A | C");
+    EXPECT_NE(list[0].at("profile").at("definition"), list[0].at("keyboard").at("definition"));
+    EXPECT_EQ(list[1], (nlohmann::json{{"kind", "colour"},
+                                       {"key", 43},
+                                       {"name", "key 43 A"},
+                                       {"profile", "010203"},
+                                       {"keyboard", "010209"}}));
 }
 
 TEST_F(CliTest, ReadGivesTheConfigurationReadAllGives) {

@@ -1,10 +1,9 @@
 // The command line's own pieces, in-process: keys and colours as typed, and
-// the form a definition reads back in.
+// the progress display.
 #include "TavoModel.h"
 #include "arguments.h"
 #include "progress.h"
 #include "terminal_text.h"
-#include "verify.h"
 
 #include <pty.h>
 #include <unistd.h>
@@ -82,63 +81,6 @@ TEST(CliTerminalText, ControlCharactersAreWrittenOut) {
     for (const auto& c : cases)
         EXPECT_EQ(cli::shown(c.in), c.out) << c.in;
     EXPECT_EQ(cli::shown(std::wstring(L"V1\x1b[2J\u4e2d")), "V1\\x1b[2J\xe4\xb8\xad");
-}
-
-TEST(CliVerify, DefinitionsReadBackAsTheyTravel) {
-    using V = std::vector<int>;
-    const struct {
-        V sent, travels;
-    } cases[] = {
-        {{}, {0, 0}},
-        {{0, 1, 43}, {0, 1, 43}},
-        {{0, 0}, {0, 0}},
-        // A macro without steps goes out as an empty slot.
-        {{2, 0, 1, 1, 0, 0}, {0, 0}},
-        // An emulation without codes is still sent as its block.
-        {{1, 30, 0}, {1, 30, 0}},
-        // With step delays an even list ends in a pause that is not sent.
-        {{2, 0, 1, 1, 0, 2, 43, 50, 60, 70}, {2, 0, 1, 1, 0, 2, 43, 50, 60}},
-        // Elements after the definition do not count.
-        {{0, 1, 43, 99, 98}, {0, 1, 43}},
-        // An array shorter than its header names no definition.
-        {{0, 3, 43}, {0, 0}},
-        {{7, 1, 2}, {0, 0}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(cli::travelledForm(c.sent), c.travels) << ::testing::PrintToString(c.sent);
-}
-
-std::unique_ptr<CTavoModel> NewModel() {
-    auto model = std::make_unique<CTavoModel>();
-    model->BuildKeyTables();
-    model->language = "en-US";
-    model->ResetKeySettings();
-    return model;
-}
-
-CItemList Macro(int cycles) {
-    CItemList list(9);
-    for (const wchar_t* item : {L"A Down", L"<20 ms>", L"A UP"})
-        list.SetItem(list.Count(), item);
-    list.Cycles = cycles;
-    return list;
-}
-
-TEST(CliVerify, SameTextsButOtherSettingsAreADifference) {
-    auto profile = NewModel();
-    auto keyboard = NewModel();
-    profile->keyMode[9][1] = keyboard->keyMode[9][1] = MODE_MACRO;
-    profile->keyList[9][1] = Macro(3);
-    keyboard->keyList[9][1] = Macro(5);
-    std::vector<std::vector<int>> held(208, {0, 0});
-    held[104 + 8] = {2, 0, 5, 1, 0, 2, 43, 20, 43};
-    EXPECT_EQ(cli::compareKeys(*profile, *keyboard, held),
-              std::vector<std::string>{
-                  "key 9 F8, Fn layer: profile Macro \"A,20,A\", keyboard Macro \"A,20,A\" "
-                  "(settings differ)"});
-    // The keyboard's own cycles: nothing left to tell.
-    held[104 + 8][2] = 3;
-    EXPECT_TRUE(cli::compareKeys(*profile, *keyboard, held).empty());
 }
 
 // What the display wrote, read back from the other end of a terminal whose

@@ -7,6 +7,8 @@
 #include "gui_support.h"
 
 #include "ElementIds.h"
+#include "FirmwareKeep.h"
+#include "KeyboardBackup.h"
 #include "ProgressWorker.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
@@ -24,13 +26,16 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +138,45 @@ struct Firmware : ::testing::Test {
         const std::size_t before = prompts.messages.size();
         click(dialog, kUpdateButton);
         return waitUntil([&] { return prompts.messages.size() > before && !dialog.downloading(); });
+    }
+
+    // The backup the last download took: the newest in the data folder.
+    static std::filesystem::path newestBackup() {
+        std::filesystem::path newest;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(backup::BackupFolder(), ec))
+            if (newest.empty() ||
+                e.last_write_time(ec) > std::filesystem::last_write_time(newest, ec))
+                newest = e.path();
+        return newest;
+    }
+
+    static std::size_t backupCount() {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(backup::BackupFolder(), ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            ++n;
+        return n;
+    }
+
+    // A download's message followed by what the window says of the backup it
+    // took (the keyboard kept its configuration, unless told otherwise).
+    static std::wstring withBackup(const std::wstring& text, const char* language = "en-US",
+                                   firmware::Kept kept = firmware::Kept::Unchanged) {
+        firmware::KeepingEnd end;
+        end.kept = kept;
+        end.backup = newestBackup();
+        return text + L"\n\n" + firmware::keepingText(end, language);
+    }
+
+    // Reports a backup read takes: faults counted from the download's first
+    // line start after it.
+    std::uint64_t backupReadReports() {
+        const std::uint64_t before = keyboard->reportsTaken();
+        CTavoModel::DeviceRead read;
+        EXPECT_TRUE(backup::ReadKeyboard(g_model, nullptr, read));
+        return keyboard->reportsTaken() - before;
     }
 
     std::wstring lastMessage() const {
@@ -257,7 +301,7 @@ TEST_F(Firmware, FileNamesAreCheckedByTheModelWhenChosenAndBeforeTheDownload) {
                 EXPECT_EQ(keyboard->reportsTaken(), reports);
             }
             ASSERT_EQ(prompts.messages.size(), 1u);
-            EXPECT_EQ(prompts.messages[0].text, c.onUpdate);
+            EXPECT_EQ(prompts.messages[0].text, c.downloads ? withBackup(c.onUpdate) : c.onUpdate);
             if (!c.downloads) {
                 EXPECT_EQ(prompts.messages[0].caption, caption);
             }
@@ -287,7 +331,7 @@ TEST_F(Firmware, ADownloadEndsWithItsMessageAndTheKeyboardRestarts) {
             auto dialog = shownDialog(app);
             choose(*dialog, file(c.name, hexImage(300)));
             ASSERT_TRUE(update(*dialog));
-            EXPECT_EQ(lastMessage(), c.text);
+            EXPECT_EQ(lastMessage(), withBackup(c.text, c.language));
             EXPECT_EQ(prompts.messages.back().caption, shell::programName());
             EXPECT_TRUE(taken(300));
             EXPECT_TRUE(keyboard->firmware().complete);
@@ -347,11 +391,13 @@ TEST_F(Firmware, TwoQuickClicksOnUpdateStartOneDownload) {
         ASSERT_TRUE(waitUntil([&] { return !dialog->downloading(); }));
         QTest::qWait(20); // a second result would have arrived by now
         EXPECT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
         EXPECT_TRUE(taken(200));
         QTest::qWait(20);
-        // The image once, and the version read that confirmed it.
-        EXPECT_EQ(keyboard->reportsTaken() - reports, 201u);
+        // The image once: a second would have restarted the keyboard again
+        // and sent 200 reports more than the backup's reads and the version read.
+        EXPECT_EQ(attached->departures(), 1);
+        EXPECT_LT(keyboard->reportsTaken() - reports, 400u);
     });
 }
 
@@ -360,10 +406,10 @@ TEST_F(Firmware, TheSameFileIsSentAgainWithoutChoosingItAnew) {
         auto dialog = shownDialog(app);
         choose(*dialog, file("731RV(XLED)WP_1.bin", hexImage(30)));
         ASSERT_TRUE(update(*dialog));
-        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
         waitForRestart(1);
         ASSERT_TRUE(update(*dialog));
-        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
         EXPECT_EQ(prompts.files.size(), 1u);
         EXPECT_EQ(prompts.messages.size(), 2u);
         EXPECT_TRUE(waitUntil([&] { return attached->departures() == 2; }));
@@ -394,7 +440,7 @@ TEST_F(Firmware, AFileGoneAfterItWasChosenCannotBeOpenedUntilChosenAgain) {
         choose(*dialog, path);
         EXPECT_EQ(dialog->m_idle, 1);
         ASSERT_TRUE(update(*dialog));
-        EXPECT_EQ(lastMessage(), kDownloadedZh);
+        EXPECT_EQ(lastMessage(), withBackup(kDownloadedZh, "zh-CN"));
     });
 }
 
@@ -466,7 +512,7 @@ TEST_F(Firmware, TheDownloadedMessageWaitsForTheKeyboardsReturn) {
             QTest::qWait(20);
         }
         ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
-        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
         EXPECT_FALSE(dialog->confirming());
         EXPECT_EQ(dialog->m_idle, 1);
         EXPECT_FALSE(g_model.DeviceOperationRunning());
@@ -498,7 +544,7 @@ TEST_F(Firmware, AKeyboardThatTookNothingIsNotConfirmedAndTheUpdateCanBeTriedAga
             choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(30)));
             keyboard->setFaults({.ignoreFirmware = true});
             ASSERT_TRUE(update(*dialog));
-            EXPECT_EQ(lastMessage(), c.text);
+            EXPECT_EQ(lastMessage(), withBackup(c.text, c.language, firmware::Kept::NotChecked));
             EXPECT_FALSE(keyboard->firmware().complete);
             EXPECT_EQ(attached->departures(), 0);
             EXPECT_EQ(dialog->m_idle, 1);
@@ -507,7 +553,8 @@ TEST_F(Firmware, AKeyboardThatTookNothingIsNotConfirmedAndTheUpdateCanBeTriedAga
             keyboard->setFaults({});
             ASSERT_TRUE(update(*dialog));
             EXPECT_EQ(lastMessage(),
-                      c.language == std::string("en-US") ? kDownloadedEn : kDownloadedZh);
+                      withBackup(c.language == std::string("en-US") ? kDownloadedEn : kDownloadedZh,
+                                 c.language));
             EXPECT_TRUE(keyboard->firmware().complete);
         });
     }
@@ -518,9 +565,11 @@ TEST_F(Firmware, AKeyboardLostDuringTheDownloadIsReportedAsFailed) {
     withApp(sim::Model::Vanta, [&](CTavoApp& app) {
         auto dialog = shownDialog(app);
         choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(100)));
-        keyboard->setFaults({.disconnectAfter = keyboard->reportsTaken() + 30});
+        const std::uint64_t read = backupReadReports();
+        keyboard->setFaults({.disconnectAfter = keyboard->reportsTaken() + read + 30});
         ASSERT_TRUE(update(*dialog));
-        EXPECT_EQ(lastMessage(), L"Firmware download failed.");
+        EXPECT_EQ(lastMessage(),
+                  withBackup(L"Firmware download failed.", "en-US", firmware::Kept::NotChecked));
         EXPECT_EQ(dialog->m_idle, 1);
         EXPECT_FALSE(keyboard->firmware().complete);
     });
@@ -535,18 +584,170 @@ TEST_F(Firmware, ADownloadCutShortByALeavingKeyboardRunsAgainFromTheSameWindow) 
         withApp(sim::Model::Vanta, [&](CTavoApp& app) {
             auto dialog = shownDialog(app);
             choose(*dialog, file("731RV(XRGB)WP_1.bin", hexImage(100)));
-            keyboard->setFaults({.leaveAfter = keyboard->reportsTaken() + at});
+            const std::uint64_t read = backupReadReports();
+            keyboard->setFaults({.leaveAfter = keyboard->reportsTaken() + read + at});
             ASSERT_TRUE(update(*dialog));
-            EXPECT_EQ(lastMessage(), L"Firmware download failed.");
+            EXPECT_EQ(lastMessage(), withBackup(L"Firmware download failed.", "en-US",
+                                                firmware::Kept::NotChecked));
             EXPECT_FALSE(keyboard->firmware().complete);
 
             waitForRestart(1);
             ASSERT_TRUE(update(*dialog));
-            EXPECT_EQ(lastMessage(), kDownloadedEn);
+            EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
             EXPECT_TRUE(keyboard->firmware().complete);
             EXPECT_EQ(prompts.files.size(), 1u);
         });
         prompts = {};
+    }
+}
+
+// --- The keyboard's configuration through the download ----------------------
+
+// A single key, a key with a delay and a macro on the Fn layer; colours on a
+// Vanta.
+void configureKeyboard(bool colours) {
+    const struct {
+        int layer, key;
+        std::vector<int> definition;
+    } slots[] = {{0, 5, {0, 1, 0x1E}},
+                 {0, 43, {1, 50, 2, 0x04, 0x06}},
+                 {1, 10, {2, 0, 1, 0, 10, 3, 0x04, 0x05, 0x06}}};
+    ASSERT_TRUE(g_model.device.prepare());
+    for (const auto& s : slots) {
+        std::vector<int> v = s.definition;
+        ASSERT_TRUE(g_model.device.setKeyConfiguration(s.layer, s.key, v.data(),
+                                                       static_cast<int>(v.size())));
+    }
+    ASSERT_TRUE(g_model.device.writeKeyConfigurationToDev(nullptr));
+    if (colours) {
+        int light[312] = {};
+        light[0] = 255;
+        light[3 * 49 + 1] = 20;
+        light[311] = 255;
+        ASSERT_TRUE(g_model.device.setKeyboardLightArea(light));
+    }
+    ASSERT_TRUE(g_model.confirmWritesTaken());
+}
+
+struct Held {
+    std::vector<std::vector<std::uint8_t>> slots;
+    std::array<std::uint8_t, sim::SimKeyboard::kLightBytes> light;
+    bool operator==(const Held&) const = default;
+};
+
+Held heldBy(const sim::SimKeyboard& keyboard) {
+    Held held;
+    for (int i = 0; i < sim::SimKeyboard::kSlots; ++i)
+        held.slots.push_back(keyboard.slot(i));
+    held.light = keyboard.light();
+    return held;
+}
+
+// What a wiping update leaves: a keyboard fresh from the factory.
+void wipe(sim::SimKeyboard& keyboard) {
+    sim::SimKeyboard blank(keyboard.model());
+    ASSERT_TRUE(blank.setVersion(keyboard.version()));
+    std::string error;
+    ASSERT_TRUE(keyboard.loadState(blank.saveState(), error)) << error;
+}
+
+TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
+    const struct {
+        sim::Model model;
+        const char* name;
+    } cases[] = {{sim::Model::Vanta, "731RV(XRGB)WP_4.bin"},
+                 {sim::Model::Corv, "731RV(XLED)WP_4.bin"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts = {};
+        withApp(c.model, [&](CTavoApp& app) {
+            configureKeyboard(c.model == sim::Model::Vanta);
+            const Held before = heldBy(*keyboard);
+            keyboard->setTiming({.restartMs = 500});
+            auto dialog = shownDialog(app);
+            choose(*dialog, file(c.name, hexImage(30)));
+            click(*dialog, kUpdateButton);
+            // Wiped while it restarts.
+            ASSERT_TRUE(waitUntil([&] { return dialog->confirming(); }));
+            wipe(*keyboard);
+            ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
+            EXPECT_FALSE(dialog->downloading());
+            const std::filesystem::path backup = newestBackup();
+            EXPECT_EQ(lastMessage(),
+                      std::wstring(kDownloadedEn) +
+                          L"\n\nThe update had wiped the keyboard's configuration: it was written "
+                          L"back from the backup and checked: " +
+                          backup.wstring());
+            EXPECT_NE(prompts.messages.back().icon, shell::Icon::Error);
+            EXPECT_EQ(heldBy(*keyboard), before);
+            EXPECT_EQ(attached->departures(), 1);
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+        });
+    }
+}
+
+// The keyboard cannot be read before the update: nothing is sent until the
+// user agrees to update without keeping its configuration.
+TEST_F(Firmware, AConfigurationThatCannotBeKeptIsSaidAndTheUpdateWaitsForTheUsersWord) {
+    const std::wstring question =
+        L"The keyboard's configuration could not be kept before the update, so nothing was "
+        L"sent to the keyboard: the keyboard could not be read\n\nUpdate the firmware without "
+        L"keeping the configuration? The update may wipe the keyboard's configuration.";
+    const std::wstring questionZh =
+        L"업데이트 전에 키보드의 설정을 보관하지 못해서 키보드에 아무것도 보내지 않았습니다: "
+        L"키보드를 읽지 못했습니다\n\n설정을 보관하지 않고 펌웨어를 업데이트할까요? 업데이트로 "
+        L"키보드의 설정이 지워질 수 있습니다.";
+    const struct {
+        sim::Model model;
+        const char* language;
+        int answer;
+    } cases[] = {
+        {sim::Model::Vanta, "en-US", shell::IDNO},
+        {sim::Model::Vanta, "en-US", shell::IDYES},
+        {sim::Model::Corv, "zh-CN", shell::IDNO},
+        {sim::Model::Corv, "en-US", shell::IDYES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.model) << " " << c.language
+                                          << (c.answer == shell::IDYES ? " yes" : " no"));
+        prompts = {};
+        withApp(c.model, [&](CTavoApp& app) {
+            g_model.language = c.language;
+            const bool english = c.language == std::string("en-US");
+            configureKeyboard(c.model == sim::Model::Vanta);
+            const Held before = heldBy(*keyboard);
+            auto dialog = shownDialog(app);
+            choose(*dialog, file(c.model == sim::Model::Vanta ? "731RV(XRGB)WP_5.bin"
+                                                              : "731RV(XLED)WP_5.bin",
+                                 hexImage(30)));
+            const std::size_t backups = backupCount();
+            // The first reply of the backup's read is damaged.
+            keyboard->setFaults({.garbageAtReply = keyboard->repliesSent() + 1});
+            prompts.messageAnswers.push_back(c.answer);
+            click(*dialog, kUpdateButton);
+            ASSERT_TRUE(waitUntil([&] { return !prompts.messages.empty(); }));
+            EXPECT_EQ(prompts.messages[0].text, english ? question : questionZh);
+            EXPECT_EQ(prompts.messages[0].buttons, shell::Buttons::YesNo);
+            EXPECT_EQ(prompts.messages[0].icon, shell::Icon::Question);
+            if (c.answer == shell::IDNO) {
+                QTest::qWait(50);
+                EXPECT_FALSE(dialog->downloading());
+                EXPECT_EQ(prompts.messages.size(), 1u);
+                EXPECT_EQ(keyboard->firmware().lines, 0u);
+                EXPECT_EQ(attached->departures(), 0);
+                EXPECT_EQ(dialog->m_idle, 1);
+            } else {
+                ASSERT_TRUE(waitUntil(
+                    [&] { return prompts.messages.size() == 2 && !dialog->downloading(); }));
+                // Downloaded without a backup: nothing is said of one.
+                EXPECT_EQ(lastMessage(), english ? kDownloadedEn : kDownloadedZh);
+                EXPECT_TRUE(keyboard->firmware().complete);
+                EXPECT_EQ(attached->departures(), 1);
+            }
+            EXPECT_EQ(backupCount(), backups);
+            EXPECT_EQ(heldBy(*keyboard), before);
+            EXPECT_FALSE(g_model.DeviceOperationRunning());
+        });
     }
 }
 
@@ -593,7 +794,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             ASSERT_TRUE(waitUntil([&] { return !dialog->downloading(); }));
             QTest::qWait(20);
             EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(lastMessage(), kDownloadedEn);
+            EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
             EXPECT_EQ(dialog->m_percent, 100);
             EXPECT_TRUE(taken(1500));
             EXPECT_FALSE(g_model.DeviceOperationRunning());
@@ -609,7 +810,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
             EXPECT_EQ(dialog->result(), QDialog::Rejected);
             EXPECT_EQ(prompts.messages.size(), 1u);
-            EXPECT_EQ(lastMessage(), kDownloadedEn);
+            EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
             EXPECT_FALSE(g_model.DeviceOperationRunning());
         },
         1000);
@@ -662,7 +863,7 @@ TEST_F(Firmware, AnotherOperationHoldingTheKeyboardRefusesTheVersionReadAndTheDo
         // Once it has ended, the download goes ahead.
         other.release();
         ASSERT_TRUE(update(*dialog));
-        EXPECT_EQ(lastMessage(), kDownloadedEn);
+        EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
     });
 }
 

@@ -390,6 +390,116 @@ TEST(SimFaults, EachFaultActsFromItsReport) {
     }
 }
 
+// The keyboard with one fault as the command line gives it.
+void setFault(SimKeyboard& keyboard, const std::string& text) {
+    sim::Faults faults;
+    std::string error;
+    ASSERT_TRUE(sim::parseFault(text, faults, error)) << error;
+    keyboard.setFaults(faults);
+}
+
+// A type 0 record of one code for every slot; the code tells writes apart.
+std::vector<Bytes> oneCodeEach(std::uint8_t code) {
+    std::vector<Bytes> records;
+    for (int s = 0; s < 208; ++s)
+        records.push_back(
+            block({0, 0xF0, std::uint8_t(s / 104 + 1), std::uint8_t(s % 104 + 1), 0, 1, code}));
+    return records;
+}
+
+TEST(SimFaults, DropRecordKeepsTheNthRecordsSlotAsItWasInEveryWrite) {
+    struct Case {
+        const char* what;
+        const char* fault;
+        std::vector<std::pair<int, int>> macros; // slot, steps
+        int keeps;                               // the slot left as it was, -1 none
+    };
+    const Case cases[] = {
+        {"first", "drop-record=1", {}, 0},
+        {"last", "drop-record=208", {}, 207},
+        // Seven blocks before the fifth record: each macro counts once.
+        {"after macros", "drop-record=5", {{1, 107}, {3, 54}}, 4},
+        // Its further block is taken with it, not stored as a record of its own.
+        {"a macro itself", "drop-record=3", {{2, 54}, {3, 107}}, 2},
+        {"beyond the write", "drop-record=209", {{0, 54}}, -1},
+    };
+    for (const auto& c : cases) {
+        SimKeyboard keyboard(Model::Vanta);
+        const auto before = oneCodeEach(0x04);
+        writeKeys(keyboard, before);
+        setFault(keyboard, c.fault);
+        for (const std::uint8_t code : {0x05, 0x06}) {
+            auto records = oneCodeEach(code);
+            for (const auto& [s, steps] : c.macros)
+                records[std::size_t(s)] = macro(s / 104 + 1, s % 104 + 1, steps);
+            writeKeys(keyboard, records);
+            for (int s = 0; s < 208; ++s)
+                ASSERT_EQ(keyboard.slot(s), (s == c.keeps ? before : records)[std::size_t(s)])
+                    << c.what << ", write of code " << int(code) << ", slot " << s;
+        }
+    }
+    // A slot never written stays empty, and the read leaves it out.
+    SimKeyboard keyboard(Model::Corv);
+    setFault(keyboard, "drop-record=2");
+    writeKeys(keyboard, allEmpty());
+    EXPECT_TRUE(keyboard.slot(1).empty());
+    EXPECT_EQ(send(keyboard, {command(CMD_KEYS_READ)}).size(), 207u + 1);
+}
+
+TEST(SimFaults, FlipSlotChangesThatSlotsFirstCodeInEveryReadAndNothingStored) {
+    struct Case {
+        const char* what;
+        int slot;
+        Bytes written; // empty: never written
+        Bytes readsAs;
+    };
+    const Bytes longMacro = macro(2, 104, 107);
+    Bytes longMacroFlipped = longMacro;
+    longMacroFlipped[11] = 0x04;
+    const Case cases[] = {
+        {"type 0", 4, block({0, 0xF0, 1, 5, 0, 2, 0x41, 0x42}),
+         block({0, 0xF0, 1, 5, 0, 2, 0x04, 0x42})},
+        {"type 0 starting with code 4", 5, block({0, 0xF0, 1, 6, 0, 2, 0x04, 0x04}),
+         block({0, 0xF0, 1, 6, 0, 2, 0x05, 0x04})},
+        {"type 1", 104, block({0, 0xF0, 2, 1, 1, 0x01, 0x2C, 1, 0x50}),
+         block({0, 0xF0, 2, 1, 1, 0x01, 0x2C, 1, 0x04})},
+        {"type 1 without codes", 150, block({0, 0xF0, 2, 47, 1, 0x00, 0x10, 0}),
+         block({0, 0xF0, 2, 47, 1, 0x00, 0x10, 1, 0x04})},
+        {"macro of three blocks", 207, longMacro, longMacroFlipped},
+        {"empty", 0, emptySlot(0), block({0, 0xF0, 1, 1, 0, 1, 0x04})},
+        {"never written", 99, {}, block({0, 0xF0, 1, 100, 0, 1, 0x04})},
+    };
+    for (const auto& c : cases) {
+        SimKeyboard keyboard(Model::Vanta);
+        auto written = allEmpty();
+        written[std::size_t(c.slot)] = c.written;
+        if (c.written.empty())
+            written.erase(written.begin() + c.slot);
+        writeKeys(keyboard, written);
+        const std::string state = keyboard.saveState();
+        setFault(keyboard, "flip-slot=" + std::to_string(c.slot + 1));
+
+        auto reads = allEmpty();
+        reads[std::size_t(c.slot)] = c.readsAs;
+        Bytes expected;
+        for (const auto& record : reads)
+            expected.insert(expected.end(), record.begin(), record.end());
+        for (int read = 1; read <= 2; ++read) {
+            const auto replies = send(keyboard, {command(CMD_KEYS_READ)});
+            ASSERT_FALSE(replies.empty());
+            EXPECT_EQ(replies.back()[1], CMD_KEYS_END) << c.what;
+            Bytes got;
+            for (std::size_t i = 0; i + 1 < replies.size(); ++i) {
+                const Bytes r = replyBytes(replies[i]);
+                got.insert(got.end(), r.begin(), r.end());
+            }
+            EXPECT_EQ(got, expected) << c.what << ", read " << read;
+        }
+        EXPECT_EQ(keyboard.slot(c.slot), c.written) << c.what;
+        EXPECT_EQ(keyboard.saveState(), state) << c.what;
+    }
+}
+
 TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
     const std::pair<const char*, bool> faults[] = {
         {"busy", true},
@@ -407,12 +517,30 @@ TEST(SimOptions, FaultsAndCountersAreParsedOrRefused) {
         {"garbage-every=x", false},
         {"disconnect-after=-1", false},
         {"loud", false},
+        {"drop-record=1", true},
+        {"drop-record=210", true},
+        {"drop-record=0", false},
+        {"drop-record=", false},
+        {"drop-record", false},
+        {"flip-slot=1", true},
+        {"flip-slot=208", true},
+        {"flip-slot=0", false},
+        {"flip-slot=209", false},
+        {"flip-slot=-1", false},
+        {"flip-slot=3x", false},
     };
     for (const auto& [text, ok] : faults) {
         sim::Faults parsed;
         std::string error;
         EXPECT_EQ(sim::parseFault(text, parsed, error), ok) << text;
         EXPECT_EQ(error.empty(), ok) << text;
+    }
+    {
+        sim::Faults parsed;
+        std::string error;
+        EXPECT_FALSE(sim::parseFault("flip-slot=209", parsed, error));
+        EXPECT_NE(error.find("1 to 208"), std::string::npos) << error;
+        EXPECT_EQ(parsed.flipSlot, 0u) << "a refused fault changes nothing";
     }
     const std::pair<const char*, bool> settings[] = {
         {"1=0", true},           {"104=4294967295", true},

@@ -42,6 +42,7 @@ std::filesystem::path memoryBackedFolder() {
 void useOwnConfigFolder() {
     static TempDir* folder = new TempDir;
     ::setenv("VANTACORV_CONFIG_DIR", folder->path().c_str(), 1);
+    ::setenv("VANTACORV_DATA_DIR", (folder->path() + "/data").c_str(), 1);
     std::atexit([] { delete folder; });
 }
 

@@ -32,9 +32,10 @@ class TempDir {
 // else the system's temporary folder.
 std::filesystem::path memoryBackedFolder();
 
-// Points the program's remembered settings (VANTACORV_CONFIG_DIR) at a folder
-// of this test process, removed when it ends, so that no test reads or
-// writes the user's; the programs it starts inherit it.
+// Points the program's remembered settings (VANTACORV_CONFIG_DIR) and its
+// data folder (VANTACORV_DATA_DIR, the keyboard backups) at a folder of this
+// test process, removed when it ends, so that no test reads or writes the
+// user's; the programs it starts inherit it.
 void useOwnConfigFolder();
 
 } // namespace testing_support

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <regex>
 
 namespace umockdev_test {
 namespace {
@@ -35,11 +36,12 @@ std::array<std::uint32_t, sim::SimKeyboard::kKeys> someCounters() {
     return counters;
 }
 
-// Output about the bus's file, written as about the socket's.
+// Output about the bus's file, written as about the socket's; the firmware
+// backups of the two runs are named after their own moments.
 std::string sameNames(std::string text) {
     for (std::size_t at; (at = text.find("bus.pro")) != std::string::npos;)
         text.replace(at, 7, "socket.pro");
-    return text;
+    return std::regex_replace(text, std::regex("/backups/[^/\n]*\\.pro"), "/backups/*.pro");
 }
 
 TEST_P(NodeIo, EveryOperationGivesWhatTheSimulatorSocketGives) {
@@ -97,7 +99,7 @@ TEST_P(NodeIo, EveryOperationGivesWhatTheSimulatorSocketGives) {
         const std::string what = step.args.front();
         EXPECT_EQ(fromBus.exitCode, 0) << what << ": " << fromBus.err;
         EXPECT_EQ(fromBus.exitCode, fromSocket.exitCode) << what << ": " << fromSocket.err;
-        EXPECT_EQ(sameNames(fromBus.out), fromSocket.out) << what;
+        EXPECT_EQ(sameNames(fromBus.out), sameNames(fromSocket.out)) << what;
         if (what == "read") {
             EXPECT_EQ(readFile(dir.file("bus.pro")), readFile(dir.file("socket.pro")));
         }
