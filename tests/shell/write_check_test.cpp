@@ -183,6 +183,54 @@ TEST_P(WriteCheckOfProduct, AWriteReadBackOtherwiseFailsNamingAndMarkingItsKeys)
     });
 }
 
+// The keyboard's own faults: a slot record of the write it does not store,
+// a slot that reads back with its first code changed. Each fails the write
+// naming that slot alone, marks that key on that layer alone, and a write
+// once the keyboard is sound clears it.
+TEST_P(WriteCheckOfProduct, AKeyboardThatLosesOrChangesASlotFailsTheWriteOnThatSlot) {
+    const struct {
+        const char* what;
+        sim::Faults faults;
+        int key;
+        int layer;
+        const wchar_t* place;
+    } cases[] = {
+        {"record 30 dropped", {.dropRecord = 30}, kW, 0, L"key 30 W, top layer: written "},
+        {"slot 105 changed", {.flipSlot = 105}, 1, 1, L"key 1 Esc, Fn layer: written "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        run.model = sim::modelOf(GetParam());
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            shell::setProgressSleep([](int) {});
+            assign(kW, 0, MODE_SINGLE, 58);
+            assign(1, 1, MODE_FUNCTION, 156);
+            run.keyboard->setFaults(c.faults);
+            clickCommand(main, kWriteKeysButton);
+            ASSERT_EQ(run.prompts.messages.size(), 1u);
+            const std::wstring text = run.prompts.messages[0].text;
+            EXPECT_EQ(text.rfind(kKeysDiffer + L"\n" + c.place, 0), 0u)
+                << platform::wideToUtf8(text);
+            EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 1) << "that slot alone";
+            EXPECT_EQ(g_model.keysNotWritten, 1);
+            if (c.layer == 1)
+                clickCommand(main, kLayerSwitch);
+            EXPECT_EQ(heldMarks(main), std::vector<int>{c.key});
+            clickCommand(main, kLayerSwitch);
+            EXPECT_EQ(heldMarks(main), std::vector<int>{});
+
+            run.keyboard->setFaults({});
+            clickCommand(main, kWriteKeysButton);
+            EXPECT_EQ(lastText(run), L"OK!!");
+            clickCommand(main, kLayerSwitch);
+            EXPECT_EQ(heldMarks(main), std::vector<int>{});
+            shell::setProgressSleep(nullptr);
+        });
+    }
+}
+
 // A read-back that fails leaves nobody knowing what the keyboard holds: a
 // failure, the keys still to be written, and no key marked as differing.
 TEST(WriteCheck, AReadBackThatFailsIsAFailure) {
@@ -269,8 +317,8 @@ TEST_P(WriteCheckOfProduct, CompareWithKeyboardNamesWhatDiffersAndChangesNothing
         EXPECT_EQ(g_model.keyMode, modes);
         EXPECT_EQ(g_model.keyColour, colours);
         EXPECT_TRUE(g_model.slotNotOnKeyboard(kW, 0)) << "still to be written";
-        const std::vector<int> marked = product.backlight ? std::vector<int>{9, kW}
-                                                          : std::vector<int>{kW};
+        const std::vector<int> marked =
+            product.backlight ? std::vector<int>{9, kW} : std::vector<int>{kW};
         EXPECT_EQ(heldMarks(main), marked);
 
         // A read that fails says so and leaves the marks as they were.
