@@ -92,6 +92,13 @@ constexpr Words kSlotNotWritten{L"아직 키보드에 기록되지 않았습니�
 constexpr Words kColourNotWritten{L"색상이 아직 키보드에 기록되지 않았습니다 (LED설정)",
                                   L"Its colour is not on the keyboard yet (LightSet)"};
 
+constexpr Words kSlotHeldOtherwise{
+    L"키보드에는 이 키에 다른 설정이 들어 있습니다 (확인 결과)",
+    L"The keyboard holds something else for this key (found on checking)"};
+constexpr Words kColourHeldOtherwise{
+    L"키보드에는 이 키에 다른 색상이 들어 있습니다 (확인 결과)",
+    L"The keyboard holds another colour for this key (found on checking)"};
+
 bool InTables(int key, int layer) {
     return key >= 1 && key < CTavoModel::kKeyRows && layer >= 0 && layer < CTavoModel::kLayers;
 }
@@ -180,6 +187,10 @@ std::wstring KeycapTip(const CTavoModel& model, int key, int layer) {
         lines += L'\n' + std::wstring(In(kSlotNotWritten, language));
     if (model.traits().backlight && model.colourNotOnKeyboard(key))
         lines += L'\n' + std::wstring(In(kColourNotWritten, language));
+    if (model.slotHeldOtherwise(key, layer))
+        lines += L'\n' + std::wstring(In(kSlotHeldOtherwise, language));
+    if (model.traits().backlight && model.colourHeldOtherwise(key))
+        lines += L'\n' + std::wstring(In(kColourHeldOtherwise, language));
     if (lines.empty())
         return lines;
     return KeyOnLayerName(key, layer, language) + lines;

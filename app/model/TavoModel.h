@@ -255,6 +255,13 @@ class CTavoModel {
     // from what the keyboard holds.
     bool slotNotOnKeyboard(int key, int layer) const;
     bool colourNotOnKeyboard(int key) const;
+    // Where the keyboard was last found holding something other than what it
+    // was meant to: by a write's read-back or a comparison. What found
+    // compared replaces the marks of that kind (keys, colours); a write or
+    // read that leaves the keyboard holding the configuration clears them.
+    void keyboardHeldOtherwise(const KeyboardDifferences& found);
+    bool slotHeldOtherwise(int key, int layer) const;
+    bool colourHeldOtherwise(int key) const;
     // Whether anything differs from the profile last opened or saved.
     bool differsFromProfile() const;
 
@@ -300,6 +307,8 @@ class CTavoModel {
     // The same in the form a read-back is compared with.
     ConfigImage sentKeysImage_;
     ConfigImage sentColoursImage_;
+    std::array<std::array<bool, kLayers>, kKeyRows> slotsHeldOtherwise_{};
+    std::array<bool, kKeyRows> coloursHeldOtherwise_{};
     std::atomic<bool> deviceOperationRunning_{false};
 };
 

@@ -34,6 +34,12 @@ struct Look {
     qreal markRadius = 3;
     QColor mark{0xff, 0xb0, 0x3b};
     QColor markRim{0x14, 0x14, 0x14};
+    // The keyboard holds something else: a square the same distance in from
+    // the top left corner, its cross in the face's ink.
+    qreal heldHalf = 4.5;
+    QColor held{0xe5, 0x20, 0x20};
+    QColor heldCross{0xff, 0xff, 0xff};
+    qreal heldCrossHalf = 2.5;
     qreal edgeWidth = 2; // along the rectangle's border, outside the cap
     qreal edgeRadius = 6;
     // A colour the keyboard does not hold yet: the edge in dashes (of this
@@ -66,6 +72,20 @@ QRect KeycapOverlay::labelArea(const QRect& key) {
 
 QPoint KeycapOverlay::slotMarkAt(const QRect& key) {
     return QPoint(key.left() + key.width() - 1 - look().markInset, key.top() + look().markInset);
+}
+
+namespace {
+
+QPointF heldCentre(const QRect& key) {
+    return QPointF(key.left() + look().markInset + 0.5, key.top() + look().markInset + 0.5);
+}
+
+} // namespace
+
+QPoint KeycapOverlay::heldMarkAt(const QRect& key) {
+    // Halfway between the cross's arms at the square's top.
+    const QPointF c = heldCentre(key);
+    return QPoint(static_cast<int>(c.x()), static_cast<int>(c.y() - 3));
 }
 
 QPoint KeycapOverlay::edgeAt(const QRect& key) {
@@ -108,11 +128,14 @@ bool KeycapOverlay::update(Keycap& cap, const CTavoModel& model, int key, int la
     const QRgb colour = backlight ? keyColour(model, key) : qRgb(0, 0, 0);
     const bool slotMark = model.slotNotOnKeyboard(key, layer);
     const bool colourMark = backlight && model.colourNotOnKeyboard(key);
+    const bool heldMark =
+        model.slotHeldOtherwise(key, layer) || (backlight && model.colourHeldOtherwise(key));
     if (cap.colour != colour || cap.slotMark != slotMark || cap.colourMark != colourMark ||
-        cap.labelShown != labelsShown || cap.rect != rect) {
+        cap.heldMark != heldMark || cap.labelShown != labelsShown || cap.rect != rect) {
         cap.colour = colour;
         cap.slotMark = slotMark;
         cap.colourMark = colourMark;
+        cap.heldMark = heldMark;
         cap.labelShown = labelsShown;
         cap.rect = rect;
         changed = true;
@@ -141,7 +164,7 @@ void KeycapOverlay::drawKeycap(QPainter& p, Keycap& cap) {
                           l.edgeRadius);
     }
     cap.elided.clear();
-    cap.inked = edge || cap.colourMark || cap.slotMark;
+    cap.inked = edge || cap.colourMark || cap.slotMark || cap.heldMark;
     if (cap.labelShown && !cap.label.isEmpty()) {
         cap.inked = true;
         const QFont& font = fonts_.at(l.labelFont);
@@ -164,6 +187,16 @@ void KeycapOverlay::drawKeycap(QPainter& p, Keycap& cap) {
         p.setPen(QPen(l.markRim, 1));
         p.setBrush(l.mark);
         p.drawEllipse(QPointF(slotMarkAt(key)) + QPointF(0.5, 0.5), l.markRadius, l.markRadius);
+    }
+    if (cap.heldMark) {
+        const QPointF c = heldCentre(key);
+        p.setPen(QPen(l.markRim, 1));
+        p.setBrush(l.held);
+        p.drawRect(QRectF(c.x() - l.heldHalf, c.y() - l.heldHalf, 2 * l.heldHalf, 2 * l.heldHalf));
+        const qreal a = l.heldCrossHalf;
+        p.setPen(QPen(l.heldCross, 1.5));
+        p.drawLine(c + QPointF(-a, -a), c + QPointF(a, a));
+        p.drawLine(c + QPointF(-a, a), c + QPointF(a, -a));
     }
     p.restore();
 }

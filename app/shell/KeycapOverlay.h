@@ -1,6 +1,9 @@
 // What the main window draws over its keycaps for the layer shown: the short
 // label of each key's assignment at the foot of its cap, a dot in the top
-// right corner of a key whose slot the keyboard does not hold yet, and on a
+// right corner of a key whose slot the keyboard does not hold yet, a red
+// square with a white cross in the top left corner of a key the keyboard was
+// found holding something else for (its slot on the layer shown, or its
+// colour), and on a
 // keyboard with a backlight the key's colour as an edge around its cap, in
 // dashes while the keyboard does not hold that colour.
 //
@@ -44,6 +47,8 @@ class KeycapOverlay {
     // Where on a key's rectangle each part goes.
     static QRect labelArea(const QRect& key);
     static QPoint slotMarkAt(const QRect& key);
+    // A point of the held-otherwise square off its cross, in its red.
+    static QPoint heldMarkAt(const QRect& key);
     // A point on the colour edge, halfway down the key's left side.
     static QPoint edgeAt(const QRect& key);
 
@@ -60,6 +65,7 @@ class KeycapOverlay {
         QRgb colour = 0;
         bool slotMark = false;
         bool colourMark = false;
+        bool heldMark = false;
         QRect rect;
         bool inked = false; // anything of it is on the sheet
     };

@@ -1,6 +1,7 @@
 #include "ProgressTexts.h"
 
 #include "Bilingual.h"
+#include "KeyboardComparison.h"
 
 #include <array>
 
@@ -16,7 +17,7 @@ struct Failure {
     Bilingual text;
 };
 
-const std::array<Failure, 9> kFailures{{
+const std::array<Failure, 13> kFailures{{
     {DeviceStep::WriteKeys,
      {L"키 설정을 키보드에 기록하지 못했습니다. 키보드 연결을 확인하고 다시 시도하세요.",
       L"Writing the key settings to the keyboard failed. Check the keyboard's connection and "
@@ -54,7 +55,29 @@ const std::array<Failure, 9> kFailures{{
       L"바뀌지 않았습니다. 다시 시도하세요.",
       L"Reading the key press counters from the keyboard failed: the keyboard's reply was "
       L"damaged. Nothing was changed; try again."}},
+    {DeviceStep::WriteKeysDiffers,
+     {L"키 설정 기록에 실패했습니다. 다시 읽어 보니 키보드에 기록한 것과 다른 설정이 들어 "
+      L"있습니다. 키보드 그림에 빨간 표시가 된 키입니다. 다시 기록하세요:",
+      L"Writing the key settings failed: read back, the keyboard holds something other than "
+      L"was written for these keys, marked red on the keyboard picture. Write them again:"}},
+    {DeviceStep::WriteLightDiffers,
+     {L"백라이트 색상 기록에 실패했습니다. 다시 읽어 보니 키보드에 기록한 것과 다른 색상이 "
+      L"들어 있습니다. 키보드 그림에 빨간 표시가 된 키입니다. 다시 기록하세요:",
+      L"Writing the backlight colours failed: read back, the keyboard holds other colours than "
+      L"were written for these keys, marked red on the keyboard picture. Write them again:"}},
+    {DeviceStep::WriteKeysUnchecked,
+     {L"키 설정을 보냈지만 확인을 위해 다시 읽지 못했습니다. 키보드에 무엇이 들어 있는지 알 수 "
+      L"없습니다. 키보드 연결을 확인하고 다시 기록하세요.",
+      L"The key settings were sent, but reading them back to check them failed: what the "
+      L"keyboard holds is not known. Check the keyboard's connection and write them again."}},
+    {DeviceStep::WriteLightUnchecked,
+     {L"백라이트 색상을 보냈지만 확인을 위해 다시 읽지 못했습니다. 키보드에 무엇이 들어 있는지 "
+      L"알 수 없습니다. 키보드 연결을 확인하고 다시 기록하세요.",
+      L"The backlight colours were sent, but reading them back to check them failed: what the "
+      L"keyboard holds is not known. Check the keyboard's connection and write them again."}},
 }};
+
+const Bilingual kWritten{L"기록한 값", L"written"};
 
 const Bilingual kKeyWriteRanOn{
     L"취소한 키 설정 기록이 끝까지 진행되었습니다. 키보드에 새 키 설정이 모두 기록되었습니다.",
@@ -82,6 +105,19 @@ std::wstring deviceFailedText(DeviceStep step, const std::string& language) {
             return f.text.in(language);
     // A completion that names no step of ours.
     return deviceFailedText(DeviceStep::Unknown, language);
+}
+
+std::wstring writtenSide(const std::string& language) {
+    return kWritten.in(language);
+}
+
+std::wstring deviceFailedText(DeviceStep step, const std::string& language,
+                              const KeyboardDifferences& found) {
+    std::wstring text = deviceFailedText(step, language);
+    if ((step == DeviceStep::WriteKeysDiffers || step == DeviceStep::WriteLightDiffers) &&
+        !found.none())
+        text += L"\n" + DifferenceText(found, language, writtenSide(language), kDifferenceLines);
+    return text;
 }
 
 } // namespace shell

@@ -1,6 +1,7 @@
 // The messages of the device operation runner, in both languages.
 #pragma once
 
+#include "KeyboardDifferences.h"
 #include "ProgressWorker.h"
 
 #include <string>
@@ -12,6 +13,13 @@ std::wstring deviceBusyText(const std::string& language);
 // What failed; empty for DeviceStep::None, the unknown operation's text for
 // a value that names no step.
 std::wstring deviceFailedText(DeviceStep step, const std::string& language);
+// The same, a write read back holding something else followed by what
+// differs (at most kDifferenceLines lines of found).
+std::wstring deviceFailedText(DeviceStep step, const std::string& language,
+                              const KeyboardDifferences& found);
+constexpr std::size_t kDifferenceLines = 20;
+// The side of a difference that the write sent ("written").
+std::wstring writtenSide(const std::string& language);
 // A write whose window the user closed has run to its end and succeeded.
 std::wstring cancelledWriteDoneText(DeviceOp op, const std::string& language);
 

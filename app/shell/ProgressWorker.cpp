@@ -32,8 +32,8 @@ void post(HWND window, unsigned message, std::uintptr_t wParam, std::intptr_t lP
         platform::postMessage(window, message, wParam, lParam);
 }
 
-void postDone(HWND window, DeviceStep step, DeviceOp op) {
-    post(window, platform::UM_DEVICE_DONE, static_cast<std::uintptr_t>(step), op);
+void postDone(HWND window, DeviceStep step, DeviceOp op, std::intptr_t tag = 0) {
+    post(window, platform::UM_DEVICE_DONE, static_cast<std::uintptr_t>(step), op + tag);
 }
 
 // Modes 4 to 6: one step, the worker's own progress, a pause when someone
@@ -54,15 +54,37 @@ DeviceStep readFailed(const CTavoModel& model, DeviceStep step, DeviceStep damag
                                                                                     : step;
 }
 
-DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window, CTavoModel::DeviceRead& read) {
+// A write read back: the bar stays where the write left it, as the read
+// only checks what was sent.
+DeviceStep verified(bool read, const KeyboardDifferences& found, DeviceStep unchecked,
+                    DeviceStep differs) {
+    if (!read)
+        return unchecked;
+    return found.none() ? DeviceStep::None : differs;
+}
+
+DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window, DeviceDelivery& out) {
+    CTavoModel::DeviceRead& read = out.read;
     // A handle that died with an unplug or a restart is replaced before
     // anything is sent; without a keyboard the first transfer fails.
     model.device.reopenIfStale();
     switch (op) {
-    case OP_WRITE_KEYS:
+    case OP_WRITE_KEYS: {
         if (!model.writeKeysToDevice(window) || !model.confirmWritesTaken())
             return DeviceStep::WriteKeys;
         pause(kAfterKeyWriteMs);
+        const bool checked = model.checkKeysWritten(nullptr, out.differences);
+        return verified(checked, out.differences, DeviceStep::WriteKeysUnchecked,
+                        DeviceStep::WriteKeysDiffers);
+    }
+    case OP_COMPARE:
+        if (!model.fetchKeysFromDevice(window, out.held))
+            return readFailed(model, DeviceStep::ReadKeys, DeviceStep::ReadKeysDamaged);
+        if (!model.traits().backlight)
+            return DeviceStep::None;
+        pause(kBetweenReadsMs);
+        if (!model.fetchLightFromDevice(out.held))
+            return readFailed(model, DeviceStep::ReadLight, DeviceStep::ReadLightDamaged);
         return DeviceStep::None;
     case OP_READ_ALL:
         // A colour read after a failed key read would only wait out its
@@ -73,9 +95,16 @@ DeviceStep steps(CTavoModel& model, DeviceOp op, HWND window, CTavoModel::Device
         if (!model.fetchLightFromDevice(read))
             return readFailed(model, DeviceStep::ReadLight, DeviceStep::ReadLightDamaged);
         return DeviceStep::None;
-    case OP_WRITE_LIGHT:
-        return singleStep(window, model.writeLightToDevice() && model.confirmWritesTaken(),
-                          DeviceStep::WriteLight);
+    case OP_WRITE_LIGHT: {
+        const DeviceStep written =
+            singleStep(window, model.writeLightToDevice() && model.confirmWritesTaken(),
+                       DeviceStep::WriteLight);
+        if (written != DeviceStep::None)
+            return written;
+        const bool checked = model.checkColoursWritten(out.differences);
+        return verified(checked, out.differences, DeviceStep::WriteLightUnchecked,
+                        DeviceStep::WriteLightDiffers);
+    }
     case OP_READ_COUNTERS:
         if (!model.fetchPressCounters(read))
             return readFailed(model, DeviceStep::ReadCounters, DeviceStep::ReadCountersDamaged);
@@ -176,17 +205,19 @@ Workers& workers() {
 
 // runDeviceWork up to its completion.
 DeviceStep workUntilDone(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
-                         CTavoModel::DeviceRead* delivered) {
-    CTavoModel::DeviceRead read;
-    const DeviceStep result = steps(model, op, window, read);
+                         DeviceDelivery* delivered) {
+    DeviceDelivery out;
+    const DeviceStep result = steps(model, op, window, out);
     // Only a read that succeeded whole is kept, and only in one step: by the
     // window that waits for it, or here when nobody does.
-    if (result == DeviceStep::None) {
-        if (delivered)
-            *delivered = std::move(read);
-        else
-            model.applyDeviceRead(std::move(read));
+    if (result != DeviceStep::None) {
+        out.read = {};
+        out.held = {};
     }
+    if (delivered)
+        *delivered = std::move(out);
+    else if (result == DeviceStep::None)
+        model.applyDeviceRead(std::move(out.read));
     claim.release();
     return result;
 }
@@ -202,25 +233,26 @@ void CompletionRoute::complete(DeviceStep step, DeviceOp op) {
     completed_ = true;
     step_ = step;
     op_ = op;
-    postDone(window_, step, op);
+    postDone(window_, step, op, tag_);
 }
 
-void CompletionRoute::redirect(HWND window) {
+void CompletionRoute::redirect(HWND window, std::intptr_t tag) {
     std::lock_guard lock(mutex_);
     window_ = window;
+    tag_ = tag;
     if (completed_)
-        postDone(window_, step_, op_);
+        postDone(window_, step_, op_, tag_);
 }
 
 DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
-                         CTavoModel::DeviceRead* delivered) {
+                         DeviceDelivery* delivered) {
     const DeviceStep result = workUntilDone(model, op, window, claim, delivered);
     postDone(window, result, op);
     return result;
 }
 
 std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim,
-                                std::shared_ptr<CTavoModel::DeviceRead> delivered,
+                                std::shared_ptr<DeviceDelivery> delivered,
                                 std::shared_ptr<CompletionRoute> route) {
     return startDeviceThread(
         std::move(claim), [op, window, delivered = std::move(delivered),

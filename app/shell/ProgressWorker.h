@@ -30,6 +30,14 @@ enum class DeviceStep : std::uintptr_t {
     ReadKeysDamaged,
     ReadLightDamaged,
     ReadCountersDamaged,
+    // The write went through but its read-back found the keyboard holding
+    // something else (DeviceDelivery::differences says what).
+    WriteKeysDiffers,
+    WriteLightDiffers,
+    // The write went through but reading it back failed: nobody knows what
+    // the keyboard holds.
+    WriteKeysUnchecked,
+    WriteLightUnchecked,
 };
 
 // The pause between an operation's steps; the default really sleeps.
@@ -43,14 +51,17 @@ ProgressSleep setProgressSleep(ProgressSleep sleep);
 // operation at once. A write counts only when the keyboard answers a version
 // request sent after it: a link that buffers reports would otherwise let a
 // transfer cut short look complete. The first step that fails ends the
-// operation.
+// operation. After the confirmation (and its pause) a write is read back and
+// compared with what it sent; a difference, or a read-back that failed,
+// fails the write.
 //
 // What the reads bring reaches the model only when every step succeeded: into
 // delivered, for the window to take in once it hears of the completion (so
 // that a read the user cancelled never touches the model), or, without
-// delivered, into the model at the end of the work.
+// delivered, into the model at the end of the work. A comparison's read and
+// a write's differences go to delivered alone.
 DeviceStep runDeviceWork(CTavoModel& model, DeviceOp op, HWND window, DeviceOperationGuard& claim,
-                         CTavoModel::DeviceRead* delivered = nullptr);
+                         DeviceDelivery* delivered = nullptr);
 
 // Where a worker's completion goes (UM_DEVICE_DONE, wParam the DeviceStep,
 // lParam the DeviceOp): the progress window that started it, or, once the
@@ -62,13 +73,15 @@ class CompletionRoute {
 
     // The worker's side, once, at its end.
     void complete(DeviceStep step, DeviceOp op);
-    // Later completions go to window. One already posted to the old window
-    // is posted again here: the old window will never read it.
-    void redirect(HWND window);
+    // Later completions go to window, their lParam the operation plus tag.
+    // One already posted to the old window is posted again here: the old
+    // window will never read it.
+    void redirect(HWND window, std::intptr_t tag = 0);
 
   private:
     std::mutex mutex_;
     HWND window_;
+    std::intptr_t tag_ = 0;
     bool completed_ = false;
     DeviceStep step_ = DeviceStep::None;
     DeviceOp op_ = OP_WRITE_KEYS;
@@ -79,7 +92,7 @@ class CompletionRoute {
 // (progress still goes to window). Returns the worker's number for
 // joinDeviceWorker.
 std::uint64_t startDeviceWorker(DeviceOp op, HWND window, DeviceOperationGuard claim,
-                                std::shared_ptr<CTavoModel::DeviceRead> delivered,
+                                std::shared_ptr<DeviceDelivery> delivered,
                                 std::shared_ptr<CompletionRoute> route);
 // Work of another device operation for a thread of its own: it is handed the
 // claim it runs under, and gives it up when the keyboard is free again.

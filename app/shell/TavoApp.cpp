@@ -33,10 +33,10 @@ CTavoApp::~CTavoApp() {
         g_app = nullptr;
 }
 
-HWND CTavoApp::cancelledWriteReport() {
+CancelledWriteReport& CTavoApp::cancelledWrites() {
     if (!cancelledWrites_)
         cancelledWrites_ = std::make_unique<CancelledWriteReport>(*prompts_);
-    return cancelledWrites_->handle();
+    return *cancelledWrites_;
 }
 
 CTavoApp* CTavoApp::current() {

@@ -66,7 +66,7 @@ class CTavoApp {
     // The folder the program and its libraries were started from.
     QString programFolder() const;
     // Where a write whose progress window was closed reports its end.
-    HWND cancelledWriteReport();
+    CancelledWriteReport& cancelledWrites();
 
     // Print the time to the main window's first paint and quit (benchmarks).
     bool firstPaintExit = false;

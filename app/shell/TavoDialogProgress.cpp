@@ -1,5 +1,6 @@
 #include "TavoDialogProgress.h"
 
+#include "CancelledWriteReport.h"
 #include "ElementIds.h"
 #include "ProgressTexts.h"
 #include "ProgressWorker.h"
@@ -72,9 +73,9 @@ void CTavoDialogProgress::OnInitDialog() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
-    read_ = std::make_shared<CTavoModel::DeviceRead>();
+    delivery_ = std::make_shared<DeviceDelivery>();
     route_ = std::make_shared<CompletionRoute>(window);
-    worker_ = startDeviceWorker(m_mode, window, std::move(*claim_), read_, route_);
+    worker_ = startDeviceWorker(m_mode, window, std::move(*claim_), delivery_, route_);
     claim_.reset();
 }
 
@@ -93,10 +94,12 @@ void CTavoDialogProgress::OnDeviceProgress(std::uintptr_t step) {
 void CTavoDialogProgress::OnDeviceDone(std::uintptr_t result) {
     finished_ = true;
     failedStep_ = result;
-    // The worker filled read_ before it posted this and does not touch it again.
-    if (result == 0 && read_)
-        g_model.applyDeviceRead(std::move(*read_));
-    read_.reset();
+    // The worker filled delivery_ before it posted this and does not touch it
+    // again.
+    if (result == 0 && delivery_)
+        g_model.applyDeviceRead(std::move(delivery_->read));
+    if (delivery_)
+        delivery_->read = {};
     accept();
 }
 
@@ -110,8 +113,10 @@ void CTavoDialogProgress::cancel() {
     // A read is thrown away; a write runs to its end, and the user is told
     // how it ended once it has.
     const bool writes = m_mode == OP_WRITE_KEYS || m_mode == OP_WRITE_LIGHT;
-    if (route_ && !finished_ && writes)
-        route_->redirect(app_.cancelledWriteReport());
+    if (route_ && !finished_ && writes) {
+        CancelledWriteReport& report = app_.cancelledWrites();
+        route_->redirect(report.handle(), report.follow(delivery_));
+    }
     reject();
 }
 
@@ -134,7 +139,8 @@ void CTavoDialogProgress::paintAdditions(QPainter& painter) {
     copyRect(painter, images_.selected, QRect(kBarLeft, kBarTop, barWidth(m_percent), kBarHeight));
 }
 
-DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner) {
+DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner,
+                                   std::shared_ptr<const DeviceDelivery>* delivered) {
     DeviceOperationGuard claim(g_model);
     if (!claim.owns()) {
         app.prompts().message(deviceBusyText(g_model.language), Buttons::Ok, Icon::Warning);
@@ -157,10 +163,18 @@ DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner) {
     if (const auto worker = dialog.worker())
         joinDeviceWorker(*worker);
 
+    const auto delivery = dialog.delivery();
+    if (delivered)
+        *delivered = delivery;
     const auto failed = static_cast<DeviceStep>(dialog.failedStep());
     if (failed == DeviceStep::None)
         return DeviceOpOutcome::Done;
-    app.prompts().message(deviceFailedText(failed, g_model.language), Buttons::Ok, Icon::Error);
+    const KeyboardDifferences none;
+    const KeyboardDifferences& found = delivery ? delivery->differences : none;
+    if (failed == DeviceStep::WriteKeysDiffers || failed == DeviceStep::WriteLightDiffers)
+        g_model.keyboardHeldOtherwise(found);
+    app.prompts().message(deviceFailedText(failed, g_model.language, found), Buttons::Ok,
+                          Icon::Error);
     return DeviceOpOutcome::Failed;
 }
 

@@ -25,6 +25,21 @@ enum DeviceOp {
     OP_WRITE_LIGHT = 4,
     OP_READ_COUNTERS = 5,
     OP_READ_LIGHT = 6,
+    // Reads the keys (and the colours where there is a backlight) to compare
+    // them with the configuration; nothing read reaches the model.
+    OP_COMPARE = 7,
+};
+
+// What a worker hands its window, filled before it posts its completion.
+struct DeviceDelivery {
+    // What reads brought for the model: taken in only on success.
+    CTavoModel::DeviceRead read;
+    // What the keyboard was read holding to be compared (OP_COMPARE); never
+    // taken into the model.
+    CTavoModel::DeviceRead held;
+    // What a write's read-back found the keyboard holding other than it was
+    // sent (with WriteKeysDiffers or WriteLightDiffers).
+    KeyboardDifferences differences;
 };
 
 enum class DeviceOpOutcome {
@@ -51,7 +66,8 @@ class CTavoDialogProgress : public SkinnedDialog {
     // The library posts the slot just transferred during key transfers, so
     // step 150 is 100 % there; the other modes' single step 150 is 200 %.
     static constexpr int percentForStep(int mode, int step) {
-        const int scale = (mode == OP_WRITE_KEYS || mode == OP_READ_ALL) ? 100 : 200;
+        const int scale =
+            (mode == OP_WRITE_KEYS || mode == OP_READ_ALL || mode == OP_COMPARE) ? 100 : 200;
         return step * scale / 150;
     }
     static constexpr int barWidth(int percent) { return percent * kBarWidthAt100 / 100; }
@@ -74,6 +90,11 @@ class CTavoDialogProgress : public SkinnedDialog {
     bool refused() const { return refused_; }
     // The worker's number, once started.
     std::optional<std::uint64_t> worker() const { return worker_; }
+    // What the worker handed over once it finished, less the read the model
+    // took in; null before.
+    std::shared_ptr<const DeviceDelivery> delivery() const {
+        return finished_ ? delivery_ : nullptr;
+    }
 
   protected:
     // On the first show: the bar at 1 %, the model's progress window, the
@@ -101,7 +122,7 @@ class CTavoDialogProgress : public SkinnedDialog {
     std::optional<std::uint64_t> worker_;
     // What the worker reads; taken into the model only when the worker
     // reports success to this window, never after a cancel.
-    std::shared_ptr<CTavoModel::DeviceRead> read_;
+    std::shared_ptr<DeviceDelivery> delivery_;
     // Where the worker reports its end: here, or after a cancelled write to
     // the program's report of it.
     std::shared_ptr<CompletionRoute> route_;
@@ -109,8 +130,12 @@ class CTavoDialogProgress : public SkinnedDialog {
 
 // Runs op behind a modal progress window owned by owner. Failed and Busy
 // have been told to the user in the model's language when this returns;
-// Done is left to the caller ("OK!!", "OK!").
-DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner);
+// Done is left to the caller ("OK!!", "OK!"). A write the keyboard was read
+// back holding otherwise has its keys marked (keyboardHeldOtherwise) and is
+// Failed. When delivered is given and the worker finished, it receives what
+// the worker handed over.
+DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner,
+                                   std::shared_ptr<const DeviceDelivery>* delivered = nullptr);
 
 // Waits until no worker of an operation is running any more (the program
 // calls it before it closes the keyboard).

@@ -4,7 +4,8 @@
 // commands (profiles, writing and reading the keyboard, the other windows,
 // the notification area, exit). Its title names the open profile; a profile
 // also opens when dropped on it or chosen from the recent profiles of its
-// context menu (Ctrl+R the newest). A keyboard that goes away is waited for
+// context menu (Ctrl+R the newest), where the keyboard can also be compared
+// with the configuration shown. A keyboard that goes away is waited for
 // (KeyboardAbsence) and opened again when it returns; one that stays away
 // ends the program after the configuration has been offered to a profile.
 #pragma once
@@ -111,6 +112,9 @@ class CTavoDlg : public SkinnedDialog {
     void runWriteKeys();
     void runReadAll();
     void runReadCounters();
+    // Reads the keyboard and says what it holds other than the configuration
+    // shown, marking those keys; the configuration is not changed.
+    void compareWithKeyboard();
     void toggleLayer();
     void openKey(int keyIndex);
     int openWindow(WindowFamilies::Open open);

@@ -5,6 +5,7 @@
 #include "ConfigHistory.h"
 #include "ConfigJudge.h"
 #include "ElementIds.h"
+#include "KeyboardComparison.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
@@ -46,6 +47,14 @@ const Bilingual kKeysNotWritten{
     L"The key settings were not written: the keyboard cannot hold these values. Change them "
     L"first:"};
 constexpr Bilingual kShowKeyLabels{L"키 라벨 표시", L"Show key labels"};
+constexpr Bilingual kCompareCommand{L"키보드와 비교", L"Compare with keyboard"};
+const Bilingual kCompareSame{L"키보드에 화면의 설정이 그대로 들어 있습니다.",
+                             L"The keyboard holds the configuration shown."};
+const Bilingual kCompareDiffers{
+    L"키보드에 화면과 다른 설정이 들어 있습니다. 키보드 그림에 빨간 표시가 된 키입니다:",
+    L"The keyboard holds something other than the configuration shown, for the keys marked "
+    L"red on the keyboard picture:"};
+const Bilingual kShownSide{L"화면", L"shown"};
 
 // Findings a message lists; the rest are counted.
 constexpr std::size_t kFindingLines = 20;
@@ -318,6 +327,30 @@ void CTavoDlg::runReadAll() {
     invalidateAll();
 }
 
+void CTavoDlg::compareWithKeyboard() {
+    std::shared_ptr<const DeviceDelivery> delivery;
+    if (runDeviceOperation(app_, OP_COMPARE, this, &delivery) != DeviceOpOutcome::Done ||
+        !delivery) {
+        invalidateAll();
+        return;
+    }
+    // The read is compared, never taken in: the configuration stays as shown.
+    ConfigImage shown = KeysImageOf(g_model);
+    if (g_model.traits().backlight)
+        AddColoursOf(g_model, shown);
+    const KeyboardDifferences found = CompareImages(shown, ImageOfRead(g_model, delivery->held));
+    g_model.keyboardHeldOtherwise(found);
+    invalidateAll();
+    const auto& lang = g_model.language;
+    if (found.none()) {
+        app_.prompts().message(kCompareSame.in(lang), Buttons::Ok, Icon::Information);
+        return;
+    }
+    app_.prompts().message(kCompareDiffers.in(lang) + L"\n" +
+                               DifferenceText(found, lang, kShownSide.in(lang), kFindingLines),
+                           Buttons::Ok, Icon::Warning);
+}
+
 void CTavoDlg::runReadCounters() {
     if (runDeviceOperation(app_, OP_READ_COUNTERS, this) == DeviceOpOutcome::Done) {
         app_.prompts().message(L"OK!");
@@ -367,6 +400,9 @@ void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setEnabled(history_->canRedo());
     connect(redo, &QAction::triggered, this, &CTavoDlg::redoStep);
+    menu.addSeparator();
+    QAction* compare = menu.addAction(QString::fromStdWString(kCompareCommand.in(lang)));
+    connect(compare, &QAction::triggered, this, &CTavoDlg::compareWithKeyboard);
     menu.addSeparator();
     addRecentProfiles(menu);
     menu.addSeparator();

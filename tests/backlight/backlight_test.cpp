@@ -5,6 +5,7 @@
 // keys; and the window opened from the main window.
 #include "gui_support.h"
 #include "key_editor_support.h"
+#include "keyboard_tamper.h"
 
 #include "ElementIds.h"
 #include "ProgressWorker.h"
@@ -409,6 +410,57 @@ TEST_F(Backlight, TheColoursMarkFollowsWhatTheKeyboardHolds) {
             EXPECT_EQ(g_model.coloursNotWritten, step.mark);
             EXPECT_EQ(g_model.keysNotWritten, 0);
         }
+    });
+}
+
+// The keyboard changes key 9's red between the write and its read-back: the
+// write fails naming the key and both colours, the key is marked as holding
+// another colour, the colours stay unwritten; the next write that holds
+// clears the mark. A read-back that fails is a failure too.
+TEST_F(Backlight, AWriteReadBackOtherwiseFailsNamingTheKeysColour) {
+    withApp([&](CTavoApp& app) {
+        tamper_test::InFirstPause pause(
+            [&] { EXPECT_TRUE(tamper_test::setLightByte(*keyboard, 3 * (9 - 1), 0x12)); });
+        runSettings(app, [&](Settings& d) {
+            prompts.colourAnswers = {kGreen};
+            clickAt(d, d.centreOf(backlightwin::kSetAllButton));
+            clickAt(d, d.centreOf(backlightwin::kWriteButton));
+        });
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        const std::wstring text = prompts.messages[0].text;
+        EXPECT_EQ(text,
+                  L"Writing the backlight colours failed: read back, the keyboard holds other "
+                  L"colours than were written for these keys, marked red on the keyboard "
+                  L"picture. Write them again:\n"
+                  L"key 9 F8: colour written 00ff00, keyboard 12ff00");
+        EXPECT_EQ(g_model.coloursNotWritten, 1);
+        std::vector<int> held;
+        for (int k = 0; k < shell::kKeyColourRows; ++k)
+            if (g_model.colourHeldOtherwise(k))
+                held.push_back(k);
+        EXPECT_EQ(held, std::vector<int>{9});
+        EXPECT_FALSE(g_model.slotHeldOtherwise(9, 0)) << "the keys are not the colours' business";
+
+        prompts.messages.clear();
+        runSettings(app, [&](Settings& d) { clickAt(d, d.centreOf(backlightwin::kWriteButton)); });
+        EXPECT_EQ(messageTexts(), std::vector<std::wstring>{L"OK!"});
+        EXPECT_FALSE(g_model.colourHeldOtherwise(9));
+        EXPECT_EQ(g_model.coloursNotWritten, 0);
+
+        prompts.messages.clear();
+        pause.rearm([&] { keyboard->setFaults({.silent = true}); });
+        runSettings(app, [&](Settings& d) {
+            prompts.colourAnswers = {kRed};
+            clickAt(d, d.centreOf(backlightwin::kSetAllButton));
+            clickAt(d, d.centreOf(backlightwin::kWriteButton));
+        });
+        EXPECT_EQ(messageTexts(),
+                  std::vector<std::wstring>{
+                      L"The backlight colours were sent, but reading them back to check them "
+                      L"failed: what the keyboard holds is not known. Check the keyboard's "
+                      L"connection and write them again."});
+        EXPECT_EQ(g_model.coloursNotWritten, 1);
+        keyboard->setFaults({});
     });
 }
 
