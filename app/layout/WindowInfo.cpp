@@ -40,6 +40,35 @@ int outlineRadius(Window w) {
     return row(w).radius;
 }
 
+std::optional<Window> windowOfImage(SkinImage role) {
+    switch (role) {
+    case SkinImage::MainBackground:
+    case SkinImage::MainHover:
+    case SkinImage::MainSelected:
+        return Window::Main;
+    case SkinImage::FirmwareBackground:
+    case SkinImage::FirmwareHover:
+    case SkinImage::FirmwareSelected:
+        return Window::Firmware;
+    case SkinImage::BacklightBackground:
+    case SkinImage::BacklightState:
+        return Window::Backlight;
+    case SkinImage::ProgressBackground:
+    case SkinImage::ProgressHover:
+    case SkinImage::ProgressSelected:
+        return Window::Progress;
+    case SkinImage::MultiSelectBackground:
+    case SkinImage::MultiSelectState:
+        return Window::MultiSelect;
+    case SkinImage::ScrollBar:
+    case SkinImage::Count:
+        return std::nullopt;
+    default:
+        // The seven key editor pages.
+        return Window::KeyEditor;
+    }
+}
+
 bool insideOutline(Window w, int x, int y) {
     const WindowRow& r = row(w);
     const int width = r.info.width;

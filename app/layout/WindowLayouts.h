@@ -6,8 +6,10 @@
 
 #include "ElementIds.h"
 #include "SkinElement.h"
+#include "SkinImages.h"
 #include "hwi/DeviceTraits.h"
 
+#include <optional>
 #include <vector>
 
 namespace layout {
@@ -28,6 +30,10 @@ struct WindowInfo {
 // Size, colour key and element count of a window for a device type (only the
 // main window's table differs between the models; the sizes do not).
 WindowInfo windowInfo(Window w, int deviceType);
+
+// The window an image is drawn in, whose colour key it carries outside the
+// outline; none for the scroll bar, which lies wholly inside its window.
+std::optional<Window> windowOfImage(SkinImage role);
 
 // Corner radius of a window's rounded outline, in pixels.
 int outlineRadius(Window w);

@@ -1,6 +1,9 @@
 #include "SkinLibrary.h"
 
+#include "ColorRef.h"
+#include "ColourKey.h"
 #include "SkinRuns.h"
+#include "WindowLayouts.h"
 
 #include <QDir>
 #include <QImage>
@@ -102,7 +105,10 @@ bool SkinImageSet::load(const SkinLibrary& library, int deviceType) {
     const layout::SkinSet& set = layout::skinSetOf(hwi::modelOf(deviceType));
     for (int role = 0; role < layout::kSkinImageCount; ++role) {
         Slot& slot = slots_[role];
-        slot.id = set.id(static_cast<layout::SkinImage>(role));
+        const auto image = static_cast<layout::SkinImage>(role);
+        slot.id = set.id(image);
+        if (const auto window = layout::windowOfImage(image))
+            slot.key = fromColorRef(layout::windowInfo(*window, deviceType).colourKey).rgb();
         slot.bytes = library.find(slot.id);
         if (slot.bytes.isEmpty()) {
             missing << QString::number(slot.id);
@@ -142,15 +148,19 @@ const QPixmap& SkinImageSet::pixmap(layout::SkinImage role) {
     if (!slot.decoded && !slot.bytes.isEmpty()) {
         slot.decoded = true;
         // Straight into the pixels of the screen's own format, which the
-        // pixmap then takes over without a copy or a conversion.
+        // pixmap then takes over without a copy or a conversion; keyed in
+        // place, an image with the key is premultiplied ARGB, the format of
+        // a translucent window's pixels.
         QImage image = newPixels(slot.size);
         if (!image.isNull() &&
             skinruns::decode(reinterpret_cast<const unsigned char*>(slot.bytes.constData()),
                              std::size_t(slot.bytes.size()),
                              reinterpret_cast<std::uint32_t*>(image.bits()),
-                             std::size_t(image.bytesPerLine()) / sizeof(std::uint32_t)))
+                             std::size_t(image.bytesPerLine()) / sizeof(std::uint32_t))) {
+            if (slot.key)
+                keyOut(image, *slot.key);
             slot.pixmap = QPixmap::fromImage(std::move(image));
-        else
+        } else
             qWarning("The skin image %d is damaged and is not drawn.", slot.id);
     }
     return slot.pixmap;

@@ -9,9 +9,11 @@
 #include <QByteArray>
 #include <QLibrary>
 #include <QPixmap>
+#include <QRgb>
 #include <QSize>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace shell {
 
@@ -48,8 +50,8 @@ class SkinImageSet {
 
     int id(layout::SkinImage role) const { return slots_[index(role)].id; }
     QSize size(layout::SkinImage role) const { return slots_[index(role)].size; }
-    // Decoded on the first call; a null pixmap when the set is not loaded or
-    // the image's bytes are damaged.
+    // Decoded on the first call, its window's colour key made transparent; a
+    // null pixmap when the set is not loaded or the image's bytes are damaged.
     const QPixmap& pixmap(layout::SkinImage role);
     QString error() const { return error_; }
 
@@ -58,6 +60,7 @@ class SkinImageSet {
         int id = 0;
         QByteArray bytes;
         QSize size;
+        std::optional<QRgb> key;
         QPixmap pixmap;
         bool decoded = false;
     };

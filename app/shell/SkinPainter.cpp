@@ -43,8 +43,14 @@ int textAlignment(unsigned textFormat) {
 
 void paintBackground(QPainter& painter, const SkinPaintState& state) {
     const QPixmap* bg = state.images.background ? state.images.background() : nullptr;
-    if (bg && !bg->isNull())
-        painter.drawPixmap(0, 0, *bg);
+    if (!bg || bg->isNull())
+        return;
+    // Copied, not blended: a keyed pixel leaves the window transparent
+    // whatever was there before, and an opaque one costs no blending.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, *bg);
+    painter.restore();
 }
 
 void paintElements(QPainter& painter, const SkinPaintState& state) {

@@ -1,6 +1,7 @@
 #include "SkinnedDialog.h"
 
 #include "ColorRef.h"
+#include "ColourKey.h"
 #include "TavoModel.h"
 #include "ThreadHandOff.h"
 
@@ -21,11 +22,12 @@ namespace shell {
 
 namespace {
 
-// The window's shape in one pass over the background: each row's spans of
-// pixels other than the key, rows with the same spans in one band, so the
-// rectangles come out in the order a region keeps them. False when no pixel
-// has the key: such a window needs no mask at all.
-bool shapeOf(const QImage& image, QRgb key, QRegion& shape) {
+// The window's shape in one pass over the keyed background: each row's spans
+// of pixels other than transparent ones, rows with the same spans in one
+// band, so the rectangles come out in the order a region keeps them. False
+// when no pixel is transparent: such a window needs no mask at all.
+bool shapeOf(const QImage& image, QRegion& shape) {
+    constexpr QRgb key = 0; // premultiplied: transparent is all zero
     static_assert(sizeof(wchar_t) == sizeof(QRgb));
     const int width = image.width();
     std::vector<QRect> rects;
@@ -73,6 +75,11 @@ bool shapeOf(const QImage& image, QRgb key, QRegion& shape) {
 SkinnedDialog::SkinnedDialog(const FontTable& fonts, Style style, QWidget* parent)
     : QDialog(parent), fonts_(fonts), style_(style), binding_(this) {
     setWindowFlags((style.mainWindow ? Qt::Window : Qt::Dialog) | Qt::FramelessWindowHint);
+    // A Wayland compositor ignores the mask: the cut-away pixels must be
+    // transparent instead. Elsewhere the mask is the cheaper way, with no
+    // blending by a compositor.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFont(fonts_.at(FontTable::kEditFont));
 }
@@ -103,9 +110,15 @@ void SkinnedDialog::setSkin(const SkinImages& images) {
     // first, a pass over the whole window on every paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The shape: every pixel of the background but those of the colour key.
-    const QImage image = bg->toImage().convertToFormat(QImage::Format_RGB32);
+    // The skin library keys its images when it decodes them; a background
+    // that still has the key is keyed here once, so that it is never drawn.
+    QImage image = bg->toImage();
+    if (keyOut(image, fromColorRef(style_.colourKey).rgb())) {
+        keyedBackground_ = QPixmap::fromImage(image);
+        images_.background = fixedImage(keyedBackground_);
+    }
     QRegion shape;
-    if (shapeOf(image, fromColorRef(style_.colourKey).rgb(), shape))
+    if (shapeOf(image, shape))
         setMask(shape);
     else
         clearMask();

@@ -1,9 +1,10 @@
 // The base of every window of the program: a frameless dialog painted from
-// its skin images, shaped by its colour key, with a table of drawn elements
-// (image buttons and labels). It tracks hover from the mouse, lets the user
-// drag it by any point outside the elements, hands the first element hit by
-// a click to onCommand, colours its edit boxes and receives posted messages
-// through its window handle.
+// its skin images, shaped by its colour key (a mask, and transparency where
+// the platform ignores masks), with a table of drawn elements (image buttons
+// and labels). It tracks hover from the mouse, lets the user drag it by any
+// point outside the elements, hands the first element hit by a click to
+// onCommand, colours its edit boxes and receives posted messages through its
+// window handle.
 #pragma once
 
 #include "FontTable.h"
@@ -97,6 +98,7 @@ class SkinnedDialog : public QDialog {
     QPoint mouse_{-1, -1};
     bool nonClientPress_ = false;
     std::vector<QWidget*> displayOnlyEdits_;
+    QPixmap keyedBackground_; // a background handed over with its key
 };
 
 } // namespace shell

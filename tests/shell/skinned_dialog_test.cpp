@@ -246,6 +246,26 @@ TEST(SkinnedDialogWindow, SizedToTheBackgroundShapedByTheKeyAndCentred) {
                                    screen.y() + (screen.height() - kHeight) / 2));
 }
 
+// Drawn whole, the mask ignored as a compositor that does not honour it
+// would: the keyed corner comes out transparent, never in the key, and the
+// rest of the window stays opaque.
+TEST(SkinnedDialogWindow, TheKeyIsTransparentWhereTheMaskIsIgnored) {
+    TestDialog dialog;
+    QImage shot(dialog.size(), QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    dialog.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+    int keyed = 0, opaque = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            keyed += shot.pixelColor(x, y) == kKey;
+            opaque += qAlpha(shot.pixel(x, y)) == 255;
+        }
+    EXPECT_EQ(keyed, 0);
+    EXPECT_EQ(opaque, kWidth * kHeight - 16);
+    EXPECT_EQ(qAlpha(shot.pixel(3, 3)), 0);
+    EXPECT_EQ(shot.pixelColor(4, 0), kBackground);
+}
+
 TEST(SkinnedDialogWindow, EditsOfTheListAreColouredAndDisplayOnlyOnesShowNoCaret) {
     TestDialog dialog;
     auto* display = new QPlainTextEdit(&dialog);
