@@ -1,0 +1,34 @@
+// A Wayland compositor of a test's own: a headless weston on a socket of its
+// own in a private runtime folder, its desktop black, with its screenshooter
+// open to clients (--debug), stopped when the object goes.
+#pragma once
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+#include <QImage>
+#include <string>
+
+namespace wayland_test {
+
+class WestonCompositor {
+  public:
+    // Starts weston and waits for its socket; false with why set when weston
+    // is missing or does not come up.
+    bool start(std::string& why);
+    // The environment that makes a Qt program a client of this compositor.
+    testing_support::Environment clientEnvironment() const;
+    // What the compositor shows now, as weston-screenshooter captures it;
+    // a null image with why set when the capture fails.
+    QImage capture(std::string& why) const;
+
+  private:
+    testing_support::TempDir runtime_;
+    std::string socket_;
+    testing_support::BackgroundProcess weston_;
+};
+
+// The full path of a program on PATH, empty when there is none.
+std::string onPath(const std::string& program);
+
+} // namespace wayland_test
