@@ -1,15 +1,14 @@
 #include "QtPrompts.h"
 
 #include "ColorRef.h"
+#include "DocumentLauncher.h"
 
 #include <QColorDialog>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 namespace shell {
 
@@ -135,7 +134,7 @@ int QtPrompts::menu(const std::vector<MenuItem>& items) {
 }
 
 bool QtPrompts::openDocument(const std::wstring& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(path)));
+    return launchDocument(QString::fromStdWString(path));
 }
 
 } // namespace shell

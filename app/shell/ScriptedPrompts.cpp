@@ -38,7 +38,7 @@ int ScriptedPrompts::menu(const std::vector<MenuItem>& items) {
 
 bool ScriptedPrompts::openDocument(const std::wstring& path) {
     documents.push_back(path);
-    return documentAnswer;
+    return documentOpener ? documentOpener(path) : documentAnswer;
 }
 
 } // namespace shell

@@ -34,11 +34,13 @@ class ScriptedPrompts final : public Prompts {
     std::optional<std::wstring> file(const FileRequest& request) override;
     std::optional<layout::ColorRef> colour(ColourRequest& request) override;
     int menu(const std::vector<MenuItem>& items) override;
-    // Records the path; true unless documentAnswer says otherwise.
+    // Records the path; true unless documentAnswer says otherwise, or, when
+    // documentOpener is set, what it answers (the real launcher).
     bool openDocument(const std::wstring& path) override;
 
     std::vector<std::wstring> documents;
     bool documentAnswer = true;
+    std::function<bool(const std::wstring&)> documentOpener;
 };
 
 } // namespace shell

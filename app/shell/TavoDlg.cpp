@@ -8,6 +8,7 @@
 #include "KeyboardAbsence.h"
 #include "KeycapOverlay.h"
 #include "ProgramIcon.h"
+#include "QtLanguage.h"
 #include "StartOptions.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
@@ -154,6 +155,7 @@ bool CTavoDlg::OnInitDialog() {
     // The language switch shows the language the program started in.
     if (!app_.startLanguage.empty())
         g_model.language = app_.startLanguage;
+    applyQtLanguage(g_model.language);
     for (auto& e : elements_)
         if (e.id == layout::mainwin::kLanguageButton)
             e.selected = g_model.language == "en-US";

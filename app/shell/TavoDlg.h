@@ -14,6 +14,7 @@
 #include "WindowFamilies.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,8 @@ class CTavoDlg : public SkinnedDialog {
     // The confirmed changes, for undo and redo (Ctrl+Z; Ctrl+Shift+Z or
     // Ctrl+Y; the context menu).
     ConfigHistory& history() const { return *history_; }
+    // The guide's window of the program's own, while it is open.
+    QWidget* guideWindow() const { return guide_; }
 
     // Esc and the window manager's close go through the Exit button's
     // questions (Enter does nothing here); the program ends only as they
@@ -172,6 +175,7 @@ class CTavoDlg : public SkinnedDialog {
     bool keycapLabels_;
     QIcon icon_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    QPointer<QWidget> guide_;
     std::wstring panelText_;
     bool initialised_ = false;
     bool inTray_ = false;

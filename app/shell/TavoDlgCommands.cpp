@@ -5,7 +5,9 @@
 #include "ConfigHistory.h"
 #include "ConfigJudge.h"
 #include "ElementIds.h"
+#include "GuideWindow.h"
 #include "KeyboardComparison.h"
+#include "QtLanguage.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
@@ -55,6 +57,10 @@ const Bilingual kCompareDiffers{
     L"The keyboard holds something other than the configuration shown, for the keys marked "
     L"red on the keyboard picture:"};
 const Bilingual kShownSide{L"화면", L"shown"};
+const Bilingual kNoHelp{L"도움말 파일을 찾지 못했습니다. 찾아본 곳:",
+                        L"The help file was not found. Looked for:"};
+const Bilingual kHelpNotOpened{L"도움말을 열 프로그램을 찾지 못했습니다 (xdg-open):",
+                               L"No program was found to open the help (xdg-open):"};
 
 // Findings a message lists; the rest are counted.
 constexpr std::size_t kFindingLines = 20;
@@ -153,6 +159,7 @@ void CTavoDlg::toggleLanguage() {
         e.selected = !e.selected;
         g_model.language = e.selected ? "en-US" : "zh-CN";
     }
+    applyQtLanguage(g_model.language);
     // The next start begins in the language chosen last.
     UserSettings::instance().setLanguage(QString::fromStdString(g_model.language));
     invalidateAll();
@@ -168,16 +175,32 @@ void CTavoDlg::toggleLayer() {
 
 void CTavoDlg::openHelp() {
     // The compiled help beside the program, else the HTML guide installed
-    // with it. Neither being there is not reported.
+    // with it, each with the desktop's program; failing that the guide in
+    // a window of our own.
     const QString folder = app_.programFolder();
-    for (const QString& name :
-         {QStringLiteral("VantaCorv.chm"), QStringLiteral("help/index.html")}) {
-        const QString path = folder + QLatin1Char('/') + name;
-        if (QFileInfo::exists(path)) {
-            app_.prompts().openDocument(path.toStdWString());
-            return;
-        }
+    const QString chm = folder + QStringLiteral("/VantaCorv.chm");
+    const QString guide = folder + QStringLiteral("/help/index.html");
+    const QString found = QFileInfo::exists(chm)     ? chm
+                          : QFileInfo::exists(guide) ? guide
+                                                     : QString();
+    if (found.isEmpty()) {
+        app_.prompts().message(kNoHelp.in(g_model.language) + L"\n" + chm.toStdWString() + L"\n" +
+                                   guide.toStdWString(),
+                               Buttons::Ok, Icon::Warning);
+        return;
     }
+    if (app_.prompts().openDocument(found.toStdWString()))
+        return;
+    if (!QFileInfo::exists(guide)) {
+        app_.prompts().message(kHelpNotOpened.in(g_model.language) + L"\n" + found.toStdWString(),
+                               Buttons::Ok, Icon::Warning);
+        return;
+    }
+    if (!guide_)
+        guide_ = new GuideWindow(guide, g_model.language, this);
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
 }
 
 void CTavoDlg::hideInTray() {

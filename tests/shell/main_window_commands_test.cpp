@@ -6,8 +6,11 @@
 // operations behind the progress window.
 #include "gui_support.h"
 
+#include "DocumentLauncher.h"
 #include "ElementIds.h"
+#include "GuideWindow.h"
 #include "ProgressWorker.h"
+#include "QtLanguage.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
@@ -18,10 +21,16 @@
 #include "support/traits_param.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -64,6 +73,8 @@ struct MainRun {
     shell::ScriptedPrompts prompts;
     QString folder = fakeSkinFolder();
     bool tray = false;
+    // The language the main window starts in; empty keeps the model's.
+    std::string language;
     // False: start-up finds a keyboard that is not there when the window opens.
     bool attach = true;
     // Set up the keyboard before start-up (faults, contents).
@@ -98,6 +109,7 @@ struct MainRun {
             result = dialog.exec();
         };
         CTavoApp app(s);
+        app.startLanguage = language;
         app.InitInstance();
     }
 };
@@ -318,6 +330,49 @@ TEST(MainWindowCommands, TheLanguageButtonTwiceComesBackToKorean) {
         EXPECT_EQ(g_model.language, "zh-CN");
         EXPECT_FALSE(element(dialog, kLanguageButton).selected);
     });
+}
+
+// The text Qt gives a message box's standard button now.
+QString qtButtonText(QMessageBox::StandardButton which) {
+    QMessageBox box;
+    box.setStandardButtons(which);
+    return box.button(which)->text();
+}
+
+TEST(MainWindowCommands, QtsOwnButtonsSpeakTheLanguageChosen) {
+    if (!QFile::exists(shell::qtLocalTranslationFile()))
+        GTEST_SKIP() << "SKIP: " << shell::qtLocalTranslationFile().toStdString()
+                     << " is not installed (qt6-translations-l10n)";
+    MainRun run;
+    run([&](TestDlg& dialog, sim::SimKeyboard&) {
+        ASSERT_EQ(g_model.language, "zh-CN");
+        EXPECT_EQ(qtButtonText(QMessageBox::Yes), QString::fromUtf8("예(&Y)"));
+        // A box already open follows the switch too.
+        QDialogButtonBox open(QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        EXPECT_EQ(open.button(QDialogButtonBox::No)->text(), QString::fromUtf8("아니요(&N)"));
+
+        clickElement(dialog, kLanguageButton);
+        ASSERT_EQ(g_model.language, "en-US");
+        QCoreApplication::processEvents(); // the open box hears of the change
+        EXPECT_EQ(qtButtonText(QMessageBox::Yes), "&Yes");
+        EXPECT_EQ(open.button(QDialogButtonBox::No)->text(), "&No");
+
+        clickElement(dialog, kLanguageButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(qtButtonText(QMessageBox::Yes), QString::fromUtf8("예(&Y)"));
+        EXPECT_EQ(open.button(QDialogButtonBox::No)->text(), QString::fromUtf8("아니요(&N)"));
+    });
+}
+
+TEST(MainWindowCommands, AStartInEnglishLeavesQtInEnglish) {
+    MainRun run;
+    run.language = "en-US";
+    run([&](TestDlg&, sim::SimKeyboard&) {
+        EXPECT_EQ(qtButtonText(QMessageBox::Yes), "&Yes");
+        EXPECT_EQ(qtButtonText(QMessageBox::Cancel), "Cancel");
+    });
+    // The model outlives the window: the tests after this one start local.
+    g_model.language = "zh-CN";
 }
 
 TEST(MainWindowProfiles, SaveOpenAndClear) {
@@ -637,24 +692,153 @@ TEST(MainWindowTray, HidesOnlyWhereATrayExistsAndComesBack) {
     EXPECT_EQ(run.prompts.messages[1].text, L"Save configuration file of key??");
 }
 
-TEST(MainWindowHelp, OpensTheCompiledHelpElseTheGuideElseNothing) {
+TEST(MainWindowHelp, OpensTheCompiledHelpElseTheGuideElseSaysWhereItLooked) {
     QTemporaryDir dir;
     ASSERT_TRUE(
         QFile::copy(fakeSkinFolder() + "/libVantaCorvRES.so", dir.filePath("libVantaCorvRES.so")));
     const QString chm = dir.filePath("VantaCorv.chm"), guide = dir.filePath("help/index.html");
+    std::vector<std::wstring> messages;
     auto helpOpens = [&]() {
         MainRun run;
         run.folder = dir.path();
-        run([&](TestDlg& dialog, sim::SimKeyboard&) { clickElement(dialog, kHelpButton); });
-        EXPECT_TRUE(run.prompts.messages.empty());
+        run([&](TestDlg& dialog, sim::SimKeyboard&) {
+            clickElement(dialog, kHelpButton);
+            EXPECT_EQ(dialog.guideWindow(), nullptr);
+        });
+        messages.clear();
+        for (const auto& m : run.prompts.messages)
+            messages.push_back(m.text);
         return run.prompts.documents;
     };
     EXPECT_TRUE(helpOpens().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(chm.toStdWString()), std::wstring::npos);
+    EXPECT_NE(messages[0].find(guide.toStdWString()), std::wstring::npos);
+
     QDir(dir.path()).mkdir("help");
     QFile(guide).open(QIODevice::WriteOnly);
     EXPECT_EQ(helpOpens(), std::vector<std::wstring>{guide.toStdWString()});
+    EXPECT_TRUE(messages.empty());
     QFile(chm).open(QIODevice::WriteOnly);
     EXPECT_EQ(helpOpens(), std::vector<std::wstring>{chm.toStdWString()});
+    EXPECT_TRUE(messages.empty());
+}
+
+// PATH replaced for the life of the object.
+class PathOverride {
+  public:
+    explicit PathOverride(const QString& path) : saved_(qgetenv("PATH")) {
+        qputenv("PATH", path.toLocal8Bit());
+    }
+    ~PathOverride() { qputenv("PATH", saved_); }
+    PathOverride(const PathOverride&) = delete;
+    PathOverride& operator=(const PathOverride&) = delete;
+
+  private:
+    QByteArray saved_;
+};
+
+void writeFile(const QString& path, const QByteArray& contents) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(contents);
+}
+
+// The program's folder with the skins and a guide of two pages and an
+// image; bin is a folder for launchers, on no PATH yet.
+struct GuideFolder {
+    QTemporaryDir dir;
+    QString guide = dir.filePath("help/index.html");
+    QString bin = dir.filePath("bin");
+    QString launched = dir.filePath("launched");
+
+    GuideFolder() {
+        QFile::copy(fakeSkinFolder() + "/libVantaCorvRES.so", dir.filePath("libVantaCorvRES.so"));
+        QDir(dir.path()).mkpath("help");
+        QDir(dir.path()).mkpath("bin");
+        writeFile(guide, "<html><body><h1>Getting started</h1>"
+                         "<p><img src=\"shot.png\"></p>"
+                         "<p><a href=\"keys.html\">Keys</a></p></body></html>");
+        writeFile(dir.filePath("help/keys.html"),
+                  "<html><body><h1>Programming a key</h1></body></html>");
+        QImage shot(4, 4, QImage::Format_RGB32);
+        shot.fill(Qt::red);
+        shot.save(dir.filePath("help/shot.png"));
+    }
+    // An xdg-open in bin running script.
+    void launcher(const QByteArray& script) {
+        const QString path = bin + "/xdg-open";
+        writeFile(path, "#!/bin/sh\n" + script + "\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    }
+};
+
+TEST(MainWindowHelp, WithoutALauncherTheGuideOpensInAWindowOfItsOwn) {
+    const struct {
+        const char* name;
+        QByteArray launcher; // empty: none in the folder on PATH
+    } cases[] = {
+        {"no xdg-open", {}},
+        {"xdg-open finding no program", "exit 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuideFolder folder;
+        if (!c.launcher.isEmpty())
+            folder.launcher(c.launcher);
+        PathOverride path(folder.bin);
+        MainRun run;
+        run.folder = folder.dir.path();
+        run.prompts.documentOpener = [](const std::wstring& p) {
+            return shell::launchDocument(QString::fromStdWString(p));
+        };
+        run([&](TestDlg& dialog, sim::SimKeyboard&) {
+            clickElement(dialog, kHelpButton);
+            auto* window = qobject_cast<shell::GuideWindow*>(dialog.guideWindow());
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(window->windowTitle().contains(folder.guide));
+            EXPECT_TRUE(window->pathLine()->text().contains(folder.guide));
+            QTextBrowser* browser = window->browser();
+            EXPECT_TRUE(browser->toPlainText().startsWith("Getting started"))
+                << browser->toPlainText().toStdString();
+            const QVariant shot =
+                browser->document()->resource(QTextDocument::ImageResource, QUrl("shot.png"));
+            EXPECT_FALSE(shot.isNull()) << "the guide's image";
+
+            // The link followed inside, from the keyboard.
+            browser->setFocus();
+            QTest::keyClick(browser, Qt::Key_Tab);
+            QTest::keyClick(browser, Qt::Key_Return);
+            EXPECT_TRUE(browser->toPlainText().startsWith("Programming a key"))
+                << browser->toPlainText().toStdString();
+
+            // Help again brings back the same window.
+            clickElement(dialog, kHelpButton);
+            EXPECT_EQ(dialog.guideWindow(), window);
+        });
+        EXPECT_TRUE(run.prompts.messages.empty());
+        EXPECT_FALSE(QFile::exists(folder.launched));
+    }
+}
+
+TEST(MainWindowHelp, AWorkingLauncherIsGivenTheGuideAndNoWindowOpens) {
+    GuideFolder folder;
+    folder.launcher("printf '%s' \"$1\" > '" + folder.launched.toLocal8Bit() + "'");
+    PathOverride path(folder.bin);
+    MainRun run;
+    run.folder = folder.dir.path();
+    run.prompts.documentOpener = [](const std::wstring& p) {
+        return shell::launchDocument(QString::fromStdWString(p));
+    };
+    run([&](TestDlg& dialog, sim::SimKeyboard&) {
+        clickElement(dialog, kHelpButton);
+        EXPECT_EQ(dialog.guideWindow(), nullptr);
+    });
+    EXPECT_TRUE(run.prompts.messages.empty());
+    QFile launched(folder.launched);
+    ASSERT_TRUE(launched.open(QIODevice::ReadOnly)) << "xdg-open was not run";
+    EXPECT_EQ(QString::fromLocal8Bit(launched.readAll()), folder.guide);
 }
 
 TEST(MainWindowDevice, WriteReadAndCountersGoThroughTheProgressWindow) {
