@@ -58,8 +58,8 @@ TEST_P(SkinShapeOnWayland, MainWindowShowsNoColourKey) {
     ASSERT_FALSE(drawn.isNull());
 
     testing_support::BackgroundProcess program;
-    ASSERT_TRUE(program.start({binPath("vantacorv"), "--simulate", model},
-                              weston.clientEnvironment()));
+    ASSERT_TRUE(
+        program.start({binPath("vantacorv"), "--simulate", model}, weston.clientEnvironment()));
     // Shown once the whole window is on the output; a few more frames may
     // follow the first, so the window must stay the same over two captures.
     QImage shot;
@@ -86,7 +86,8 @@ TEST_P(SkinShapeOnWayland, MainWindowShowsNoColourKey) {
             const QRgb got = shot.pixel(area.topLeft() + QPoint(x, y));
             if (qAlpha(want) == 255) {
                 ++inside;
-                matching += std::abs(qRed(want) - qRed(got)) + std::abs(qGreen(want) - qGreen(got)) +
+                matching += std::abs(qRed(want) - qRed(got)) +
+                                std::abs(qGreen(want) - qGreen(got)) +
                                 std::abs(qBlue(want) - qBlue(got)) <=
                             24;
             } else {
