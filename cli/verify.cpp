@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kSlotSteps = 208;
 
-std::string hexColour(const std::array<int, 3>& c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02x%02x%02x", c[0] & 0xff, c[1] & 0xff, c[2] & 0xff);
-    return text;
-}
-
 void printLines(std::FILE* to, const KeyboardDifferences& found, const std::wstring& side,
                 const std::string& language) {
     for (const auto& line : DifferenceLines(found, language, side))
@@ -64,8 +58,8 @@ std::string differencesJson(const std::string& path, const KeyboardDifferences& 
         list.push_back({{"kind", "colour"},
                         {"key", d.key},
                         {"name", keyName(d.key)},
-                        {"profile", hexColour(d.meant)},
-                        {"keyboard", hexColour(d.held)}});
+                        {"profile", platform::wideToUtf8(ColourText(d.meant))},
+                        {"keyboard", platform::wideToUtf8(ColourText(d.held))}});
     const nlohmann::json document = {{"profile", path},
                                      {"keysCompared", found.keysCompared},
                                      {"coloursCompared", found.coloursCompared},

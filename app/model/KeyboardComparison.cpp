@@ -13,12 +13,6 @@ bool Local(const std::string& language) {
     return language == "zh-CN";
 }
 
-std::wstring HexColour(const std::array<int, 3>& c) {
-    wchar_t text[8];
-    std::swprintf(text, 8, L"%02x%02x%02x", c[0] & 0xff, c[1] & 0xff, c[2] & 0xff);
-    return text;
-}
-
 std::wstring Place(int key, int layer, const std::string& language) {
     ConfigFinding place;
     place.keyIndex = key;
@@ -52,10 +46,16 @@ std::wstring ColourLine(const ColourDifference& d, const std::string& language,
                         const std::wstring& meantSide) {
     const bool local = Local(language);
     return Place(d.key, -1, language) + (local ? L": 색상 " : L": colour ") + meantSide + L" " +
-           HexColour(d.meant) + (local ? L", 키보드 " : L", keyboard ") + HexColour(d.held);
+           ColourText(d.meant) + (local ? L", 키보드 " : L", keyboard ") + ColourText(d.held);
 }
 
 } // namespace
+
+std::wstring ColourText(const std::array<int, 3>& c) {
+    wchar_t text[8];
+    std::swprintf(text, 8, L"%02x%02x%02x", c[0] & 0xff, c[1] & 0xff, c[2] & 0xff);
+    return text;
+}
 
 std::vector<int> TravelledForm(std::vector<int> v) {
     const std::vector<int> empty = {0, 0};

@@ -23,6 +23,9 @@ void AddColoursOf(const CTavoModel& model, ConfigImage& image);
 // tables' language names them, and the colours when it read them.
 ConfigImage ImageOfRead(const CTavoModel& tables, const CTavoModel::DeviceRead& read);
 
+// A colour as "rrggbb", as the differences name it.
+std::wstring ColourText(const std::array<int, 3>& colour);
+
 // Slots are compared when both images hold keys, colours when both hold
 // colours.
 KeyboardDifferences CompareImages(const ConfigImage& meant, const ConfigImage& held);

@@ -54,10 +54,13 @@ TEST_F(CliTest, AWriteTheKeyboardDidNotStoreIsNamedAndFails) {
         // An empty slot reads back as one code.
         {"flip-slot=113", {"write"}, "key 9 F8, Fn layer: written "},
     };
+    int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fault) + " " + c.command[0]);
         BackgroundProcess sim;
-        const std::string socket = startSim(sim, c.fault, {"--model", "vanta", "--fault", c.fault});
+        // A keyboard of its own for each case: no state left by the one before.
+        const std::string socket =
+            startSim(sim, "s" + std::to_string(++run), {"--model", "vanta", "--fault", c.fault});
         std::vector<std::string> args = c.command;
         args.push_back(profile);
         const auto checked = cli(args, socket);

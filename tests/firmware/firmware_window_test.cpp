@@ -6,6 +6,7 @@
 // other operation, no closing, and leaving the program waits for it).
 #include "gui_support.h"
 #include "platform/codepage.h"
+#include "support/sim_memory.h"
 
 #include "ElementIds.h"
 #include "FirmwareKeep.h"
@@ -630,19 +631,7 @@ void configureKeyboard(bool colours) {
     ASSERT_TRUE(g_model.confirmWritesTaken());
 }
 
-struct Held {
-    std::vector<std::vector<std::uint8_t>> slots;
-    std::array<std::uint8_t, sim::SimKeyboard::kLightBytes> light;
-    bool operator==(const Held&) const = default;
-};
-
-Held heldBy(const sim::SimKeyboard& keyboard) {
-    Held held;
-    for (int i = 0; i < sim::SimKeyboard::kSlots; ++i)
-        held.slots.push_back(keyboard.slot(i));
-    held.light = keyboard.light();
-    return held;
-}
+using testing_support::memoryOf;
 
 TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
     const struct {
@@ -655,7 +644,7 @@ TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
         prompts = {};
         withApp(c.model, [&](CTavoApp& app) {
             configureKeyboard(c.model == sim::Model::Vanta);
-            const Held before = heldBy(*keyboard);
+            const auto before = memoryOf(*keyboard);
             sim::Faults faults = keyboard->faults();
             faults.wipeOnUpdate = true;
             keyboard->setFaults(faults);
@@ -671,7 +660,7 @@ TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
                           L"back from the backup and checked: " +
                           backup.wstring());
             EXPECT_NE(prompts.messages.back().icon, shell::Icon::Error);
-            EXPECT_EQ(heldBy(*keyboard), before);
+            EXPECT_EQ(memoryOf(*keyboard), before);
             EXPECT_EQ(attached->departures(), 1);
             EXPECT_FALSE(g_model.DeviceOperationRunning());
         });
@@ -734,7 +723,7 @@ TEST_F(Firmware, AConfigurationThatCannotBeKeptIsSaidAndTheUpdateWaitsForTheUser
             g_model.language = c.language;
             const bool english = c.language == std::string("en-US");
             configureKeyboard(c.model == sim::Model::Vanta);
-            const Held before = heldBy(*keyboard);
+            const auto before = memoryOf(*keyboard);
             auto dialog = shownDialog(app);
             choose(*dialog, file(c.model == sim::Model::Vanta ? "731RV(XRGB)WP_5.bin"
                                                               : "731RV(XLED)WP_5.bin",
@@ -764,7 +753,7 @@ TEST_F(Firmware, AConfigurationThatCannotBeKeptIsSaidAndTheUpdateWaitsForTheUser
                 EXPECT_EQ(attached->departures(), 1);
             }
             EXPECT_EQ(backupCount(), backups);
-            EXPECT_EQ(heldBy(*keyboard), before);
+            EXPECT_EQ(memoryOf(*keyboard), before);
             EXPECT_FALSE(g_model.DeviceOperationRunning());
         });
     }

@@ -11,6 +11,7 @@
 #include "model_fixture.h"
 #include "sim_keyboard.h"
 #include "support/hex_image.h"
+#include "support/sim_memory.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -54,19 +55,7 @@ struct Colour {
 };
 const std::vector<Colour> kColours = {{1, {255, 0, 0}}, {50, {10, 20, 30}}, {104, {0, 0, 255}}};
 
-struct Snapshot {
-    std::vector<std::vector<std::uint8_t>> slots;
-    std::array<std::uint8_t, sim::SimKeyboard::kLightBytes> light;
-    bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot snapshot(const sim::SimKeyboard& keyboard) {
-    Snapshot s;
-    for (int i = 0; i < sim::SimKeyboard::kSlots; ++i)
-        s.slots.push_back(keyboard.slot(i));
-    s.light = keyboard.light();
-    return s;
-}
+using testing_support::memoryOf;
 
 // A keyboard of the model attached in-process and opened by a model with
 // English tables, its data folder a fresh one of the test.
@@ -238,7 +227,7 @@ TEST(FirmwareKeep, AKeyboardThatKeptItsConfigurationIsLeftAlone) {
         SCOPED_TRACE(nameOf(m));
         Bench b(m);
         b.configure();
-        const Snapshot before = snapshot(b.keyboard);
+        const auto before = memoryOf(b.keyboard);
         const Outcome run = download(b, false);
         EXPECT_EQ(run.end.download, DownloadEnd::Confirmed);
         EXPECT_EQ(run.end.kept, Kept::Unchanged);
@@ -246,7 +235,7 @@ TEST(FirmwareKeep, AKeyboardThatKeptItsConfigurationIsLeftAlone) {
         EXPECT_EQ(run.restorings, 0);
         EXPECT_TRUE(run.end.lost.none());
         EXPECT_TRUE(b.keyboard.firmware().complete);
-        EXPECT_EQ(snapshot(b.keyboard), before);
+        EXPECT_EQ(memoryOf(b.keyboard), before);
         ASSERT_EQ(b.backups().size(), 1u);
         EXPECT_EQ(run.end.backup, b.backups()[0]);
         EXPECT_NE(firmware::keepingText(run.end, "en-US").find(run.end.backup.wstring()),
@@ -259,7 +248,7 @@ TEST(FirmwareKeep, AWipedKeyboardGetsItsConfigurationBackAndItIsChecked) {
         SCOPED_TRACE(nameOf(m));
         Bench b(m);
         b.configure();
-        const Snapshot before = snapshot(b.keyboard);
+        const auto before = memoryOf(b.keyboard);
         const Outcome run = download(b, true);
         EXPECT_EQ(run.end.download, DownloadEnd::Confirmed);
         EXPECT_EQ(run.end.kept, Kept::Restored);
@@ -268,7 +257,7 @@ TEST(FirmwareKeep, AWipedKeyboardGetsItsConfigurationBackAndItIsChecked) {
         EXPECT_EQ(run.end.lost.slots.size(), kSlots.size());
         EXPECT_EQ(run.end.lost.colours.size(), b.vanta() ? kColours.size() : 0u);
         EXPECT_TRUE(run.end.left.none());
-        EXPECT_EQ(snapshot(b.keyboard), before);
+        EXPECT_EQ(memoryOf(b.keyboard), before);
         const std::wstring text = firmware::keepingText(run.end, "en-US");
         EXPECT_EQ(text, L"The update had wiped the keyboard's configuration: it was written back "
                         L"from the backup and checked: " +

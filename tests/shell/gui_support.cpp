@@ -9,6 +9,7 @@
 #include "TavoModel.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -79,6 +80,15 @@ QPixmap solidPixmap(int width, int height, QColor colour) {
 
 QImage grabImage(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+WhileMenuUp::WhileMenuUp(std::function<void(QMenu&)> withMenu) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [withMenu = std::move(withMenu)] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            withMenu(*menu);
+    });
+    timer_.start(50);
 }
 
 layout::SkinElement button(int id, layout::Rect rect) {

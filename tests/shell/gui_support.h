@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+
+class QMenu;
 #include <functional>
 #include <ostream>
 #include <string>
@@ -49,6 +52,17 @@ shell::WindowFamilies windowFamilies();
 // main window, with English texts and the keyboard open.
 void runInPlaceOfMainWindow(shell::Prompts& prompts,
                             const std::function<void(shell::CTavoApp&)>& body);
+
+// Hands the popup menu that is up a moment after this is made (the right
+// click that opens one comes next) to withMenu; nothing when none is up by
+// then. Keep it alive until the click has returned.
+class WhileMenuUp {
+  public:
+    explicit WhileMenuUp(std::function<void(QMenu&)> withMenu);
+
+  private:
+    QTimer timer_;
+};
 
 layout::SkinElement button(int id, layout::Rect rect);
 layout::SkinElement label(int id, layout::Rect rect, layout::LocalText text);

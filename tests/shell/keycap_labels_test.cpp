@@ -123,21 +123,16 @@ struct MenuSeen {
 // context menu request as well.
 MenuSeen rightClick(MainDlg& main, QPoint p, bool choose = false) {
     MenuSeen seen;
-    QTimer whileUp;
-    whileUp.setSingleShot(true);
-    QObject::connect(&whileUp, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    shell_test::WhileMenuUp whileUp([&](QMenu& menu) {
         seen.opened = true;
         QAction* checkable = nullptr;
-        for (QAction* a : menu->actions())
+        for (QAction* a : menu.actions())
             if (a->isCheckable()) {
                 EXPECT_EQ(checkable, nullptr) << "one checkable entry";
                 checkable = a;
             }
         if (!checkable || !choose) {
-            menu->close();
+            menu.close();
             if (checkable) {
                 seen.text = checkable->text();
                 seen.checked = checkable->isChecked();
@@ -146,10 +141,9 @@ MenuSeen rightClick(MainDlg& main, QPoint p, bool choose = false) {
         }
         seen.text = checkable->text();
         seen.checked = checkable->isChecked();
-        menu->setActiveAction(checkable);
-        QTest::keyClick(menu, Qt::Key_Return);
+        menu.setActiveAction(checkable);
+        QTest::keyClick(&menu, Qt::Key_Return);
     });
-    whileUp.start(50);
     QTest::mouseClick(main.windowHandle(), Qt::RightButton, {}, p);
     return seen;
 }

@@ -93,34 +93,28 @@ void captureKey(MainDlg& main, Qt::Key key) {
 // the menu is closed). Nothing when no menu opened.
 std::optional<std::vector<QString>> rightClick(QWidget& widget, QPoint p, int choose = -1) {
     std::optional<std::vector<QString>> entries;
-    QTimer whileUp;
-    whileUp.setSingleShot(true);
-    QObject::connect(&whileUp, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    shell_test::WhileMenuUp whileUp([&](QMenu& menu) {
         entries.emplace();
         QAction* recent = nullptr;
-        for (QAction* a : menu->actions())
+        for (QAction* a : menu.actions())
             if (a->menu() && a->text() == "Recent profiles")
                 recent = a;
         if (!recent) {
-            menu->close();
+            menu.close();
             return;
         }
         for (QAction* a : recent->menu()->actions())
             entries->push_back(a->iconText() + (a->isEnabled() ? "" : " (off)")); // as shown
         if (choose < 0) {
-            menu->close();
+            menu.close();
             return;
         }
-        menu->setActiveAction(recent);
-        QTest::keyClick(menu, Qt::Key_Right); // opens the submenu
+        menu.setActiveAction(recent);
+        QTest::keyClick(&menu, Qt::Key_Right); // opens the submenu
         QMenu* submenu = recent->menu();
         submenu->setActiveAction(submenu->actions().value(choose));
         QTest::keyClick(submenu, Qt::Key_Return);
     });
-    whileUp.start(50);
     QTest::mouseClick(&widget, Qt::RightButton, {}, p);
     QContextMenuEvent request(QContextMenuEvent::Mouse, p, widget.mapToGlobal(p));
     QApplication::sendEvent(&widget, &request);

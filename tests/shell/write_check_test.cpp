@@ -111,22 +111,16 @@ std::wstring lastText(const ProgramRun& run) {
 // a right click on the background as the window system reports one.
 void chooseFromMenu(MainDlg& main, const QString& text) {
     bool found = false;
-    QTimer whileUp;
-    whileUp.setSingleShot(true);
-    QObject::connect(&whileUp, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* a : menu->actions())
+    shell_test::WhileMenuUp whileUp([&](QMenu& menu) {
+        for (QAction* a : menu.actions())
             if (a->text() == text) {
                 found = true;
-                menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
+                menu.setActiveAction(a);
+                QTest::keyClick(&menu, Qt::Key_Return);
                 return;
             }
-        menu->close();
+        menu.close();
     });
-    whileUp.start(50);
     QTest::mouseClick(main.windowHandle(), Qt::RightButton, {}, kBackgroundPoint);
     EXPECT_TRUE(found) << text.toStdString();
 }
