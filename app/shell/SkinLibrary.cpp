@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QStringList>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 #include <sys/mman.h>
 
 namespace shell {
@@ -72,6 +74,7 @@ bool SkinLibrary::open(const QString& folder) {
         return false;
     }
     find_ = reinterpret_cast<FindImage>(library_.resolve(kFindImage));
+    findAt_ = reinterpret_cast<FindImageAt>(library_.resolve(kFindImageAt));
     if (!find_) {
         error_ = QStringLiteral("The skin library %1 has no function %2.")
                      .arg(library_.fileName(), QString::fromLatin1(kFindImage));
@@ -86,21 +89,50 @@ void SkinLibrary::close() {
     if (library_.isLoaded())
         library_.unload();
     find_ = nullptr;
+    findAt_ = nullptr;
 }
 
-QByteArray SkinLibrary::find(int id) const {
-    if (!find_)
-        return {};
-    unsigned long size = 0;
-    const unsigned char* data = find_(id, &size);
+namespace {
+
+QByteArray wrap(const unsigned char* data, unsigned long size) {
     if (!data || size == 0 || size > 0x7FFFFFFFul)
         return {};
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                    static_cast<qsizetype>(size));
 }
 
-bool SkinImageSet::load(const SkinLibrary& library, int deviceType) {
+} // namespace
+
+QByteArray SkinLibrary::find(int id) const {
+    if (!find_)
+        return {};
+    unsigned long size = 0;
+    const unsigned char* data = find_(id, &size);
+    return wrap(data, size);
+}
+
+QByteArray SkinLibrary::find(int id, int ratio) const {
+    if (ratio == 1)
+        return find(id);
+    if (!findAt_)
+        return {};
+    unsigned long size = 0;
+    const unsigned char* data = findAt_(id, ratio, &size);
+    return wrap(data, size);
+}
+
+bool SkinImageSet::load(const SkinLibrary& library, int deviceType, qreal ratio) {
     release();
+    ratio_ = ratio > 0 ? ratio : 1;
+    // Ratios to try, best first: the lowest drawn at or above the screen's,
+    // else the highest below it, and 1 as the last resort.
+    std::vector<int> order;
+    for (const int r : SkinLibrary::kRatios)
+        if (r >= ratio_ - 0.01)
+            order.push_back(r);
+    for (auto it = std::rbegin(SkinLibrary::kRatios); it != std::rend(SkinLibrary::kRatios); ++it)
+        if (*it < ratio_ - 0.01)
+            order.push_back(*it);
     QStringList missing, unreadable;
     const layout::SkinSet& set = layout::skinSetOf(hwi::modelOf(deviceType));
     for (int role = 0; role < layout::kSkinImageCount; ++role) {
@@ -109,7 +141,12 @@ bool SkinImageSet::load(const SkinLibrary& library, int deviceType) {
         slot.id = set.id(image);
         if (const auto window = layout::windowOfImage(image))
             slot.key = fromColorRef(layout::windowInfo(*window, deviceType).colourKey).rgb();
-        slot.bytes = library.find(slot.id);
+        for (const int r : order) {
+            slot.bytes = library.find(slot.id, r);
+            slot.drawn = r;
+            if (!slot.bytes.isEmpty())
+                break;
+        }
         if (slot.bytes.isEmpty()) {
             missing << QString::number(slot.id);
             continue;
@@ -118,8 +155,9 @@ bool SkinImageSet::load(const SkinLibrary& library, int deviceType) {
         // finds any damage further in.
         skinruns::Size size;
         if (skinruns::readSize(reinterpret_cast<const unsigned char*>(slot.bytes.constData()),
-                               std::size_t(slot.bytes.size()), size))
-            slot.size = QSize(int(size.width), int(size.height));
+                               std::size_t(slot.bytes.size()), size) &&
+            size.width % unsigned(slot.drawn) == 0 && size.height % unsigned(slot.drawn) == 0)
+            slot.size = QSize(int(size.width) / slot.drawn, int(size.height) / slot.drawn);
         else
             unreadable << QString::number(slot.id);
     }
@@ -151,7 +189,7 @@ const QPixmap& SkinImageSet::pixmap(layout::SkinImage role) {
         // pixmap then takes over without a copy or a conversion; keyed in
         // place, an image with the key is premultiplied ARGB, the format of
         // a translucent window's pixels.
-        QImage image = newPixels(slot.size);
+        QImage image = newPixels(slot.size * slot.drawn);
         if (!image.isNull() &&
             skinruns::decode(reinterpret_cast<const unsigned char*>(slot.bytes.constData()),
                              std::size_t(slot.bytes.size()),
@@ -159,6 +197,16 @@ const QPixmap& SkinImageSet::pixmap(layout::SkinImage role) {
                              std::size_t(image.bytesPerLine()) / sizeof(std::uint32_t))) {
             if (slot.key)
                 keyOut(image, *slot.key);
+            qreal shown = slot.drawn;
+            if (ratio_ < slot.drawn - 0.01 && ratio_ > 1) {
+                // Between two drawn ratios (1.25, 1.5): the larger image
+                // scaled down is smooth where the smaller scaled up is soft.
+                const QSize target(qRound(slot.size.width() * ratio_),
+                                   qRound(slot.size.height() * ratio_));
+                image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                shown = ratio_;
+            }
+            image.setDevicePixelRatio(shown);
             slot.pixmap = QPixmap::fromImage(std::move(image));
         } else
             qWarning("The skin image %d is damaged and is not drawn.", slot.id);

@@ -10,12 +10,27 @@ QRect toQRect(const layout::Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
 }
 
+QSize logicalSize(const QPixmap& image) {
+    return (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
+}
+
 void copyRect(QPainter& painter, const QPixmap* image, const QRect& rect) {
     if (!image || image->isNull())
         return;
-    const QRect part = rect.intersected(image->rect());
+    const qreal ratio = image->devicePixelRatio();
+    if (ratio == 1) {
+        const QRect part = rect.intersected(image->rect());
+        if (!part.isEmpty())
+            painter.drawPixmap(part.topLeft(), *image, part);
+        return;
+    }
+    // A pixmap for a high-density screen: the same logical rectangle, taken
+    // from its own pixels.
+    const QRect part = rect.intersected(QRect(QPoint(), logicalSize(*image)));
     if (!part.isEmpty())
-        painter.drawPixmap(part.topLeft(), *image, part);
+        painter.drawPixmap(QRectF(part), *image,
+                           QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio,
+                                  part.height() * ratio));
 }
 
 void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect) {

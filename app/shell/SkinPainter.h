@@ -57,8 +57,12 @@ void paintBackground(QPainter& painter, const SkinPaintState& state);
 void paintElements(QPainter& painter, const SkinPaintState& state);
 
 QRect toQRect(const layout::Rect& r);
+// An image's size in the window's pixels, whatever the screen's ratio.
+QSize logicalSize(const QPixmap& image);
 // Copies one rectangle of an image to the same place of the window; the part
 // outside the image is left alone (a bar past its image copies nothing more).
+// The rectangle is in the window's pixels, also for an image drawn at a
+// higher device pixel ratio.
 void copyRect(QPainter& painter, const QPixmap* image, const QRect& rect);
 void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect);
 

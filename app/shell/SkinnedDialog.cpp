@@ -105,7 +105,7 @@ void SkinnedDialog::setSkin(const SkinImages& images) {
     const QPixmap* bg = images.background ? images.background() : nullptr;
     if (!bg || bg->isNull())
         return;
-    setFixedSize(bg->size());
+    setFixedSize(logicalSize(*bg));
     // The background covers every pixel of the window: Qt need not clear it
     // first, a pass over the whole window on every paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -117,6 +117,10 @@ void SkinnedDialog::setSkin(const SkinImages& images) {
         keyedBackground_ = QPixmap::fromImage(image);
         images_.background = fixedImage(keyedBackground_);
     }
+    // The mask is in the window's pixels: an image for a high-density screen
+    // gives one pixel of each (its keyed parts follow whole window pixels).
+    if (image.devicePixelRatio() != 1)
+        image = image.scaled(logicalSize(*bg), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QRegion shape;
     if (shapeOf(image, shape))
         setMask(shape);

@@ -313,8 +313,12 @@ void CTavoDlg::writeScreenshot() {
     const std::string& window = app_.screenshotWindow;
     const auto save = [this](QWidget& shown) {
         // Outside the window's shape the picture is transparent, as the
-        // desktop shows it, not the colour key.
-        QImage picture(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        // desktop shows it, not the colour key. It has the screen's pixels:
+        // twice as many each way at a device pixel ratio of 2.
+        const qreal ratio = shown.devicePixelRatioF();
+        QImage picture((QSizeF(shown.size()) * ratio).toSize(),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         {
             QPainter painter(&picture);

@@ -98,7 +98,7 @@ void drawArrow(QPainter& p, const QRect& cell, int direction, int state) {
 } // namespace
 
 ImageList scrollBarSkin() {
-    QImage image(9 * kCell, 3 * kCell, QImage::Format_RGB32);
+    QImage image = newCanvas(9 * kCell, 3 * kCell);
     image.fill(kTrack);
     QPainter p(&image);
     for (int state = 0; state < 3; ++state) {
