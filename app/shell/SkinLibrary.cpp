@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <iterator>
-#include <vector>
 #include <sys/mman.h>
+#include <vector>
 
 namespace shell {
 

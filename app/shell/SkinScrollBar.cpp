@@ -152,8 +152,7 @@ void CSkinScrollBar::drawThumb(QPainter& painter, QRect area, int state) const {
     painter.save();
     painter.setClipRect(middle);
     for (int at = 0; at < size - 2 * kThumbEnd; at += step)
-        blit(painter, QRect(slice(middle, at, step).topLeft(), middleSource.size()),
-             middleSource);
+        blit(painter, QRect(slice(middle, at, step).topLeft(), middleSource.size()), middleSource);
     painter.restore();
 }
 

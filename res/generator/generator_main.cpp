@@ -147,25 +147,25 @@ int main(int argc, char** argv) {
     if (!pngDir.isEmpty())
         QDir().mkpath(pngDir);
     for (const int scale : {1, 2}) {
-      skin::setDrawScale(scale);
-      for (const skin::GeneratedImage& g : skin::allSkins()) {
-        QByteArray runs = encodeRuns(g.image);
-        if (runs.isEmpty()) {
-            std::fprintf(stderr, "vantacorv-skin-generator: cannot encode image %d\n", g.id);
-            return 1;
-        }
-        if (!pngDir.isEmpty()) {
-            const QByteArray png = encodePng(g.image);
-            const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
-            QFile f(QDir(pngDir).filePath(QString::number(g.id) + suffix + ".png"));
-            if (!f.open(QIODevice::WriteOnly) || f.write(png) != png.size()) {
-                std::fprintf(stderr, "vantacorv-skin-generator: cannot write %s\n",
-                             qPrintable(f.fileName()));
+        skin::setDrawScale(scale);
+        for (const skin::GeneratedImage& g : skin::allSkins()) {
+            QByteArray runs = encodeRuns(g.image);
+            if (runs.isEmpty()) {
+                std::fprintf(stderr, "vantacorv-skin-generator: cannot encode image %d\n", g.id);
                 return 1;
             }
+            if (!pngDir.isEmpty()) {
+                const QByteArray png = encodePng(g.image);
+                const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+                QFile f(QDir(pngDir).filePath(QString::number(g.id) + suffix + ".png"));
+                if (!f.open(QIODevice::WriteOnly) || f.write(png) != png.size()) {
+                    std::fprintf(stderr, "vantacorv-skin-generator: cannot write %s\n",
+                                 qPrintable(f.fileName()));
+                    return 1;
+                }
+            }
+            encoded.push_back({g.id, scale, std::move(runs)});
         }
-        encoded.push_back({g.id, scale, std::move(runs)});
-      }
     }
     if (!writeSource(outPath, encoded)) {
         std::fprintf(stderr, "vantacorv-skin-generator: cannot write %s\n", qPrintable(outPath));
