@@ -33,7 +33,8 @@ QImage drawn(const shell::SkinLibrary& library, int id, int ratio) {
     if (!skinruns::readSize(data, std::size_t(bytes.size()), size))
         return {};
     QImage image(int(size.width), int(size.height), QImage::Format_RGB32);
-    if (!skinruns::decode(data, std::size_t(bytes.size()), reinterpret_cast<std::uint32_t*>(image.bits()),
+    if (!skinruns::decode(data, std::size_t(bytes.size()),
+                          reinterpret_cast<std::uint32_t*>(image.bits()),
                           std::size_t(image.bytesPerLine()) / 4))
         return {};
     return image;
@@ -59,7 +60,10 @@ TEST(SkinRatio, TheSetTakesTheDrawingNearestAtOrAboveTheScreensRatio) {
         int drawnRatio;   // the library's drawing taken
         qreal shownRatio; // the pixmap's device pixel ratio
     } cases[] = {
-        {1, 1, 1}, {1.25, 2, 1.25}, {1.5, 2, 1.5}, {2, 2, 2},
+        {1, 1, 1},
+        {1.25, 2, 1.25},
+        {1.5, 2, 1.5},
+        {2, 2, 2},
         // Above every drawing: the highest, enlarged by the toolkit.
         {3, 2, 2},
     };
@@ -73,8 +77,7 @@ TEST(SkinRatio, TheSetTakesTheDrawingNearestAtOrAboveTheScreensRatio) {
             ASSERT_FALSE(pixmap.isNull());
             EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), c.shownRatio);
             // The layout stays in logical pixels.
-            EXPECT_EQ((QSizeF(pixmap.size()) / pixmap.devicePixelRatio()).toSize(),
-                      set.size(role));
+            EXPECT_EQ((QSizeF(pixmap.size()) / pixmap.devicePixelRatio()).toSize(), set.size(role));
         }
         EXPECT_EQ(set.size(SkinImage::MainBackground), kMainSize);
     }
@@ -118,7 +121,8 @@ TEST(SkinRatio, TheMainWindowShowsTheDrawingForTheScreen) {
              "en-US", "--screenshot", file},
             {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_SCALE_FACTOR", c.scale}});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const QImage shot = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+        const QImage shot =
+            QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
         const QSize pixels = (QSizeF(kMainSize) * c.ratio).toSize();
         ASSERT_EQ(shot.size(), pixels);
 
