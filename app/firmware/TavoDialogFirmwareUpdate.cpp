@@ -74,7 +74,7 @@ CTavoDialogFirmwareUpdate::CTavoDialogFirmwareUpdate(CTavoApp& app, QWidget* own
       versionEdit_(displayEdit(this, kEditVersion, QRect(44, 78, 162, 18))),
       pathEdit_(displayEdit(this, kEditPath, QRect(112, 116, 143, 19))) {
     auto image = [&app](SkinImage role) -> SkinImageSource {
-        return [&app, role] { return &app.image(role); };
+        return [&app, role] { return app.skinImage(role); };
     };
     setSkin({image(SkinImage::FirmwareBackground), image(SkinImage::FirmwareHover),
              image(SkinImage::FirmwareSelected)});

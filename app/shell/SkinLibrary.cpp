@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QStringList>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <sys/mman.h>
@@ -123,6 +124,7 @@ QByteArray SkinLibrary::find(int id, int ratio) const {
 
 bool SkinImageSet::load(const SkinLibrary& library, int deviceType, qreal ratio) {
     release();
+    deviceType_ = deviceType;
     ratio_ = ratio > 0 ? ratio : 1;
     // Ratios to try, best first: the lowest drawn at or above the screen's,
     // else the highest below it, and 1 as the last resort.
@@ -181,37 +183,75 @@ void SkinImageSet::release() {
         slot = Slot{};
 }
 
+QImage SkinImageSet::decode(Slot& slot) const {
+    // Straight into the pixels of the screen's own format, which a pixmap
+    // then takes over without a copy or a conversion; keyed in place, an
+    // image with the key is premultiplied ARGB, the format of a translucent
+    // window's pixels.
+    QImage image = newPixels(slot.size * slot.drawn);
+    if (image.isNull() ||
+        !skinruns::decode(reinterpret_cast<const unsigned char*>(slot.bytes.constData()),
+                          std::size_t(slot.bytes.size()),
+                          reinterpret_cast<std::uint32_t*>(image.bits()),
+                          std::size_t(image.bytesPerLine()) / sizeof(std::uint32_t))) {
+        qWarning("The skin image %d is damaged and is not drawn.", slot.id);
+        return {};
+    }
+    if (slot.key)
+        keyOut(image, *slot.key);
+    qreal shown = slot.drawn;
+    if (ratio_ < slot.drawn - 0.01 && ratio_ > 1) {
+        // Between two drawn ratios (1.25, 1.5): the larger image scaled down
+        // is smooth where the smaller scaled up is soft.
+        const QSize target(qRound(slot.size.width() * ratio_), qRound(slot.size.height() * ratio_));
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown = ratio_;
+    }
+    image.setDevicePixelRatio(shown);
+    return image;
+}
+
 const QPixmap& SkinImageSet::pixmap(layout::SkinImage role) {
     Slot& slot = slots_[index(role)];
     if (!slot.decoded && !slot.bytes.isEmpty()) {
         slot.decoded = true;
-        // Straight into the pixels of the screen's own format, which the
-        // pixmap then takes over without a copy or a conversion; keyed in
-        // place, an image with the key is premultiplied ARGB, the format of
-        // a translucent window's pixels.
-        QImage image = newPixels(slot.size * slot.drawn);
-        if (!image.isNull() &&
-            skinruns::decode(reinterpret_cast<const unsigned char*>(slot.bytes.constData()),
-                             std::size_t(slot.bytes.size()),
-                             reinterpret_cast<std::uint32_t*>(image.bits()),
-                             std::size_t(image.bytesPerLine()) / sizeof(std::uint32_t))) {
-            if (slot.key)
-                keyOut(image, *slot.key);
-            qreal shown = slot.drawn;
-            if (ratio_ < slot.drawn - 0.01 && ratio_ > 1) {
-                // Between two drawn ratios (1.25, 1.5): the larger image
-                // scaled down is smooth where the smaller scaled up is soft.
-                const QSize target(qRound(slot.size.width() * ratio_),
-                                   qRound(slot.size.height() * ratio_));
-                image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                shown = ratio_;
-            }
-            image.setDevicePixelRatio(shown);
+        QImage image = decode(slot);
+        if (!image.isNull())
             slot.pixmap = QPixmap::fromImage(std::move(image));
-        } else
-            qWarning("The skin image %d is damaged and is not drawn.", slot.id);
     }
     return slot.pixmap;
+}
+
+SkinImageView SkinImageSet::view(layout::SkinImage role) {
+    Slot& slot = slots_[index(role)];
+    if (slot.pieces)
+        return &*slot.pieces;
+    if (slot.decoded || slot.bytes.isEmpty())
+        return &slot.pixmap;
+    const std::vector<layout::Rect> rects = layout::stateImageRects(role, deviceType_);
+    const qreal shown = std::min<qreal>(slot.drawn, std::max<qreal>(ratio_, 1));
+    // Pieces at a fractional ratio would not meet pixel for pixel.
+    if (rects.empty() || shown != std::floor(shown))
+        return &pixmap(role);
+    const QImage image = decode(slot);
+    SkinPieces& pieces = slot.pieces.emplace();
+    pieces.whole = [this, role]() -> const QPixmap* { return &pixmap(role); };
+    if (image.isNull()) {
+        slot.decoded = true; // damaged: nothing to draw, nothing to decode again
+        return &pieces;
+    }
+    const int ratio = int(shown);
+    const QRect bounds(QPoint(), slot.size);
+    pieces.pieces.reserve(rects.size());
+    for (const layout::Rect& r : rects) {
+        const QRect rect = QRect(r.left, r.top, r.width(), r.height()).intersected(bounds);
+        if (rect.isEmpty())
+            continue;
+        QImage part = image.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+        part.setDevicePixelRatio(ratio);
+        pieces.pieces.push_back({rect, QPixmap::fromImage(std::move(part))});
+    }
+    return &pieces;
 }
 
 } // namespace shell

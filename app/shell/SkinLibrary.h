@@ -6,6 +6,7 @@
 #pragma once
 
 #include "SkinImages.h"
+#include "SkinPainter.h"
 
 #include <QByteArray>
 #include <QLibrary>
@@ -69,6 +70,11 @@ class SkinImageSet {
     // drawn one (the pixmap's devicePixelRatio says which); a null pixmap
     // when the set is not loaded or the image's bytes are damaged.
     const QPixmap& pixmap(layout::SkinImage role);
+    // The image as its window copies from it: a state image whose
+    // rectangles the layout knows (layout::stateImageRects) as those pieces,
+    // at a whole ratio, cut on the first call from a decode that is then let
+    // go; any other image whole, as pixmap() gives it.
+    SkinImageView view(layout::SkinImage role);
     QString error() const { return error_; }
 
   private:
@@ -80,10 +86,15 @@ class SkinImageSet {
         std::optional<QRgb> key;
         QPixmap pixmap;
         bool decoded = false;
+        std::optional<SkinPieces> pieces;
     };
+    // The decoded image (colour key out, at the screen's ratio); null when
+    // damaged.
+    QImage decode(Slot& slot) const;
     static int index(layout::SkinImage role) { return static_cast<int>(role); }
 
     std::array<Slot, layout::kSkinImageCount> slots_;
+    int deviceType_ = 0;
     qreal ratio_ = 1;
     QString error_;
 };

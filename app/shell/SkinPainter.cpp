@@ -14,28 +14,58 @@ QSize logicalSize(const QPixmap& image) {
     return (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
 }
 
-void copyRect(QPainter& painter, const QPixmap* image, const QRect& rect) {
-    if (!image || image->isNull())
-        return;
-    const qreal ratio = image->devicePixelRatio();
+namespace {
+
+// Copies the window rectangle rect from an image whose top left lies at
+// origin in the window.
+void copyPart(QPainter& painter, const QPixmap& image, QPoint origin, const QRect& rect) {
+    const qreal ratio = image.devicePixelRatio();
     if (ratio == 1) {
-        const QRect part = rect.intersected(image->rect());
+        const QRect part = rect.intersected(image.rect().translated(origin));
         if (!part.isEmpty())
-            painter.drawPixmap(part.topLeft(), *image, part);
+            painter.drawPixmap(part.topLeft(), image, part.translated(-origin));
         return;
     }
     // A pixmap for a high-density screen: the same logical rectangle, taken
     // from its own pixels.
-    const QRect part = rect.intersected(QRect(QPoint(), logicalSize(*image)));
-    if (!part.isEmpty())
-        painter.drawPixmap(QRectF(part), *image,
-                           QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio,
-                                  part.height() * ratio));
+    const QRect part = rect.intersected(QRect(origin, logicalSize(image)));
+    if (part.isEmpty())
+        return;
+    const QRect from = part.translated(-origin);
+    painter.drawPixmap(
+        QRectF(part), image,
+        QRectF(from.x() * ratio, from.y() * ratio, from.width() * ratio, from.height() * ratio));
+}
+
+} // namespace
+
+const SkinPiece* SkinPieces::holding(const QRect& rect) const {
+    for (const SkinPiece& piece : pieces)
+        if (piece.rect.contains(rect))
+            return &piece;
+    return nullptr;
+}
+
+void copyRect(QPainter& painter, const QPixmap* image, const QRect& rect) {
+    if (image && !image->isNull())
+        copyPart(painter, *image, QPoint(), rect);
 }
 
 void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect) {
-    if (source && !rect.isEmpty())
-        copyRect(painter, source(), rect);
+    if (!source || rect.isEmpty())
+        return;
+    const SkinImageView view = source();
+    if (!view.pieces) {
+        copyRect(painter, view.whole, rect);
+        return;
+    }
+    if (const SkinPiece* piece = view.pieces->holding(rect)) {
+        if (!piece->pixels.isNull())
+            copyPart(painter, piece->pixels, piece->rect.topLeft(), rect);
+        return;
+    }
+    if (view.pieces->whole)
+        copyRect(painter, view.pieces->whole(), rect);
 }
 
 namespace {
@@ -57,7 +87,7 @@ int textAlignment(unsigned textFormat) {
 }
 
 void paintBackground(QPainter& painter, const SkinPaintState& state) {
-    const QPixmap* bg = state.images.background ? state.images.background() : nullptr;
+    const QPixmap* bg = state.images.background ? state.images.background().whole : nullptr;
     if (!bg || bg->isNull())
         return;
     // Copied, not blended: a keyed pixel leaves the window transparent

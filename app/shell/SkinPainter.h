@@ -19,9 +19,33 @@ class QPainter;
 
 namespace shell {
 
+// A state image kept as the rectangles its window copies from it, in the
+// window's pixels, each with its own pixels: the rest of the image, most of
+// it, is never held. A rectangle no piece holds is copied from the whole
+// image, which `whole` decodes then.
+struct SkinPiece {
+    QRect rect;
+    QPixmap pixels;
+};
+struct SkinPieces {
+    std::vector<SkinPiece> pieces;
+    std::function<const QPixmap*()> whole;
+    // The piece that holds all of rect; null when none does.
+    const SkinPiece* holding(const QRect& rect) const;
+};
+
+// What an image source hands out: the whole image, or its pieces.
+struct SkinImageView {
+    SkinImageView() = default;
+    SkinImageView(const QPixmap* wholeImage) : whole(wholeImage) {}
+    SkinImageView(const SkinPieces* imagePieces) : pieces(imagePieces) {}
+    const QPixmap* whole = nullptr;
+    const SkinPieces* pieces = nullptr;
+};
+
 // Where an image comes from: asked only when it is drawn, so that an image
 // decoded on first use costs nothing until then. Null for none.
-using SkinImageSource = std::function<const QPixmap*()>;
+using SkinImageSource = std::function<SkinImageView()>;
 
 inline SkinImageSource fixedImage(const QPixmap& pixmap) {
     return [&pixmap] { return &pixmap; };

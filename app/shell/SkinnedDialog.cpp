@@ -102,7 +102,7 @@ int SkinnedDialog::elementAt(QPoint p) const {
 
 void SkinnedDialog::setSkin(const SkinImages& images) {
     images_ = images;
-    const QPixmap* bg = images.background ? images.background() : nullptr;
+    const QPixmap* bg = images.background ? images.background().whole : nullptr;
     if (!bg || bg->isNull())
         return;
     setFixedSize(logicalSize(*bg));

@@ -71,7 +71,7 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     setAcceptDrops(true);
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {
-        return [&app, role] { return &app.image(role); };
+        return [&app, role] { return app.skinImage(role); };
     };
     setSkin({image(SkinImage::MainBackground), image(SkinImage::MainHover),
              image(SkinImage::MainSelected)});
@@ -395,8 +395,8 @@ void CTavoDlg::paintEvent(QPaintEvent* event) {
             std::printf("first-paint ms=%.1f\n", ms);
             std::fflush(stdout);
         }
-        app_.image(SkinImage::MainHover);
-        app_.image(SkinImage::MainSelected);
+        app_.skinImage(SkinImage::MainHover);
+        app_.skinImage(SkinImage::MainSelected);
         // Drawing the icon's sizes costs as much as a tenth of start-up.
         setIcon();
         if (!app_.screenshotPath.isEmpty()) {

@@ -1,14 +1,17 @@
 // Skins on high-density screens: which of the library's drawings the program
-// takes for a screen's device pixel ratio, and what the main window then
-// shows, compared with the library's own pixels.
+// takes for a screen's device pixel ratio, the state images kept as the
+// pieces a window copies, and what the main window then shows, compared with
+// the library's own pixels.
 #include "gui_support.h"
 
 #include "SkinLibrary.h"
+#include "SkinPainter.h"
 #include "SkinRuns.h"
 #include "WindowLayouts.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +94,61 @@ TEST(SkinRatio, ALibraryDrawnAtOneRatioOnlyServesEveryScreen) {
     ASSERT_TRUE(set.load(library, kVanta, 2)) << set.error().toStdString();
     EXPECT_EQ(set.drawnRatio(SkinImage::MainBackground), 1);
     EXPECT_EQ(set.pixmap(SkinImage::MainBackground).size(), kMainSize);
+}
+
+// What a window copies from a state image in pieces is what it would copy
+// from the whole image: for a key's rectangle (a piece), a label's, and one
+// no piece holds (across two keys), which falls back to the whole image.
+TEST(SkinRatio, StateImagesInPiecesCopyAsTheWholeImage) {
+    shell::SkinLibrary library;
+    ASSERT_TRUE(library.open(binFolder()));
+    const QRect keyA = shell::toQRect(layout::mainWindowElements(kVanta)[15 + 43].rect);
+    const QRect topLayerLabel(1050, 100, 60, 25);
+    const QRect acrossKeys = keyA.adjusted(keyA.width() / 2, 0, keyA.width(), 0);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "screen ratio " << ratio);
+        shell::SkinImageSet pieces, whole;
+        ASSERT_TRUE(pieces.load(library, kVanta, ratio));
+        ASSERT_TRUE(whole.load(library, kVanta, ratio));
+        const shell::SkinImageView view = pieces.view(SkinImage::MainSelected);
+        ASSERT_NE(view.pieces, nullptr);
+        // A few rectangles of the window, not the image.
+        EXPECT_GT(view.pieces->pieces.size(), 104u);
+        EXPECT_NE(view.pieces->holding(keyA), nullptr);
+        EXPECT_NE(view.pieces->holding(topLayerLabel), nullptr);
+        EXPECT_EQ(view.pieces->holding(acrossKeys), nullptr);
+        // A background is drawn whole.
+        EXPECT_EQ(pieces.view(SkinImage::MainBackground).pieces, nullptr);
+
+        const shell::SkinImageSource fromPieces = [&] {
+            return pieces.view(SkinImage::MainSelected);
+        };
+        const shell::SkinImageSource fromWhole = [&]() -> shell::SkinImageView {
+            return &whole.pixmap(SkinImage::MainSelected);
+        };
+        for (const QRect& rect : {keyA, topLayerLabel, acrossKeys}) {
+            SCOPED_TRACE(testing::Message() << "rect " << rect.x() << "," << rect.y());
+            QImage a((QSizeF(kMainSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            a.setDevicePixelRatio(ratio);
+            a.fill(Qt::black);
+            QImage b = a;
+            {
+                QPainter p(&a);
+                shell::copyRect(p, fromPieces, rect);
+            }
+            {
+                QPainter p(&b);
+                shell::copyRect(p, fromWhole, rect);
+            }
+            EXPECT_EQ(a, b);
+            // Something was copied.
+            EXPECT_NE(a.pixel((QPointF(rect.center()) * ratio).toPoint()), QColor(Qt::black).rgb());
+        }
+    }
+    // Between drawn ratios a window's pieces would not meet: whole.
+    shell::SkinImageSet fractional;
+    ASSERT_TRUE(fractional.load(library, kVanta, 1.5));
+    EXPECT_EQ(fractional.view(SkinImage::MainSelected).pieces, nullptr);
 }
 
 // The main window as the program writes it at a screen ratio, against the
