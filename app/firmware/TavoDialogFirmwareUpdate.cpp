@@ -339,8 +339,7 @@ void CTavoDialogFirmwareUpdate::paintAdditions(QPainter& painter) {
     // The full bar alone would read as done.
     painter.setPen(Qt::white);
     const QRect bar100(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight);
-    const QString text =
-        QString::fromStdWString(firmware::kWaitingForRestart.in(g_model.language));
+    const QString text = QString::fromStdWString(firmware::kWaitingForRestart.in(g_model.language));
     drawFittedText(painter, bar100,
                    fitText(text, bar100, painter.font(), Qt::AlignCenter | Qt::TextSingleLine), 0,
                    text);

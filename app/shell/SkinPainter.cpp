@@ -91,7 +91,8 @@ void paintElementText(QPainter& painter, const layout::SkinElement& e,
     painter.save();
     painter.setPen(fromColorRef(colour));
     painter.setClipRect(toQRect(e.rect));
-    drawFittedText(painter, where, fitted, e.id, QString::fromStdWString(*lookup(e.text, state.language)));
+    drawFittedText(painter, where, fitted, e.id,
+                   QString::fromStdWString(*lookup(e.text, state.language)));
     painter.restore();
 }
 

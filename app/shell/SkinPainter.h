@@ -68,8 +68,7 @@ void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rec
 bool fitElementText(const layout::SkinElement& e, const SkinPaintState& state, QRect& where,
                     FittedText& fitted);
 // Draws that text in the element's colours.
-void paintElementText(QPainter& painter, const layout::SkinElement& e,
-                      const SkinPaintState& state);
+void paintElementText(QPainter& painter, const layout::SkinElement& e, const SkinPaintState& state);
 // The tooltip for the point where a drawn text had to be cut short: the
 // element's own tip, if any, then the whole text; empty elsewhere.
 QString cutTextTip(const SkinPaintState& state, QPoint point);

@@ -144,8 +144,8 @@ void drawFittedText(QPainter& painter, const QRect& rect, const FittedText& fitt
     painter.drawText(QRectF(rect), fitted.flags, fitted.text, &drawn);
     painter.restore();
     if (g_log)
-        g_log->entries.push_back({id, whole, fitted.text, rect, drawn,
-                                  pixelSizeOf(fitted.font), fitted.elided});
+        g_log->entries.push_back(
+            {id, whole, fitted.text, rect, drawn, pixelSizeOf(fitted.font), fitted.elided});
 }
 
 DrawnTextLog::DrawnTextLog() {

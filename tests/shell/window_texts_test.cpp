@@ -51,8 +51,8 @@ std::string describe(const DrawnText& t) {
     out << "element " << t.id << " \"" << t.whole.toStdString() << "\" drawn as \""
         << t.shown.toStdString() << "\" at " << t.pixelSize << " px covers (" << t.bounds.left()
         << ", " << t.bounds.top() << ") " << t.bounds.width() << " x " << t.bounds.height()
-        << ", its rectangle (" << t.rect.left() << ", " << t.rect.top() << ") "
-        << t.rect.width() << " x " << t.rect.height();
+        << ", its rectangle (" << t.rect.left() << ", " << t.rect.top() << ") " << t.rect.width()
+        << " x " << t.rect.height();
     return out.str();
 }
 
@@ -112,8 +112,7 @@ TEST(WindowTexts, EveryTableTextFitsItsRectangleInBothTextSets) {
     std::vector<Table> tables;
     // Device types 1 and 2: a Vanta and a Corv.
     for (int type : {1, 2}) {
-        const std::string model =
-            hwi::modelOf(type) == hwi::Model::Corv ? " (Corv)" : " (Vanta)";
+        const std::string model = hwi::modelOf(type) == hwi::Model::Corv ? " (Corv)" : " (Vanta)";
         tables.push_back({"main window" + model, layout::mainWindowElements(type), plain});
         for (int page = 1; page <= layout::kKeyEditorPages; ++page)
             tables.push_back({"key editor page " + std::to_string(page) + model,
@@ -217,9 +216,8 @@ TEST(WindowTexts, EveryWindowOfTheProgramDrawsItsTextsInsideTheirRectangles) {
             overflows.grab("main window with keycap labels", main);
 
             // List rows with names longer than they are.
-            g_model.predefinedCombos =
-                libraryWith(L"A combination named at much greater length than its row",
-                            CItemList(9));
+            g_model.predefinedCombos = libraryWith(
+                L"A combination named at much greater length than its row", CItemList(9));
             g_model.predefinedMacros =
                 libraryWith(L"매크로 이름이 목록의 줄보다 훨씬 긴 경우의 매크로", CItemList(9));
             g_model.predefinedEmulations =
