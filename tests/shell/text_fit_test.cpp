@@ -4,11 +4,16 @@
 
 #include "SkinElement.h"
 #include "SkinPainter.h"
+#include "SkinnedDialog.h"
 #include "TextFit.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QToolTip>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +156,37 @@ TEST(TextFit, ThePainterDrawsLabelsFittedAndOffersCutTextWhole) {
     elements[0].tip = {{"en-US", L"Own tip"}};
     EXPECT_EQ(cutTextTip(state, QPoint(20, 15)),
               QStringLiteral("Own tip\n") + QString::fromStdWString(longText));
+}
+
+// A window whose one label is too long for it and another that fits.
+class CutLabelDialog : public SkinnedDialog {
+  public:
+    CutLabelDialog() : SkinnedDialog(shell_test::testFonts(), Style{}) {
+        setSkin({fixedImage(background_), {}, {}});
+        elements_.push_back(shell_test::label(1, {10, 10, 60, 28}, {{"en-US", kLong}}));
+        elements_.push_back(shell_test::label(2, {10, 40, 150, 58}, {{"en-US", L"Fits"}}));
+    }
+    static constexpr const wchar_t* kLong = L"Far too long a label for this place";
+
+  protected:
+    std::string language() const override { return "en-US"; }
+
+  private:
+    QPixmap background_ = shell_test::solidPixmap(160, 70, Qt::darkGray);
+};
+
+TEST(TextFit, AWindowShowsACutTextWholeAsItsTooltip) {
+    CutLabelDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto tipAt = [&](QPoint p) {
+        QHelpEvent help(QEvent::ToolTip, p, dialog.mapToGlobal(p));
+        QApplication::sendEvent(&dialog, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(QPoint(20, 45)), QString()) << "a whole text has no tip";
+    EXPECT_EQ(tipAt(QPoint(20, 15)), QString::fromWCharArray(CutLabelDialog::kLong));
+    QToolTip::hideText();
 }
 
 } // namespace
