@@ -10,6 +10,7 @@
 #include "ProgressWorker.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
+#include "TextFit.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
@@ -337,8 +338,11 @@ void CTavoDialogFirmwareUpdate::paintAdditions(QPainter& painter) {
         return;
     // The full bar alone would read as done.
     painter.setPen(Qt::white);
-    painter.drawText(QRect(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight), Qt::AlignCenter,
-                     QString::fromStdWString(firmware::kWaitingForRestart.in(g_model.language)));
+    const QRect bar100(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight);
+    const QString text = QString::fromStdWString(firmware::kWaitingForRestart.in(g_model.language));
+    drawFittedText(painter, bar100,
+                   fitText(text, bar100, painter.font(), Qt::AlignCenter | Qt::TextSingleLine), 0,
+                   text);
 }
 
 int runFirmwareUpdate(CTavoApp& app, QWidget* parent) {

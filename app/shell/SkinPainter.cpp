@@ -77,15 +77,6 @@ const std::wstring* lookup(const layout::LocalText& text, const std::string& lan
 
 } // namespace
 
-int textAlignment(unsigned textFormat) {
-    int h = Qt::AlignHCenter;
-    if (textFormat == layout::kTextLeft)
-        h = Qt::AlignLeft;
-    else if (textFormat & layout::kTextRight)
-        h = Qt::AlignRight;
-    return h | Qt::AlignTop;
-}
-
 void paintBackground(QPainter& painter, const SkinPaintState& state) {
     const QPixmap* bg = state.images.background ? state.images.background().whole : nullptr;
     if (!bg || bg->isNull())
@@ -111,29 +102,65 @@ void paintElements(QPainter& painter, const SkinPaintState& state) {
             copyRect(painter, state.images.hover, rect);
         // Labels draw their text, and so do clickable elements that carry one
         // (list rows); either may have it switched off.
-        if ((!e.isLabel && !e.hasText) || !e.textVisible)
-            continue;
-
-        // A missing text reads as empty: nothing is drawn.
-        const std::wstring* text = lookup(e.text, state.language);
-        if (!text || text->empty() || rect.isEmpty())
-            continue;
-        layout::ColorRef colour;
-        if (state.labels.fixedColours)
-            colour = e.selected ? kFixedLabelSelectedColour : kFixedLabelColour;
-        else
-            colour = e.selected ? e.selectedColor : e.normalColor;
-        painter.save();
-        if (state.fonts)
-            painter.setFont(state.fonts->at(e.fontIndex));
-        painter.setPen(fromColorRef(colour));
-        painter.setClipRect(rect);
-        const unsigned format = state.labels.alwaysCentred ? layout::kTextCenter : e.textFormat;
-        // A list row's text keeps off the row's edges.
-        const QRect textRect = e.hasText ? rect.adjusted(2, 0, -2, 0) : rect;
-        painter.drawText(textRect, textAlignment(format), QString::fromStdWString(*text));
-        painter.restore();
+        if ((e.isLabel || e.hasText) && e.textVisible)
+            paintElementText(painter, e, state);
     }
+}
+
+bool fitElementText(const layout::SkinElement& e, const SkinPaintState& state, QRect& where,
+                    FittedText& fitted) {
+    // A missing text reads as empty: nothing is drawn.
+    const std::wstring* text = lookup(e.text, state.language);
+    const QRect rect = toQRect(e.rect);
+    if (!text || text->empty() || rect.isEmpty())
+        return false;
+    const unsigned format = state.labels.alwaysCentred ? layout::kTextCenter : e.textFormat;
+    // A list row's text keeps off the row's edges.
+    where = e.hasText ? rect.adjusted(2, 0, -2, 0) : rect;
+    const QFont font = state.fonts ? state.fonts->at(e.fontIndex) : QFont();
+    fitted = fitText(QString::fromStdWString(*text), where, font, textAlignment(format));
+    return true;
+}
+
+void paintElementText(QPainter& painter, const layout::SkinElement& e,
+                      const SkinPaintState& state) {
+    QRect where;
+    FittedText fitted;
+    if (!fitElementText(e, state, where, fitted))
+        return;
+    layout::ColorRef colour;
+    if (state.labels.fixedColours)
+        colour = e.selected ? kFixedLabelSelectedColour : kFixedLabelColour;
+    else
+        colour = e.selected ? e.selectedColor : e.normalColor;
+    painter.save();
+    painter.setPen(fromColorRef(colour));
+    painter.setClipRect(toQRect(e.rect));
+    drawFittedText(painter, where, fitted, e.id,
+                   QString::fromStdWString(*lookup(e.text, state.language)));
+    painter.restore();
+}
+
+QString cutTextTip(const SkinPaintState& state, QPoint point) {
+    if (!state.elements)
+        return QString();
+    // The last drawn lies on top.
+    for (auto it = state.elements->rbegin(); it != state.elements->rend(); ++it) {
+        const layout::SkinElement& e = *it;
+        if (e.id < 1 || !(e.isLabel || e.hasText) || !e.textVisible ||
+            !e.rect.contains(point.x(), point.y()))
+            continue;
+        QRect where;
+        FittedText fitted;
+        if (!fitElementText(e, state, where, fitted) || !fitted.elided)
+            continue;
+        const QString whole = QString::fromStdWString(*lookup(e.text, state.language));
+        const std::wstring* own = lookup(e.tip, state.language);
+        if (own && !own->empty() && QString::fromStdWString(*own) != whole)
+            return QString::fromStdWString(*own) + QLatin1Char('\n') + whole;
+        return whole;
+    }
+    return QString();
 }
 
 } // namespace shell

@@ -7,6 +7,7 @@
 
 #include "FontTable.h"
 #include "SkinElement.h"
+#include "TextFit.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -90,7 +91,14 @@ QSize logicalSize(const QPixmap& image);
 void copyRect(QPainter& painter, const QPixmap* image, const QRect& rect);
 void copyRect(QPainter& painter, const SkinImageSource& source, const QRect& rect);
 
-// Qt alignment for a label's text format (centred, left or right, at the top).
-int textAlignment(unsigned textFormat);
+// The text an element draws (a label's, or a list row's) fitted into where it
+// goes; false when it draws none.
+bool fitElementText(const layout::SkinElement& e, const SkinPaintState& state, QRect& where,
+                    FittedText& fitted);
+// Draws that text in the element's colours.
+void paintElementText(QPainter& painter, const layout::SkinElement& e, const SkinPaintState& state);
+// The tooltip for the point where a drawn text had to be cut short: the
+// element's own tip, if any, then the whole text; empty elsewhere.
+QString cutTextTip(const SkinPaintState& state, QPoint point);
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include "ThreadHandOff.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QWindow>
 #include <cwchar>
 #include <utility>
@@ -192,12 +194,21 @@ bool SkinnedDialog::event(QEvent* event) {
             onPostedMessage(posted->message());
         return true;
     }
+    if (event->type() == QEvent::ToolTip && showCutTextTip(*static_cast<QHelpEvent*>(event)))
+        return true;
     return QDialog::event(event);
 }
 
 void SkinnedDialog::paintEvent(QPaintEvent*) {
     prepareElements();
     QPainter painter(this);
+    const SkinPaintState state = paintState();
+    paintBackground(painter, state);
+    paintElements(painter, state);
+    paintAdditions(painter);
+}
+
+SkinPaintState SkinnedDialog::paintState() const {
     SkinPaintState state;
     state.elements = &elements_;
     state.images = images_;
@@ -205,9 +216,15 @@ void SkinnedDialog::paintEvent(QPaintEvent*) {
     state.language = language();
     state.mouse = mouse_;
     state.labels = style_.labels;
-    paintBackground(painter, state);
-    paintElements(painter, state);
-    paintAdditions(painter);
+    return state;
+}
+
+bool SkinnedDialog::showCutTextTip(const QHelpEvent& help) {
+    const QString tip = cutTextTip(paintState(), help.pos());
+    if (tip.isEmpty())
+        return false;
+    QToolTip::showText(help.globalPos(), tip, this);
+    return true;
 }
 
 void SkinnedDialog::trackMouse(QPoint point) {

@@ -39,7 +39,8 @@ void CTavoDlg::showKeycapTip(const QHelpEvent& help) {
             }
         }
     }
-    QToolTip::hideText();
+    if (!showCutTextTip(help))
+        QToolTip::hideText();
 }
 
 void CTavoDlg::setKeycapLabels(bool shown) {
