@@ -134,6 +134,9 @@ void CTavoDialogKeyMapSettings::OnInitDialog() {
     // 4. The element table.
     deviceType_ = g_model.deviceType;
     elements_ = layout::keyEditorElements(deviceType_);
+    nameElement(kCloseButton, kCloseName);
+    // "Press a key:" is drawn on a button that does nothing.
+    setUnfocusable({kSinglePromptButton});
     ids_.clear();
     for (const SkinElement& e : elements_)
         ids_.push_back(e.id);
