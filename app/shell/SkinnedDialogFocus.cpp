@@ -103,12 +103,16 @@ std::vector<SkinnedDialog::FocusStop> SkinnedDialog::focusStops() const {
 }
 
 bool SkinnedDialog::focusNextPrevChild(bool next) {
+    QWidget* focus = focusWidget();
+    // A child being hidden or disabled hands its focus on as it always did:
+    // only Tab takes the focus to an element, where Enter would press it.
+    if (focus && focus != this && (focus->isHidden() || !focus->isVisible() || !focus->isEnabled()))
+        return QDialog::focusNextPrevChild(next);
     const std::vector<FocusStop> stops = focusStops();
     if (stops.empty())
         return false;
     const int count = static_cast<int>(stops.size());
     int at = -1;
-    QWidget* focus = focusWidget();
     for (int i = 0; i < count && at < 0; ++i) {
         const FocusStop& stop = stops[static_cast<std::size_t>(i)];
         if (stop.widget ? focus && (focus == stop.widget || stop.widget->isAncestorOf(focus))
