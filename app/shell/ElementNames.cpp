@@ -23,7 +23,8 @@ const SkinElement* captionOf(const std::vector<SkinElement>& elements, const Ski
             return &e;
     for (const auto& e : elements)
         if (showsText(e, language) && e.rect.left >= button.rect.right - 2 &&
-            e.rect.left <= button.rect.right + kGap && (e.rect.top + e.rect.bottom) / 2 >= button.rect.top &&
+            e.rect.left <= button.rect.right + kGap &&
+            (e.rect.top + e.rect.bottom) / 2 >= button.rect.top &&
             (e.rect.top + e.rect.bottom) / 2 < button.rect.bottom)
             return &e;
     return nullptr;
@@ -69,8 +70,8 @@ std::wstring elementNameIn(const std::vector<SkinElement>& elements, std::size_t
         // A list row: its text alone would not say which list, nor an empty
         // row anything at all.
         if (const SkinElement* heading = headingOf(elements, e, language)) {
-            std::wstring name = textIn(heading->text, language) + L" " +
-                                std::to_wstring(placeInList(elements, e));
+            std::wstring name =
+                textIn(heading->text, language) + L" " + std::to_wstring(placeInList(elements, e));
             if (!own.empty())
                 name += L": " + own;
             return name;

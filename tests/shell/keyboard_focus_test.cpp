@@ -205,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"key editor page 1", 1, {ke::kSinglePromptButton}},
                       RoundCase{"key editor page 2", 2, {}}, RoundCase{"key editor page 3", 3, {}},
                       RoundCase{"key editor page 4", 4, {}}, RoundCase{"key editor page 5", 5, {}},
-                      RoundCase{"key editor page 6", 6, {}},
-                      RoundCase{"key editor page 7", 7, {}}),
+                      RoundCase{"key editor page 6", 6, {}}, RoundCase{"key editor page 7", 7, {}}),
     [](const auto& info) { return "Page" + std::to_string(info.param.page); });
 
 // --- Keys on the focused command in the key editor -----------------------
@@ -243,35 +242,58 @@ TEST_P(EditorKeys, DoWhatAClickDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, EditorKeys,
-    ::testing::Values(
-        EditorKeyCase{"SpaceOnPageTab", ke::pageTab(3), Qt::Key_Space,
-                      [](Editor& e) {
-                          EXPECT_EQ(e.currentPage(), 3);
-                          // The focus stays on the tab, and says so.
-                          ASSERT_GE(e.focusedElement(), 0);
-                          EXPECT_EQ(idAt(e, e.focusedElement()), ke::pageTab(3));
-                      }},
-        EditorKeyCase{"EnterOnPageTab", ke::pageTab(5), Qt::Key_Return,
-                      [](Editor& e) {
-                          EXPECT_EQ(e.currentPage(), 5);
-                          EXPECT_TRUE(e.isVisible());
-                      }},
-        EditorKeyCase{"SpaceOnComboMode", ke::kComboModeButton, Qt::Key_Space,
-                      [](Editor& e) { EXPECT_FALSE(e.singleMode()); }},
-        EditorKeyCase{"EnterOnOk", ke::kOkButton, Qt::Key_Enter,
-                      [](Editor& e) { closedWith(e, shell::IDOK); }},
-        // Enter is OK elsewhere in the editor: on Cancel it cancels.
-        EditorKeyCase{"EnterOnCancel", ke::kCancelButton, Qt::Key_Return,
-                      [](Editor& e) { closedWith(e, shell::IDCANCEL); }},
-        EditorKeyCase{"SpaceOnClose", ke::kCloseButton, Qt::Key_Space,
-                      [](Editor& e) { closedWith(e, shell::IDCANCEL); }},
-        EditorKeyCase{"EnterWithoutFocusIsOk", 0, Qt::Key_Return,
-                      [](Editor& e) { closedWith(e, shell::IDOK); }},
-        EditorKeyCase{"EscapeOnPageTabCancels", ke::pageTab(2), Qt::Key_Escape,
-                      [](Editor& e) { closedWith(e, shell::IDCANCEL); }}),
+    ::testing::Values(EditorKeyCase{"SpaceOnPageTab", ke::pageTab(3), Qt::Key_Space,
+                                    [](Editor& e) {
+                                        EXPECT_EQ(e.currentPage(), 3);
+                                        // The focus stays on the tab, and says so.
+                                        ASSERT_GE(e.focusedElement(), 0);
+                                        EXPECT_EQ(idAt(e, e.focusedElement()), ke::pageTab(3));
+                                    }},
+                      EditorKeyCase{"EnterOnPageTab", ke::pageTab(5), Qt::Key_Return,
+                                    [](Editor& e) {
+                                        EXPECT_EQ(e.currentPage(), 5);
+                                        EXPECT_TRUE(e.isVisible());
+                                    }},
+                      EditorKeyCase{"SpaceOnComboMode", ke::kComboModeButton, Qt::Key_Space,
+                                    [](Editor& e) { EXPECT_FALSE(e.singleMode()); }},
+                      EditorKeyCase{"EnterOnOk", ke::kOkButton, Qt::Key_Enter,
+                                    [](Editor& e) { closedWith(e, shell::IDOK); }},
+                      // Enter is OK elsewhere in the editor: on Cancel it cancels.
+                      EditorKeyCase{"EnterOnCancel", ke::kCancelButton, Qt::Key_Return,
+                                    [](Editor& e) { closedWith(e, shell::IDCANCEL); }},
+                      EditorKeyCase{"SpaceOnClose", ke::kCloseButton, Qt::Key_Space,
+                                    [](Editor& e) { closedWith(e, shell::IDCANCEL); }},
+                      EditorKeyCase{"EnterWithoutFocusIsOk", 0, Qt::Key_Return,
+                                    [](Editor& e) { closedWith(e, shell::IDOK); }},
+                      EditorKeyCase{"EscapeOnPageTabCancels", ke::pageTab(2), Qt::Key_Escape,
+                                    [](Editor& e) { closedWith(e, shell::IDCANCEL); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // --- The main window -------------------------------------------------------
+
+// Types key in the main window and runs drive in the modal window it opens
+// (then cancelled if drive left it open); false when none opened.
+bool inWindowOpenedBy(MainDlg& main, Qt::Key key,
+                      const std::function<void(SkinnedDialog&)>& drive) {
+    bool opened = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<SkinnedDialog*>(QApplication::activeModalWidget());
+        if (!shown || shown == &main)
+            return;
+        timer.stop();
+        opened = true;
+        drive(*shown);
+        if (shown->isVisible())
+            shown->reject();
+    });
+    timer.start();
+    QTimer::singleShot(2000, &timer, &QTimer::stop);
+    type(main, key);
+    timer.stop();
+    return opened;
+}
 
 TEST(MainWindowKeys, EnterOnAKeyOpensItsEditorAndSpaceSwitchesTheLayer) {
     ProgramRun run;
@@ -280,18 +302,10 @@ TEST(MainWindowKeys, EnterOnAKeyOpensItsEditorAndSpaceSwitchesTheLayer) {
         const int a = keyIndexOf(L"A");
         ASSERT_TRUE(tabTo(main, layout::keyElementId(a)));
         QString title;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* editor = qobject_cast<Editor*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                title = editor->windowTitle();
-                editor->reject();
-            }
-        });
-        timer.start();
-        type(main, Qt::Key_Return);
-        timer.stop();
+        EXPECT_TRUE(inWindowOpenedBy(main, Qt::Key_Return, [&](SkinnedDialog& opened) {
+            EXPECT_NE(qobject_cast<Editor*>(&opened), nullptr);
+            title = opened.windowTitle();
+        }));
         EXPECT_EQ(title, "A, top layer");
         // The focus is where it was.
         EXPECT_EQ(main.focusedElement() >= 0 ? idAt(main, main.focusedElement()) : -1,
@@ -326,10 +340,19 @@ TEST(MainWindowKeys, KeyNamesSayWhatTheKeyDoes) {
 }
 
 struct ArrowCase {
+    bool backlight; // in the backlight settings, else the main window
     const wchar_t* from;
     Qt::Key key;
     const wchar_t* to;
 };
+
+void arrowFrom(SkinnedDialog& window, const ArrowCase& c) {
+    ASSERT_TRUE(tabTo(window, layout::keyElementId(keyIndexOf(c.from))));
+    type(window, c.key);
+    const int at = window.focusedElement();
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(window.elements()[static_cast<std::size_t>(at)].keyIndex, keyIndexOf(c.to));
+}
 
 class Arrows : public ::testing::TestWithParam<ArrowCase> {};
 
@@ -337,25 +360,66 @@ TEST_P(Arrows, MoveToTheNearestKeyThatWay) {
     const ArrowCase& c = GetParam();
     ProgramRun run;
     run([&](MainDlg& main) {
-        english();
-        ASSERT_TRUE(tabTo(main, layout::keyElementId(keyIndexOf(c.from))));
-        type(main, c.key);
-        const int at = main.focusedElement();
-        ASSERT_GE(at, 0);
-        EXPECT_EQ(main.elements()[static_cast<std::size_t>(at)].keyIndex, keyIndexOf(c.to));
+        if (!c.backlight) {
+            arrowFrom(main, c);
+            return;
+        }
+        ASSERT_TRUE(tabTo(main, mw::kBacklightButton));
+        EXPECT_TRUE(inWindowOpenedBy(main, Qt::Key_Space,
+                                     [&](SkinnedDialog& backlight) { arrowFrom(backlight, c); }));
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyboardPicture, Arrows,
-                         ::testing::Values(ArrowCase{L"A", Qt::Key_Right, L"S"},
-                                           ArrowCase{L"A", Qt::Key_Up, L"Q"},
-                                           ArrowCase{L"Q", Qt::Key_Down, L"A"},
-                                           ArrowCase{L"S", Qt::Key_Left, L"A"},
-                                           ArrowCase{L"A", Qt::Key_Down, L"Z"}),
+                         ::testing::Values(ArrowCase{false, L"A", Qt::Key_Right, L"S"},
+                                           ArrowCase{false, L"A", Qt::Key_Up, L"Q"},
+                                           ArrowCase{false, L"Q", Qt::Key_Down, L"A"},
+                                           ArrowCase{false, L"S", Qt::Key_Left, L"A"},
+                                           ArrowCase{false, L"A", Qt::Key_Down, L"Z"},
+                                           ArrowCase{true, L"A", Qt::Key_Right, L"S"},
+                                           ArrowCase{true, L"A", Qt::Key_Up, L"Q"},
+                                           ArrowCase{true, L"S", Qt::Key_Left, L"A"}),
                          [](const auto& info) {
-                             return QString::fromWCharArray(info.param.from).toStdString() +
+                             return std::string(info.param.backlight ? "Backlight" : "Main") +
                                     std::to_string(info.index);
                          });
+
+TEST(ScreenReader, SeesTheEditorsElementsAndPressesThem) {
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        english();
+        editKey(main, keyIndexOf(L"A"), [&](Editor& editor) {
+            QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&editor);
+            ASSERT_NE(dialog, nullptr);
+            QAccessibleInterface* macroTab = nullptr;
+            int labels = 0;
+            for (int i = 0; i < dialog->childCount(); ++i) {
+                QAccessibleInterface* child = dialog->child(i);
+                ASSERT_NE(child, nullptr) << i;
+                EXPECT_EQ(dialog->indexOfChild(child), i);
+                EXPECT_EQ(child->parent(), dialog) << i;
+                if (child->role() == QAccessible::StaticText)
+                    ++labels;
+                // The tab drawn with "Macro" over it is named by it.
+                if (child->role() == QAccessible::PushButton &&
+                    child->text(QAccessible::Name) == "Macro")
+                    macroTab = child;
+            }
+            EXPECT_GT(labels, 0);
+            ASSERT_NE(macroTab, nullptr);
+            // Found where it is drawn.
+            const QRect drawn = macroTab->rect();
+            EXPECT_EQ(dialog->childAt(drawn.center().x(), drawn.center().y()), macroTab);
+            QAccessibleActionInterface* actions = macroTab->actionInterface();
+            ASSERT_NE(actions, nullptr);
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(editor.currentPage(), 2);
+            actions->doAction(QAccessibleActionInterface::setFocusAction());
+            EXPECT_EQ(dialog->focusChild(), macroTab);
+            EXPECT_TRUE(macroTab->state().focused);
+        });
+    });
+}
 
 TEST(MainWindowKeys, TheFocusedElementIsMarked) {
     ProgramRun run;
@@ -413,8 +477,7 @@ TEST_P(ContextMenuKeys, OpenTheMainWindowsMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, ContextMenuKeys,
                          ::testing::Values(MenuKeyCase{"MenuKey", Qt::Key_Menu, Qt::NoModifier},
-                                           MenuKeyCase{"ShiftF10", Qt::Key_F10,
-                                                       Qt::ShiftModifier}),
+                                           MenuKeyCase{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
