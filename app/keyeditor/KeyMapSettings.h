@@ -126,6 +126,9 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     const LibraryLists& lists(int page) const;
 
     void placeControls();
+    // What a screen reader calls the edits and the scroll bars, for the page
+    // shown.
+    void nameControls();
     void prepareFromModel();
     void ok();
     void clear();

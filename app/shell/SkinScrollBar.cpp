@@ -1,6 +1,9 @@
 #include "SkinScrollBar.h"
 
+#include "FocusMark.h"
+
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,6 +27,7 @@ bool isArrow(int part) {
 CSkinScrollBar::CSkinScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     delay_.setSingleShot(true);
     delay_.setTimerType(Qt::PreciseTimer);
     repeat_.setTimerType(Qt::PreciseTimer);
@@ -163,6 +167,50 @@ void CSkinScrollBar::paintEvent(QPaintEvent*) {
                            : hot_ == SB_THUMBTRACK ? kScrollStateHover
                                                    : kScrollStateNormal;
     drawThumb(painter, rectOf(parts.thumb), thumbState);
+    if (hasFocus())
+        drawFocusMark(painter, rect());
+}
+
+// The keyboard.
+
+void CSkinScrollBar::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        notify(SB_LINEUP);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        notify(SB_LINEDOWN);
+        break;
+    case Qt::Key_PageUp:
+        notify(SB_PAGEUP);
+        break;
+    case Qt::Key_PageDown:
+        notify(SB_PAGEDOWN);
+        break;
+    // As a drag of the thumb to either end; the parent keeps it in range.
+    case Qt::Key_Home:
+        notify(SB_THUMBTRACK, info_.nMin);
+        break;
+    case Qt::Key_End:
+        notify(SB_THUMBTRACK, info_.nMax);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CSkinScrollBar::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CSkinScrollBar::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 // The mouse.

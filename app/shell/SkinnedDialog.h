@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Bilingual.h"
+#include "FocusMark.h"
 #include "FontTable.h"
 #include "HitTest.h"
 #include "SkinPainter.h"
@@ -42,7 +43,7 @@ class SkinnedDialog : public QDialog {
     // The name of the close button in the corner of most windows.
     static constexpr Bilingual kCloseName{L"닫기", L"Close"};
     // The inner line of the mark around the focused element (ARGB).
-    static constexpr unsigned kFocusMarkColour = 0xFFFFC400;
+    static constexpr unsigned kFocusMarkColour = shell::kFocusMarkColour;
 
     SkinnedDialog(const FontTable& fonts, Style style, QWidget* parent = nullptr);
     ~SkinnedDialog() override;

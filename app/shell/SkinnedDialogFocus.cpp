@@ -3,6 +3,7 @@
 // around it.
 #include "ElementFocus.h"
 #include "ElementNames.h"
+#include "FocusMark.h"
 #include "SkinAccessible.h"
 #include "SkinnedDialog.h"
 
@@ -15,11 +16,6 @@
 namespace shell {
 
 namespace {
-
-// The mark: a dark line along the element's edge and a light one inside it,
-// so that one of them stands out on any skin.
-constexpr QRgb kMarkOuter = 0xFF000000;
-constexpr QRgb kMarkInner = SkinnedDialog::kFocusMarkColour;
 
 QRect markRect(const layout::SkinElement& e) {
     return QRect(QPoint(e.rect.left, e.rect.top), QPoint(e.rect.right - 1, e.rect.bottom - 1));
@@ -193,15 +189,7 @@ void SkinnedDialog::paintFocusMark(QPainter& painter) {
     const int index = focusedElement();
     if (index < 0)
         return;
-    const QRect r = markRect(elements_[static_cast<std::size_t>(index)]);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgba(kMarkOuter), 1));
-    painter.drawRect(r.adjusted(0, 0, -1, -1));
-    painter.setPen(QPen(QColor::fromRgba(kMarkInner), 1));
-    painter.drawRect(r.adjusted(1, 1, -2, -2));
-    painter.restore();
+    drawFocusMark(painter, markRect(elements_[static_cast<std::size_t>(index)]));
 }
 
 } // namespace shell

@@ -83,6 +83,8 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
 
     infoPanel_->setObjectName(QStringLiteral("edit%1").arg(kInfoPanelId));
     infoPanel_->setReadOnly(true);
+    infoPanel_->setAccessibleName(
+        QString::fromStdWString(Bilingual{L"정보", L"Information"}.in(g_model.language)));
     infoPanel_->setFrameShape(QFrame::NoFrame);
     infoPanel_->setGeometry(27, 506, 933, 144);
     addEdit(infoPanel_, true);

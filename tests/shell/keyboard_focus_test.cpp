@@ -6,12 +6,14 @@
 // Cancel closing the editor, a key opening it) while Enter and Esc keep their
 // meaning where no command has the focus; the arrows move across the keyboard
 // picture by its geometry; the focused command is marked; the main window's
-// context menu opens from the Menu key and Shift+F10.
+// context menu opens from the Menu key and Shift+F10; the key editor's scroll
+// bar scrolls from the keyboard.
 #include "key_editor_support.h"
 
 #include "ElementIds.h"
 #include "KeyTables.h"
 #include "SkinAccessible.h"
+#include "SkinScrollBar.h"
 #include "SkinnedDialog.h"
 #include "TavoModel.h"
 
@@ -420,6 +422,54 @@ TEST(ScreenReader, SeesTheEditorsElementsAndPressesThem) {
         });
     });
 }
+
+struct ScrollCase {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    // Where the bar ends; -1 for its last position.
+    int position;
+};
+
+class ScrollBarKeys : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrollBarKeys, ScrollTheLibraryOnceTabReachesIt) {
+    const ScrollCase& c = GetParam();
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        english();
+        CItemList macros(9);
+        for (int i = 0; i < 20; ++i)
+            macros.SetItem(200000, (L"m" + std::to_wstring(i)).c_str());
+        macros.SelectIndex(0);
+        g_model.predefinedMacros.Assign(macros);
+        editKey(main, keyIndexOf(L"A"), [&](Editor& editor) {
+            ASSERT_TRUE(tabTo(editor, ke::pageTab(2)));
+            type(editor, Qt::Key_Space);
+            shell::CSkinScrollBar* bar = editor.scrollBar(Editor::kLibraryBar);
+            for (int i = 0; i < 100 && editor.focusWidget() != bar; ++i)
+                type(editor, Qt::Key_Tab);
+            ASSERT_EQ(editor.focusWidget(), bar);
+            EXPECT_EQ(focusedName(editor), "List scroll bar");
+            const QImage marked = shell_test::grabImage(*bar);
+            EXPECT_EQ(marked.pixel(1, marked.height() / 2), shell::kFocusMarkColour);
+            ASSERT_EQ(bar->scrollInfo().nPos, 0);
+            for (Qt::Key key : c.keys)
+                type(editor, key);
+            const auto& info = bar->scrollInfo();
+            EXPECT_EQ(info.nPos, c.position >= 0 ? c.position : info.nMax - info.nPage + 1);
+            EXPECT_GT(info.nMax - info.nPage + 1, 9) << "room for a page and more";
+        });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScrollBarKeys,
+    ::testing::Values(ScrollCase{"Down", {Qt::Key_Down}, 1},
+                      ScrollCase{"DownDownUp", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 1},
+                      ScrollCase{"PageDown", {Qt::Key_PageDown}, 9},
+                      ScrollCase{"End", {Qt::Key_End}, -1},
+                      ScrollCase{"EndHome", {Qt::Key_End, Qt::Key_Home}, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(MainWindowKeys, TheFocusedElementIsMarked) {
     ProgramRun run;
