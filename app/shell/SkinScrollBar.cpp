@@ -167,7 +167,7 @@ void CSkinScrollBar::paintEvent(QPaintEvent*) {
                            : hot_ == SB_THUMBTRACK ? kScrollStateHover
                                                    : kScrollStateNormal;
     drawThumb(painter, rectOf(parts.thumb), thumbState);
-    if (hasFocus())
+    if (hasFocus() && markFocus_)
         drawFocusMark(painter, rect());
 }
 
@@ -204,6 +204,9 @@ void CSkinScrollBar::keyPressEvent(QKeyEvent* event) {
 }
 
 void CSkinScrollBar::focusInEvent(QFocusEvent* event) {
+    // Marked when the keyboard brought the focus, not when the window gave
+    // it to its first control.
+    markFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     update();
     QWidget::focusInEvent(event);
 }

@@ -5,7 +5,7 @@
 // tells its parent of every action through scrolled(). It never moves its
 // own position: the parent answers each notification with setScrollInfo.
 // Tab reaches it; then the arrow keys scroll by a line, Page Up and Page Down
-// by a page, Home and End to either end, and a mark shows the focus.
+// by a page, Home and End to either end, and a mark shows the focus Tab gave.
 #pragma once
 
 #include "ScrollBarGeometry.h"
@@ -74,6 +74,7 @@ class CSkinScrollBar : public QWidget {
     int cell_ = 0;
     layout::ScrollInfo info_;
 
+    bool markFocus_ = false;
     bool dragging_ = false;
     QPoint dragStart_;
     int dragStartPos_ = 0;
