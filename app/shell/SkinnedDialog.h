@@ -76,7 +76,6 @@ class SkinnedDialog : public QDialog {
     // it (empty when there is nothing more).
     virtual std::wstring elementName(int index) const;
     virtual std::wstring elementDescription(int index) const;
-    std::string elementLanguage() const { return language(); }
 
   protected:
     // Sizes the window to the background, shapes it by the colour key and
