@@ -2,7 +2,8 @@
 // (`vantacorv --simulate MODEL --first-paint-exit`) and a minimal Qt window
 // in turn, timing each from fork to the line it prints at its first paint,
 // and reading the resident memory it reports once the window has every
-// image it draws with decoded.
+// image it draws with decoded; then both again at a device pixel ratio of 2
+// (QT_SCALE_FACTOR), where the program draws from its high-density skins.
 //
 //   startup_bench [--runs N]
 #include "bench_line.h"
@@ -25,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFirstPaintBudgetMs = 150;
 constexpr double kFirstPaintRatioBudget = 3;
 constexpr double kResidentBudgetMb = 80;
+constexpr double kResidentRatio2BudgetMb = 100;
 
 std::string ownFolder() {
     char path[4096];
@@ -49,7 +51,8 @@ struct Xvfb {
         display = ":" + std::to_string(number);
         pid = ::fork();
         if (pid == 0) {
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+            // Room for the main window at a ratio of 2 (2540 x 1344).
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "2600x1800x24", "-nolisten",
                      "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -82,9 +85,10 @@ struct Sample {
     double residentMb = -1;
 };
 
-// Runs the program with its arguments on the display and waits for its
-// first-paint line.
-Sample runOnce(const std::string& display, const std::vector<std::string>& argv) {
+// Runs the program with its arguments on the display, at a device pixel
+// ratio, and waits for its first-paint line.
+Sample runOnce(const std::string& display, const std::vector<std::string>& argv,
+               const char* scale = "1") {
     int out[2];
     if (::pipe(out) != 0)
         return {};
@@ -96,6 +100,7 @@ Sample runOnce(const std::string& display, const std::vector<std::string>& argv)
         ::close(out[1]);
         ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("QT_SCALE_FACTOR", scale, 1);
         ::unsetenv("VANTACORV_SIM");
         std::vector<char*> args;
         for (const auto& a : argv)
@@ -172,13 +177,18 @@ int main(int argc, char** argv) {
         if (runOnce(x.display, *program).ms < 0)
             return 1;
 
-    std::vector<double> peerMs, peerMb, vantaMs, vantaMb, corvMs;
+    std::vector<double> peerMs, peerMb, vantaMs, vantaMb, corvMs, peer2Mb, vanta2Ms, vanta2Mb;
     for (int i = 0; i < runs; ++i) {
         const Sample p = runOnce(x.display, peer);
         const Sample v = runOnce(x.display, vanta);
         const Sample c = runOnce(x.display, corv);
-        if (p.ms < 0 || v.ms < 0 || c.ms < 0)
+        const Sample p2 = runOnce(x.display, peer, "2");
+        const Sample v2 = runOnce(x.display, vanta, "2");
+        if (p.ms < 0 || v.ms < 0 || c.ms < 0 || p2.ms < 0 || v2.ms < 0)
             return 1;
+        peer2Mb.push_back(p2.residentMb);
+        vanta2Ms.push_back(v2.ms);
+        vanta2Mb.push_back(v2.residentMb);
         peerMs.push_back(p.ms);
         peerMb.push_back(p.residentMb);
         vantaMs.push_back(v.ms);
@@ -188,24 +198,29 @@ int main(int argc, char** argv) {
 
     const double pm = median(peerMs), vm = median(vantaMs), cm = median(corvMs);
     const double pr = median(peerMb), vr = median(vantaMb);
+    const double pr2 = median(peer2Mb), vr2 = median(vanta2Mb), vm2 = median(vanta2Ms);
     std::printf("start to first paint on Xvfb %s, median of %d runs (load average %s):\n",
                 x.display.c_str(), runs, loadAverages().c_str());
     std::printf("  %-34s %8.1f ms  (budget %.0f ms)\n", "vantacorv --simulate vanta", vm,
                 kFirstPaintBudgetMs);
     std::printf("  %-34s %8.1f ms\n", "vantacorv --simulate corv", cm);
     std::printf("  %-34s %8.1f ms\n", "minimal Qt window", pm);
-    std::printf("resident memory with the main window open:\n");
-    std::printf("  %-34s %8.1f MB  (budget %.0f MB)\n", "vantacorv --simulate vanta", vr,
-                kResidentBudgetMb);
-    std::printf("  %-34s %8.1f MB\n", "minimal Qt window", pr);
+    std::printf("  %-34s %8.1f ms\n", "vantacorv --simulate vanta, ratio 2", vm2);
+    std::printf("resident memory with the main window open:     ratio 1       ratio 2\n");
+    std::printf("  %-34s %8.1f MB   %8.1f MB  (budgets %.0f and %.0f MB)\n",
+                "vantacorv --simulate vanta", vr, vr2, kResidentBudgetMb, kResidentRatio2BudgetMb);
+    std::printf("  %-34s %8.1f MB   %8.1f MB\n", "minimal Qt window", pr, pr2);
     const std::string paintBudget = std::to_string(static_cast<int>(kFirstPaintBudgetMs)) + "ms," +
                                     std::to_string(static_cast<int>(kFirstPaintRatioBudget));
     bench::print({"startup_first_paint_vanta", vm, "ms", vm / pm, paintBudget, 1});
     bench::print({"startup_first_paint_corv", cm, "ms", cm / pm, paintBudget, 1});
     bench::print({"startup_resident", vr, "MB", vr / pr,
                   std::to_string(static_cast<int>(kResidentBudgetMb)) + "MB", 1});
+    bench::print({"startup_resident_ratio2", vr2, "MB", vr2 / pr2,
+                  std::to_string(static_cast<int>(kResidentRatio2BudgetMb)) + "MB", 1});
+    bench::print({"startup_first_paint_ratio2", vm2, "ms", vm2 / pm, "", 1});
     const bool within = vm <= kFirstPaintBudgetMs && cm <= kFirstPaintBudgetMs &&
                         vm / pm <= kFirstPaintRatioBudget && cm / pm <= kFirstPaintRatioBudget &&
-                        vr <= kResidentBudgetMb;
+                        vr <= kResidentBudgetMb && vr2 <= kResidentRatio2BudgetMb;
     return within ? 0 : 2;
 }

@@ -1,11 +1,12 @@
-// The images compiled into the skin library, by bitmap ID, coded as runs
-// (SkinRuns.h).
+// The images compiled into the skin library, by bitmap ID and the device
+// pixel ratio they were drawn at, coded as runs (SkinRuns.h).
 #pragma once
 
 namespace vantacorvres {
 
 struct SkinBlob {
     int id;
+    int scale;
     const unsigned char* data;
     unsigned long size;
 };

@@ -2,11 +2,13 @@
 
 #include "SkinData.h"
 
-extern "C" __attribute__((visibility("default"))) const unsigned char*
-VantaCorvRES_FindImage(int id, unsigned long* size) {
+#define VANTACORVRES_EXPORT extern "C" __attribute__((visibility("default")))
+
+VANTACORVRES_EXPORT const unsigned char* VantaCorvRES_FindImageAt(int id, int ratio,
+                                                                  unsigned long* size) {
     for (int i = 0; i < vantacorvres::kSkinBlobCount; ++i) {
         const vantacorvres::SkinBlob& blob = vantacorvres::kSkinBlobs[i];
-        if (blob.id == id) {
+        if (blob.id == id && blob.scale == ratio) {
             if (size)
                 *size = blob.size;
             return blob.data;
@@ -15,4 +17,8 @@ VantaCorvRES_FindImage(int id, unsigned long* size) {
     if (size)
         *size = 0;
     return nullptr;
+}
+
+VANTACORVRES_EXPORT const unsigned char* VantaCorvRES_FindImage(int id, unsigned long* size) {
+    return VantaCorvRES_FindImageAt(id, 1, size);
 }

@@ -11,6 +11,12 @@ extern "C" {
 // loaded.
 const unsigned char* VantaCorvRES_FindImage(int id, unsigned long* size);
 
+// The same image drawn at a device pixel ratio (1 or 2): as many pixels again
+// per logical pixel along each side, for high-density screens. Ratio 1 gives
+// what VantaCorvRES_FindImage gives; null (and *size = 0) when the library
+// has no image at that ratio.
+const unsigned char* VantaCorvRES_FindImageAt(int id, int ratio, unsigned long* size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,20 +20,6 @@ void paintFrame(QPainter& painter, const layout::SkinElement& key, const Backlig
         painter.fillRect(toQRect(bar), c);
 }
 
-void paintLabel(QPainter& painter, const layout::SkinElement& e, const SkinPaintState& s) {
-    const auto it = e.text.find(s.language);
-    const QRect rect = toQRect(e.rect);
-    if (it == e.text.end() || it->second.empty() || rect.isEmpty())
-        return;
-    painter.save();
-    if (s.fonts)
-        painter.setFont(s.fonts->at(e.fontIndex));
-    painter.setPen(fromColorRef(e.selected ? e.selectedColor : e.normalColor));
-    painter.setClipRect(rect);
-    painter.drawText(rect, textAlignment(e.textFormat), QString::fromStdWString(it->second));
-    painter.restore();
-}
-
 } // namespace
 
 void paintBacklightWindow(QPainter& painter, const BacklightPaintState& state) {
@@ -53,7 +39,7 @@ void paintBacklightWindow(QPainter& painter, const BacklightPaintState& state) {
                  e.rect.contains(skin.mouse.x(), skin.mouse.y()))
             copyRect(painter, skin.images.hover, toQRect(e.rect));
         if (e.isLabel)
-            paintLabel(painter, e, skin);
+            paintElementText(painter, e, skin);
     }
 }
 

@@ -26,7 +26,7 @@ BacklightWindow::BacklightWindow(CTavoApp& app, layout::Window window, layout::S
     : SkinnedDialog(app.fonts(), backlightStyle(window), owner), app_(app),
       multiSelect_(multiSelect) {
     auto image = [&app](layout::SkinImage role) -> SkinImageSource {
-        return [&app, role] { return &app.image(role); };
+        return [&app, role] { return app.skinImage(role); };
     };
     SkinImages images{image(background), image(state), nullptr};
     if (multiSelect)

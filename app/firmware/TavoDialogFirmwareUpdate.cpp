@@ -10,6 +10,7 @@
 #include "ProgressWorker.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
+#include "TextFit.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 
@@ -74,7 +75,7 @@ CTavoDialogFirmwareUpdate::CTavoDialogFirmwareUpdate(CTavoApp& app, QWidget* own
       versionEdit_(displayEdit(this, kEditVersion, QRect(44, 78, 162, 18))),
       pathEdit_(displayEdit(this, kEditPath, QRect(112, 116, 143, 19))) {
     auto image = [&app](SkinImage role) -> SkinImageSource {
-        return [&app, role] { return &app.image(role); };
+        return [&app, role] { return app.skinImage(role); };
     };
     setSkin({image(SkinImage::FirmwareBackground), image(SkinImage::FirmwareHover),
              image(SkinImage::FirmwareSelected)});
@@ -338,8 +339,11 @@ void CTavoDialogFirmwareUpdate::paintAdditions(QPainter& painter) {
         return;
     // The full bar alone would read as done.
     painter.setPen(Qt::white);
-    painter.drawText(QRect(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight), Qt::AlignCenter,
-                     QString::fromStdWString(firmware::kWaitingForRestart.in(g_model.language)));
+    const QRect bar100(kBarLeft, kBarTop, kBarWidthAt100, kBarHeight);
+    const QString text = QString::fromStdWString(firmware::kWaitingForRestart.in(g_model.language));
+    drawFittedText(painter, bar100,
+                   fitText(text, bar100, painter.font(), Qt::AlignCenter | Qt::TextSingleLine), 0,
+                   text);
 }
 
 int runFirmwareUpdate(CTavoApp& app, QWidget* parent) {

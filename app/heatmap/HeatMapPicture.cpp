@@ -1,6 +1,7 @@
 #include "HeatMapPicture.h"
 
 #include "HeatRamp.h"
+#include "TextFit.h"
 #include "WindowLayouts.h"
 
 #include <QEvent>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kMargin = 10;
 constexpr int kNamePixels = 9;
-constexpr int kSmallestNamePixels = 6;
 constexpr int kLegendHeight = 40;
 constexpr int kSwatchWidth = 28;
 const QColor kBackground(27, 28, 33);
@@ -129,21 +129,15 @@ void HeatMapPicture::paintKey(QPainter& painter, const Key& key) const {
         fillNotRead(painter, key.rect);
     painter.setPen(kKeyBorder);
     painter.drawRect(key.rect.adjusted(0, 0, -1, -1));
-    // The name in the key's width: a smaller font for a long one, down to
-    // the smallest readable, then cut short.
+    // The name in the key's width, cut short where it does not fit (the
+    // tooltip has it whole).
     const QRect inside = key.rect.adjusted(2, 1, -2, -1);
     const QString name = QString::fromStdWString(names_[static_cast<std::size_t>(key.index)]);
-    QFont font = painter.font();
-    for (int px = kNamePixels; px > kSmallestNamePixels; --px) {
-        font.setPixelSize(px);
-        if (QFontMetrics(font).horizontalAdvance(name) <= inside.width())
-            break;
-    }
+    const FittedText fitted =
+        fitText(name, inside, painter.font(), Qt::AlignCenter | Qt::TextSingleLine);
     painter.save();
-    painter.setFont(font);
     painter.setPen(textOn(colour));
-    painter.drawText(inside, Qt::AlignCenter,
-                     QFontMetrics(font).elidedText(name, Qt::ElideRight, inside.width()));
+    drawFittedText(painter, inside, fitted, key.index, name);
     painter.restore();
 }
 

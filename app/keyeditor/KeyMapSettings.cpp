@@ -54,7 +54,7 @@ SkinnedDialog::Style editorStyle() {
 CTavoDialogKeyMapSettings::Resources resourcesOf(CTavoApp& app) {
     CTavoDialogKeyMapSettings::Resources r;
     r.fonts = &app.fonts();
-    r.image = [&app](SkinImage role) -> const QPixmap& { return app.image(role); };
+    r.image = [&app](SkinImage role) { return app.skinImage(role); };
     r.prompts = &app.prompts();
     return r;
 }
@@ -128,9 +128,9 @@ void CTavoDialogKeyMapSettings::OnInitDialog() {
     setWindowTitle(QString::fromStdWString(
         KeyOnLayerName(g_model.currentKey, g_model.currentLayer, g_model.language)));
     // 3. Shape, size and place from page 1's background.
-    setSkin({[this] { return &resources_.image(pageImage(1, 0)); },
-             [this] { return &resources_.image(pageImage(1, 1)); },
-             [this] { return &resources_.image(pageImage(1, 2)); }});
+    setSkin({[this] { return resources_.image(pageImage(1, 0)); },
+             [this] { return resources_.image(pageImage(1, 1)); },
+             [this] { return resources_.image(pageImage(1, 2)); }});
     // 4. The element table.
     deviceType_ = g_model.deviceType;
     elements_ = layout::keyEditorElements(deviceType_);
@@ -166,9 +166,10 @@ void CTavoDialogKeyMapSettings::placeControls() {
     addEdit(pauseEdit_, false);
     addEdit(inPlaceEdit_, false);
     addEdit(comboEdit_, true);
-    const QPixmap& skin = resources_.image(SkinImage::ScrollBar);
-    libraryBar_->attachSkin(skin);
-    contentBar_->attachSkin(skin);
+    if (const QPixmap* skin = resources_.image(SkinImage::ScrollBar).whole) {
+        libraryBar_->attachSkin(*skin);
+        contentBar_->attachSkin(*skin);
+    }
 }
 
 bool CTavoDialogKeyMapSettings::slot(int& key, int& layer) const {
@@ -230,9 +231,9 @@ void CTavoDialogKeyMapSettings::nameControls() {
 
 void CTavoDialogKeyMapSettings::showPage(int page) {
     page_ = std::clamp(page, 1, kPages);
-    images_ = {[this] { return &resources_.image(pageImage(page_, 0)); },
-               [this] { return &resources_.image(pageImage(page_, 1)); },
-               [this] { return &resources_.image(pageImage(page_, 2)); }};
+    images_ = {[this] { return resources_.image(pageImage(page_, 0)); },
+               [this] { return resources_.image(pageImage(page_, 1)); },
+               [this] { return resources_.image(pageImage(page_, 2)); }};
     // Elements of other pages take part in nothing.
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const bool shown = layout::onKeyEditorPage(ids_[i], page_);

@@ -47,7 +47,7 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     // What the editor draws with and asks the user through.
     struct Resources {
         const FontTable* fonts = nullptr;
-        std::function<const QPixmap&(layout::SkinImage)> image;
+        std::function<SkinImageView(layout::SkinImage)> image;
         Prompts* prompts = nullptr;
     };
 

@@ -35,11 +35,17 @@ struct Rect {
 // reads as the empty text.
 using LocalText = std::map<std::string, std::wstring>;
 
-// Alignment flags of a label's text.
+// A label's text format: the DrawText flags of the tables. Vertical centring
+// and the foot apply to a single line only; without it line breaks start new
+// lines and the text sits at the top.
 enum TextFormat : unsigned {
     kTextLeft = 0,
     kTextCenter = 1,
     kTextRight = 2,
+    kTextVCenter = 4,
+    kTextBottom = 8,
+    kTextWordBreak = 0x10,
+    kTextSingleLine = 0x20,
 };
 
 struct SkinElement {

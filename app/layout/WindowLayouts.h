@@ -59,6 +59,12 @@ constexpr int kKeyEditorPages = 7;
 std::vector<SkinElement> backlightElements();   // 120
 std::vector<SkinElement> multiSelectElements(); // 108
 
+// The rectangles a state image (hover, selected, a window's state image) is
+// copied from: its window's elements, each once. Empty where the window
+// also copies other rectangles (the progress bars) and for backgrounds, which
+// are drawn whole.
+std::vector<Rect> stateImageRects(SkinImage role, int deviceType);
+
 // Whether an element of the key editor is shown on a page: IDs below 100 on
 // every page, the others on page id / 100.
 constexpr bool onKeyEditorPage(int id, int page) {

@@ -5,8 +5,8 @@
 #include "KeycapText.h"
 #include "SkinPainter.h"
 #include "TavoModel.h"
+#include "TextFit.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QVector>
@@ -27,7 +27,7 @@ struct Look {
     int labelHeight = 11;  //
     int labelSides = 4;    // kept free at either side
     qreal plateRadius = 3; // the plate under the label text
-    qreal platePadding = 2;
+    int platePadding = 2;
     QColor labelInk{0xf4, 0xf6, 0xfa};
     QColor labelPlate{8, 10, 14, 170};
     int markInset = 8; // the mark's centre, in from the key's top right corner
@@ -167,21 +167,21 @@ void KeycapOverlay::drawKeycap(QPainter& p, Keycap& cap) {
     cap.inked = edge || cap.colourMark || cap.slotMark || cap.heldMark;
     if (cap.labelShown && !cap.label.isEmpty()) {
         cap.inked = true;
-        const QFont& font = fonts_.at(l.labelFont);
-        const QFontMetricsF metrics(font);
         const QRect area = labelArea(key);
-        cap.elided =
-            metrics.elidedText(cap.label, Qt::ElideRight, area.width() - 2 * l.platePadding);
-        const qreal width = std::min<qreal>(
-            metrics.horizontalAdvance(cap.elided) + 2 * l.platePadding, area.width());
+        // The text keeps the plate's padding free at either side.
+        const QRect inner = area.adjusted(l.platePadding, 0, -l.platePadding, 0);
+        const FittedText fitted =
+            fitText(cap.label, inner, fonts_.at(l.labelFont), Qt::AlignCenter | Qt::TextSingleLine);
+        cap.elided = fitted.text;
+        const qreal width =
+            std::min<qreal>(fitted.bounds.width() + 2 * l.platePadding, area.width());
         p.setPen(Qt::NoPen);
         p.setBrush(l.labelPlate);
         p.drawRoundedRect(
             QRectF(area.left() + (area.width() - width) / 2, area.top(), width, area.height()),
             l.plateRadius, l.plateRadius);
-        p.setFont(font);
         p.setPen(l.labelInk);
-        p.drawText(area, Qt::AlignCenter, cap.elided);
+        drawFittedText(p, inner, fitted, cap.id, cap.label);
     }
     if (cap.slotMark) {
         p.setPen(QPen(l.markRim, 1));
@@ -233,6 +233,7 @@ void KeycapOverlay::paint(QPainter& painter, const std::vector<layout::SkinEleme
             e.keyIndex >= CTavoModel::kKeyRows)
             continue;
         Keycap& cap = caps_[static_cast<std::size_t>(e.keyIndex)][static_cast<std::size_t>(layer)];
+        cap.id = e.id;
         if (!update(cap, model, e.keyIndex, layer, toQRect(e.rect), labelsShown))
             continue;
         if (!p.isActive()) {

@@ -55,6 +55,7 @@ class KeycapOverlay {
   private:
     // What one key shows, and what its label was made from.
     struct Keycap {
+        int id = 0; // the key's element
         int mode = -1;
         int hwCode = 0;
         CItemList list;

@@ -1,6 +1,7 @@
 #include "SkinScrollBar.h"
 
 #include "FocusMark.h"
+#include "SkinPainter.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,7 +38,7 @@ CSkinScrollBar::CSkinScrollBar(Qt::Orientation orientation, QWidget* parent)
 
 void CSkinScrollBar::attachSkin(const QPixmap& skin) {
     skin_ = skin;
-    cell_ = skin.width() / kScrollSkinColumns;
+    cell_ = logicalSize(skin).width() / kScrollSkinColumns;
     if (cell_ > 0) {
         if (isVertical())
             resize(cell_, height());
@@ -99,6 +100,15 @@ void CSkinScrollBar::notify(int code, int position) {
 
 // Painting.
 
+void CSkinScrollBar::blit(QPainter& painter, const QRect& target, const QRect& source) const {
+    // The source in the skin's own pixels, which a high-density skin has
+    // more of than the window.
+    const qreal ratio = skin_.devicePixelRatio();
+    painter.drawPixmap(QRectF(target), skin_,
+                       QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio,
+                              source.height() * ratio));
+}
+
 QRect CSkinScrollBar::cell(int part, int state) const {
     return QRect(scrollSkinColumn(part, isVertical()) * cell_, state * cell_, cell_, cell_);
 }
@@ -107,7 +117,7 @@ void CSkinScrollBar::drawArrow(QPainter& painter, int part, int state) const {
     const QRect area = rectOf(scrollBarParts(length(), cell_, info_).part(part));
     // Copied when it is one cell, else stretched onto the area.
     if (!area.isEmpty())
-        painter.drawPixmap(area, skin_, cell(part, state));
+        blit(painter, area, cell(part, state));
 }
 
 void CSkinScrollBar::drawTrack(QPainter& painter, QRect area) const {
@@ -118,7 +128,7 @@ void CSkinScrollBar::drawTrack(QPainter& painter, QRect area) const {
     painter.setClipRect(area);
     for (int y = area.top(); y <= area.bottom(); y += cell_)
         for (int x = area.left(); x <= area.right(); x += cell_)
-            painter.drawPixmap(QPoint(x, y), skin_, source);
+            blit(painter, QRect(QPoint(x, y), source.size()), source);
     painter.restore();
 }
 
@@ -128,7 +138,7 @@ void CSkinScrollBar::drawThumb(QPainter& painter, QRect area, int state) const {
     const QRect source = cell(SB_THUMBTRACK, state);
     const int size = isVertical() ? area.height() : area.width();
     if (cell_ <= 2 * kThumbEnd || size < 2 * kThumbEnd) {
-        painter.drawPixmap(area, skin_, source);
+        blit(painter, area, source);
         return;
     }
     // Slices along the axis: (offset, length) into the cell and the area.
@@ -136,16 +146,16 @@ void CSkinScrollBar::drawThumb(QPainter& painter, QRect area, int state) const {
         return isVertical() ? QRect(r.left(), r.top() + offset, r.width(), length)
                             : QRect(r.left() + offset, r.top(), length, r.height());
     };
-    painter.drawPixmap(slice(area, 0, kThumbEnd), skin_, slice(source, 0, kThumbEnd));
-    painter.drawPixmap(slice(area, size - kThumbEnd, kThumbEnd), skin_,
-                       slice(source, cell_ - kThumbEnd, kThumbEnd));
+    blit(painter, slice(area, 0, kThumbEnd), slice(source, 0, kThumbEnd));
+    blit(painter, slice(area, size - kThumbEnd, kThumbEnd),
+         slice(source, cell_ - kThumbEnd, kThumbEnd));
     const QRect middleSource = slice(source, kThumbEnd, cell_ - 2 * kThumbEnd);
     const QRect middle = slice(area, kThumbEnd, size - 2 * kThumbEnd);
     const int step = cell_ - 2 * kThumbEnd;
     painter.save();
     painter.setClipRect(middle);
     for (int at = 0; at < size - 2 * kThumbEnd; at += step)
-        painter.drawPixmap(slice(middle, at, step).topLeft(), skin_, middleSource);
+        blit(painter, QRect(slice(middle, at, step).topLeft(), middleSource.size()), middleSource);
     painter.restore();
 }
 

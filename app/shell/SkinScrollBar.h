@@ -65,6 +65,8 @@ class CSkinScrollBar : public QWidget {
     void notify(int code, int position = 0);
 
     QRect cell(int part, int state) const;
+    // Draws a rectangle of the skin, given in the bar's pixels, onto target.
+    void blit(QPainter& painter, const QRect& target, const QRect& source) const;
     void drawArrow(QPainter& painter, int part, int state) const;
     void drawTrack(QPainter& painter, QRect area) const;
     void drawThumb(QPainter& painter, QRect area, int state) const;

@@ -7,6 +7,7 @@
 #include "ThreadHandOff.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QWindow>
 #include <cwchar>
 #include <utility>
@@ -104,10 +106,10 @@ int SkinnedDialog::elementAt(QPoint p) const {
 
 void SkinnedDialog::setSkin(const SkinImages& images) {
     images_ = images;
-    const QPixmap* bg = images.background ? images.background() : nullptr;
+    const QPixmap* bg = images.background ? images.background().whole : nullptr;
     if (!bg || bg->isNull())
         return;
-    setFixedSize(bg->size());
+    setFixedSize(logicalSize(*bg));
     // The background covers every pixel of the window: Qt need not clear it
     // first, a pass over the whole window on every paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -119,6 +121,10 @@ void SkinnedDialog::setSkin(const SkinImages& images) {
         keyedBackground_ = QPixmap::fromImage(image);
         images_.background = fixedImage(keyedBackground_);
     }
+    // The mask is in the window's pixels: an image for a high-density screen
+    // gives one pixel of each (its keyed parts follow whole window pixels).
+    if (image.devicePixelRatio() != 1)
+        image = image.scaled(logicalSize(*bg), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QRegion shape;
     if (shapeOf(image, shape))
         setMask(shape);
@@ -194,12 +200,22 @@ bool SkinnedDialog::event(QEvent* event) {
             onPostedMessage(posted->message());
         return true;
     }
+    if (event->type() == QEvent::ToolTip && showCutTextTip(*static_cast<QHelpEvent*>(event)))
+        return true;
     return QDialog::event(event);
 }
 
 void SkinnedDialog::paintEvent(QPaintEvent*) {
     prepareElements();
     QPainter painter(this);
+    const SkinPaintState state = paintState();
+    paintBackground(painter, state);
+    paintElements(painter, state);
+    paintAdditions(painter);
+    paintFocusMark(painter);
+}
+
+SkinPaintState SkinnedDialog::paintState() const {
     SkinPaintState state;
     state.elements = &elements_;
     state.images = images_;
@@ -207,10 +223,15 @@ void SkinnedDialog::paintEvent(QPaintEvent*) {
     state.language = language();
     state.mouse = mouse_;
     state.labels = style_.labels;
-    paintBackground(painter, state);
-    paintElements(painter, state);
-    paintAdditions(painter);
-    paintFocusMark(painter);
+    return state;
+}
+
+bool SkinnedDialog::showCutTextTip(const QHelpEvent& help) {
+    const QString tip = cutTextTip(paintState(), help.pos());
+    if (tip.isEmpty())
+        return false;
+    QToolTip::showText(help.globalPos(), tip, this);
+    return true;
 }
 
 void SkinnedDialog::trackMouse(QPoint point) {

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+class QHelpEvent;
+
 namespace shell {
 
 class SkinnedDialog : public QDialog {
@@ -96,6 +98,10 @@ class SkinnedDialog : public QDialog {
     virtual void prepareElements() {}
     // After the elements: the window's own drawing.
     virtual void paintAdditions(QPainter& painter);
+    // What the elements are painted from, as things are now.
+    SkinPaintState paintState() const;
+    // Over a text that had to be cut short: shows it whole as a tooltip.
+    bool showCutTextTip(const QHelpEvent& help);
     // A press on the caption area: start moving the window. False when the
     // platform cannot.
     virtual bool startMove();

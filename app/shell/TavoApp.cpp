@@ -8,6 +8,7 @@
 #include "TavoModel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <chrono>
 #include <thread>
 
@@ -83,7 +84,8 @@ bool CTavoApp::InitInstance() {
         return false;
     }
     step("images");
-    if (!images_.load(library_, g_model.deviceType)) {
+    // The highest ratio of any screen: a window moved there stays crisp.
+    if (!images_.load(library_, g_model.deviceType, qGuiApp->devicePixelRatio())) {
         prompts_->message(images_.error().toStdWString(), Buttons::Ok, Icon::Error);
         library_.close();
         exitCode_ = 1;

@@ -57,6 +57,8 @@ class CTavoApp {
 
     // Shared resources, valid while the main window runs.
     const QPixmap& image(layout::SkinImage role) { return images_.pixmap(role); }
+    // The image as a window copies from it: state images in pieces.
+    SkinImageView skinImage(layout::SkinImage role) { return images_.view(role); }
     QSize imageSize(layout::SkinImage role) const { return images_.size(role); }
     int imageId(layout::SkinImage role) const { return images_.id(role); }
     const QBrush& darkBrush() const { return darkBrush_; }

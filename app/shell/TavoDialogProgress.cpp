@@ -37,7 +37,7 @@ SkinnedDialog::Style progressStyle() {
 CTavoDialogProgress::CTavoDialogProgress(CTavoApp& app, QWidget* owner)
     : SkinnedDialog(app.fonts(), progressStyle(), owner), app_(app) {
     auto image = [&app](SkinImage role) -> SkinImageSource {
-        return [&app, role] { return &app.image(role); };
+        return [&app, role] { return app.skinImage(role); };
     };
     setSkin({image(SkinImage::ProgressBackground), image(SkinImage::ProgressHover),
              image(SkinImage::ProgressSelected)});

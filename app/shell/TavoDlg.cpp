@@ -71,7 +71,7 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     setAcceptDrops(true);
     // The hover and selected images are decoded when first drawn.
     auto image = [&app](SkinImage role) -> SkinImageSource {
-        return [&app, role] { return &app.image(role); };
+        return [&app, role] { return app.skinImage(role); };
     };
     setSkin({image(SkinImage::MainBackground), image(SkinImage::MainHover),
              image(SkinImage::MainSelected)});
@@ -319,8 +319,12 @@ void CTavoDlg::writeScreenshot() {
     const std::string& window = app_.screenshotWindow;
     const auto save = [this](QWidget& shown) {
         // Outside the window's shape the picture is transparent, as the
-        // desktop shows it, not the colour key.
-        QImage picture(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        // desktop shows it, not the colour key. It has the screen's pixels:
+        // twice as many each way at a device pixel ratio of 2.
+        const qreal ratio = shown.devicePixelRatioF();
+        QImage picture((QSizeF(shown.size()) * ratio).toSize(),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         {
             QPainter painter(&picture);
@@ -397,8 +401,8 @@ void CTavoDlg::paintEvent(QPaintEvent* event) {
             std::printf("first-paint ms=%.1f\n", ms);
             std::fflush(stdout);
         }
-        app_.image(SkinImage::MainHover);
-        app_.image(SkinImage::MainSelected);
+        app_.skinImage(SkinImage::MainHover);
+        app_.skinImage(SkinImage::MainSelected);
         // Drawing the icon's sizes costs as much as a tenth of start-up.
         setIcon();
         if (!app_.screenshotPath.isEmpty()) {

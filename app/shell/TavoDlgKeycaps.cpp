@@ -40,7 +40,8 @@ void CTavoDlg::showKeycapTip(const QHelpEvent& help) {
             }
         }
     }
-    QToolTip::hideText();
+    if (!showCutTextTip(help))
+        QToolTip::hideText();
 }
 
 std::wstring CTavoDlg::elementName(int index) const {

@@ -30,13 +30,14 @@ QColor partColour(int state) {
 
 void drawTrack(QPainter& p, const QRect& cell, bool vertical) {
     p.fillRect(cell, kTrack);
-    p.setPen(kTrackEdge);
+    // Edges as filled rectangles across the whole cell: a line would stop
+    // short of its last pixel at a ratio above 1, and the bar tiles the cell.
     if (vertical) {
-        p.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
-        p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+        p.fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), kTrackEdge);
+        p.fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kTrackEdge);
     } else {
-        p.drawLine(cell.left(), cell.top(), cell.right(), cell.top());
-        p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+        p.fillRect(QRect(cell.left(), cell.top(), cell.width(), 1), kTrackEdge);
+        p.fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), kTrackEdge);
     }
 }
 
@@ -98,7 +99,7 @@ void drawArrow(QPainter& p, const QRect& cell, int direction, int state) {
 } // namespace
 
 ImageList scrollBarSkin() {
-    QImage image(9 * kCell, 3 * kCell, QImage::Format_RGB32);
+    QImage image = newCanvas(9 * kCell, 3 * kCell);
     image.fill(kTrack);
     QPainter p(&image);
     for (int state = 0; state < 3; ++state) {

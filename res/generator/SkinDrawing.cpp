@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace skin {
 
 const Palette& palette() {
@@ -30,9 +32,27 @@ QRgb rgbOf(layout::ColorRef c) {
     return fromColorRef(c).rgb();
 }
 
+namespace {
+int g_scale = 1;
+} // namespace
+
+void setDrawScale(int scale) {
+    g_scale = std::max(1, scale);
+}
+
+int drawScale() {
+    return g_scale;
+}
+
+QImage newCanvas(int width, int height) {
+    QImage image(width * g_scale, height * g_scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(g_scale);
+    return image;
+}
+
 QImage newWindow(layout::Window w) {
     const layout::WindowInfo info = layout::windowInfo(w, 0);
-    QImage image(info.width, info.height, QImage::Format_RGB32);
+    QImage image = newCanvas(info.width, info.height);
     QPainter p(&image);
     QLinearGradient body(0, 0, 0, info.height);
     body.setColorAt(0, palette().bodyTop);
@@ -48,10 +68,11 @@ QImage newWindow(layout::Window w) {
 
 void finishWindow(QImage& image, layout::Window w) {
     const QRgb key = rgbOf(layout::windowInfo(w, 0).colourKey);
+    const int scale = std::max(1, qRound(image.devicePixelRatio()));
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (!layout::insideOutline(w, x, y))
+            if (!layout::insideOutline(w, x / scale, y / scale))
                 line[x] = key;
             else if ((line[x] | 0xFF000000u) == (key | 0xFF000000u))
                 line[x] = qRgb(qRed(key), qGreen(key) ^ 1, qBlue(key));

@@ -49,11 +49,20 @@ inline QRect toQRect(const layout::Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
 }
 
+// The device pixel ratio the images are drawn at: 1, or 2 for high-density
+// screens. Drawing stays in the layout's logical pixels either way.
+void setDrawScale(int scale);
+int drawScale();
+// An image of size logical pixels at the draw scale, ready to paint on.
+QImage newCanvas(int width, int height);
+
 // A window image: the body with its rounded border, to be finished with
 // finishWindow once everything is drawn.
 QImage newWindow(layout::Window w);
 // Gives every pixel outside the outline the colour key, and moves any pixel
-// inside that happens to carry the key's exact colour by one step.
+// inside that happens to carry the key's exact colour by one step. At a scale
+// above 1 a pixel follows the logical pixel it lies in, so that the keyed
+// area is exactly the window's mask scaled up.
 void finishWindow(QImage& image, layout::Window w);
 
 // A header band across the top of a window with a separator under it.

@@ -1,7 +1,9 @@
-// Draws every skin image and writes them as a C++ source that the skin library
-// compiles in, coded as runs, and as PNG files for people to look at.
+// Draws every skin image, once at the layout's own size and once at twice it
+// for high-density screens, and writes them as a C++ source that the skin
+// library compiles in, coded as runs, and as PNG files for people to look at.
 //
 //   vantacorv-skin-generator --fonts <dir> --out <file.cpp> [--png-dir <dir>]
+#include "SkinDrawing.h"
 #include "SkinImages.h"
 #include "SkinRuns.h"
 #include "Skins.h"
@@ -68,13 +70,23 @@ QByteArray encodeRuns(const QImage& drawn) {
     return QByteArray(reinterpret_cast<const char*>(runs.data()), qsizetype(runs.size()));
 }
 
-bool writeSource(const QString& path, const std::vector<std::pair<int, QByteArray>>& images) {
+struct Encoded {
+    int id;
+    int scale;
+    QByteArray runs;
+};
+
+bool writeSource(const QString& path, const std::vector<Encoded>& images) {
     QByteArray out;
     out += "// Drawn by vantacorv-skin-generator; not to be edited.\n";
     out += "#include \"SkinData.h\"\n\nnamespace vantacorvres {\nnamespace {\n\n";
     static const char hex[] = "0123456789abcdef";
-    for (const auto& [id, bytes] : images) {
-        out += "const unsigned char kImage" + QByteArray::number(id) + "[] =\n";
+    const auto name = [](const Encoded& e) {
+        return "kImage" + QByteArray::number(e.id) + "x" + QByteArray::number(e.scale);
+    };
+    for (const Encoded& e : images) {
+        const QByteArray& bytes = e.runs;
+        out += "const unsigned char " + name(e) + "[] =\n";
         for (qsizetype i = 0; i < bytes.size(); i += 64) {
             out += "    \"";
             for (qsizetype j = i; j < std::min(bytes.size(), i + 64); ++j) {
@@ -89,9 +101,9 @@ bool writeSource(const QString& path, const std::vector<std::pair<int, QByteArra
         out += "    ;\n\n";
     }
     out += "} // namespace\n\nconst SkinBlob kSkinBlobs[] = {\n";
-    for (const auto& [id, bytes] : images)
-        out += "    {" + QByteArray::number(id) + ", kImage" + QByteArray::number(id) +
-               ", sizeof(kImage" + QByteArray::number(id) + ") - 1},\n";
+    for (const Encoded& e : images)
+        out += "    {" + QByteArray::number(e.id) + ", " + QByteArray::number(e.scale) + ", " +
+               name(e) + ", sizeof(" + name(e) + ") - 1},\n";
     out += "};\n\nconst int kSkinBlobCount = " + QByteArray::number(images.size()) +
            ";\n\n} // namespace vantacorvres\n";
     QFile file(path + ".part");
@@ -131,25 +143,29 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::vector<std::pair<int, QByteArray>> encoded;
+    std::vector<Encoded> encoded;
     if (!pngDir.isEmpty())
         QDir().mkpath(pngDir);
-    for (const skin::GeneratedImage& g : skin::allSkins()) {
-        QByteArray runs = encodeRuns(g.image);
-        if (runs.isEmpty()) {
-            std::fprintf(stderr, "vantacorv-skin-generator: cannot encode image %d\n", g.id);
-            return 1;
-        }
-        if (!pngDir.isEmpty()) {
-            const QByteArray png = encodePng(g.image);
-            QFile f(QDir(pngDir).filePath(QString::number(g.id) + ".png"));
-            if (!f.open(QIODevice::WriteOnly) || f.write(png) != png.size()) {
-                std::fprintf(stderr, "vantacorv-skin-generator: cannot write %s\n",
-                             qPrintable(f.fileName()));
+    for (const int scale : {1, 2}) {
+        skin::setDrawScale(scale);
+        for (const skin::GeneratedImage& g : skin::allSkins()) {
+            QByteArray runs = encodeRuns(g.image);
+            if (runs.isEmpty()) {
+                std::fprintf(stderr, "vantacorv-skin-generator: cannot encode image %d\n", g.id);
                 return 1;
             }
+            if (!pngDir.isEmpty()) {
+                const QByteArray png = encodePng(g.image);
+                const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+                QFile f(QDir(pngDir).filePath(QString::number(g.id) + suffix + ".png"));
+                if (!f.open(QIODevice::WriteOnly) || f.write(png) != png.size()) {
+                    std::fprintf(stderr, "vantacorv-skin-generator: cannot write %s\n",
+                                 qPrintable(f.fileName()));
+                    return 1;
+                }
+            }
+            encoded.push_back({g.id, scale, std::move(runs)});
         }
-        encoded.emplace_back(g.id, std::move(runs));
     }
     if (!writeSource(outPath, encoded)) {
         std::fprintf(stderr, "vantacorv-skin-generator: cannot write %s\n", qPrintable(outPath));

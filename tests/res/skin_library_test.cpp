@@ -1,6 +1,6 @@
 // The built skin library, opened by file name from the bin folder as the
-// program opens it: every image of both models, decoded and checked against
-// the windows' layout tables.
+// program opens it: every image of both models at both device pixel ratios,
+// decoded and checked against the windows' layout tables.
 #include "SkinImages.h"
 #include "SkinRuns.h"
 #include "WindowLayouts.h"
@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -30,6 +31,10 @@ constexpr int kVanta = hwi::traitsOfModel(hwi::Model::Vanta).deviceType;
 constexpr int kCorv = hwi::traitsOfModel(hwi::Model::Corv).deviceType;
 
 using FindImage = const unsigned char* (*)(int, unsigned long*);
+using FindImageAt = const unsigned char* (*)(int, int, unsigned long*);
+
+// The ratios the library draws at.
+constexpr int kRatios[] = {1, 2};
 
 class SkinLibrary : public ::testing::Test {
   protected:
@@ -38,17 +43,20 @@ class SkinLibrary : public ::testing::Test {
         ASSERT_NE(handle_, nullptr) << dlerror();
         find_ = reinterpret_cast<FindImage>(dlsym(handle_, "VantaCorvRES_FindImage"));
         ASSERT_NE(find_, nullptr) << dlerror();
+        findAt_ = reinterpret_cast<FindImageAt>(dlsym(handle_, "VantaCorvRES_FindImageAt"));
+        ASSERT_NE(findAt_, nullptr) << dlerror();
     }
     static void TearDownTestSuite() {
         if (handle_)
             dlclose(handle_);
         handle_ = nullptr;
         find_ = nullptr;
+        findAt_ = nullptr;
     }
 
-    static QImage image(int id) {
+    static QImage image(int id, int ratio = 1) {
         unsigned long size = 12345;
-        const unsigned char* data = find_ ? find_(id, &size) : nullptr;
+        const unsigned char* data = findAt_ ? findAt_(id, ratio, &size) : nullptr;
         if (!data)
             return {};
         skinruns::Size s;
@@ -60,22 +68,31 @@ class SkinLibrary : public ::testing::Test {
             return {};
         return out;
     }
-    static QImage image(SkinImage role, int device) {
-        return image(layout::skinImageId(role, device));
+    static QImage image(SkinImage role, int device, int ratio = 1) {
+        return image(layout::skinImageId(role, device), ratio);
     }
 
     static inline void* handle_ = nullptr;
     static inline FindImage find_ = nullptr;
+    static inline FindImageAt findAt_ = nullptr;
 };
 
-// The skins of each model, drawn for the model's own product.
-class SkinsOfModel : public SkinLibrary, public testing::WithParamInterface<hwi::Model> {
+// The skins of each model, drawn for the model's own product, at each ratio.
+class SkinsOfModel : public SkinLibrary,
+                     public testing::WithParamInterface<std::tuple<hwi::Model, int>> {
   protected:
-    static int device() { return testing_support::deviceTypeOf(GetParam()); }
+    static int device() { return testing_support::deviceTypeOf(std::get<0>(GetParam())); }
+    static int ratio() { return std::get<1>(GetParam()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, SkinsOfModel, testing::ValuesIn(testing_support::everyModel()),
-                         testing_support::modelName);
+INSTANTIATE_TEST_SUITE_P(EveryModel, SkinsOfModel,
+                         testing::Combine(testing::ValuesIn(testing_support::everyModel()),
+                                          testing::ValuesIn(kRatios)),
+                         [](const auto& info) {
+                             return testing_support::modelName(testing::TestParamInfo<hwi::Model>(
+                                        std::get<0>(info.param), info.index)) +
+                                    "AtRatio" + std::to_string(std::get<1>(info.param));
+                         });
 
 QRgb rgbOf(layout::ColorRef c) {
     return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -130,41 +147,62 @@ int distinctColours(const QImage& img) {
     return static_cast<int>(colours.size());
 }
 
-TEST_F(SkinLibrary, HoldsEveryImageOfBothModelsAndNothingElse) {
+TEST_F(SkinLibrary, HoldsEveryImageOfBothModelsAtBothRatiosAndNothingElse) {
     for (const layout::SkinSet& set : layout::kSkinSets)
         for (const int id : set.ids) {
             unsigned long size = 0;
             const unsigned char* data = find_(id, &size);
             ASSERT_NE(data, nullptr) << id;
             EXPECT_GT(size, skinruns::kHeaderSize) << id;
-            // Decoded whole, every op inside the image and the bytes.
-            EXPECT_FALSE(image(id).isNull()) << id;
+            // The plain lookup is the one at ratio 1.
+            unsigned long sizeAtOne = 0;
+            EXPECT_EQ(findAt_(id, 1, &sizeAtOne), data) << id;
+            EXPECT_EQ(sizeAtOne, size) << id;
+            // Decoded whole, every op inside the image and the bytes; at
+            // ratio 2 twice the size each way.
+            const QImage one = image(id, 1);
+            const QImage two = image(id, 2);
+            ASSERT_FALSE(one.isNull()) << id;
+            ASSERT_FALSE(two.isNull()) << id;
+            EXPECT_EQ(two.size(), one.size() * 2) << id;
         }
     for (int unknown : {0, -1, 100, 104, 105, 106, 133, 137, 144, 145, 149, 153, 1000}) {
         unsigned long size = 77;
         EXPECT_EQ(find_(unknown, &size), nullptr) << unknown;
         EXPECT_EQ(size, 0u) << unknown;
+        size = 77;
+        EXPECT_EQ(findAt_(unknown, 2, &size), nullptr) << unknown;
+        EXPECT_EQ(size, 0u) << unknown;
+    }
+    for (int ratio : {0, -1, 3, 4}) {
+        unsigned long size = 77;
+        EXPECT_EQ(findAt_(101, ratio, &size), nullptr) << ratio;
+        EXPECT_EQ(size, 0u) << ratio;
     }
     EXPECT_EQ(find_(999, nullptr), nullptr);
+    EXPECT_EQ(findAt_(999, 2, nullptr), nullptr);
 }
 
-// Every image of a window has the window's size and the colour key exactly
-// outside its outline, never inside it, and is a picture rather than a fill.
+// Every image of a window has the window's size (times the ratio) and the
+// colour key exactly outside its outline, never inside it, and is a picture
+// rather than a fill. At ratio 2 a pixel is keyed as the window pixel it lies
+// in, so that the keyed area is the window's mask.
 TEST_P(SkinsOfModel, WindowImagesHaveTheWindowSizeAndItsShapeInTheColourKey) {
     const int device = SkinsOfModel::device();
+    const int ratio = SkinsOfModel::ratio();
     for (const Triple& w : windows(device)) {
         const auto info = layout::windowInfo(w.window, device);
         const QRgb key = rgbOf(info.colourKey);
         for (SkinImage role : rolesOf(w)) {
             const int id = layout::skinImageId(role, device);
             SCOPED_TRACE(std::string(w.name) + " image " + std::to_string(id));
-            const QImage img = image(id);
-            ASSERT_EQ(img.width(), info.width);
-            ASSERT_EQ(img.height(), info.height);
+            const QImage img = image(id, ratio);
+            ASSERT_EQ(img.width(), info.width * ratio);
+            ASSERT_EQ(img.height(), info.height * ratio);
             int badOutside = 0, keyInside = 0;
             for (int y = 0; y < img.height(); ++y)
                 for (int x = 0; x < img.width(); ++x) {
-                    const bool inside = layout::insideOutline(w.window, x, y);
+                    const bool inside = layout::insideOutline(w.window, x / ratio, y / ratio);
                     const QRgb px = img.pixel(x, y);
                     if (!inside && px != key)
                         ++badOutside;
@@ -183,13 +221,15 @@ TEST_P(SkinsOfModel, WindowImagesHaveTheWindowSizeAndItsShapeInTheColourKey) {
 // element's rectangle from them.
 TEST_P(SkinsOfModel, StateImagesAreAlignedWithTheirBackground) {
     const int device = SkinsOfModel::device();
+    const int ratio = SkinsOfModel::ratio();
     for (const Triple& w : windows(device)) {
         const auto roles = rolesOf(w);
-        const QImage background = image(roles[0], device);
+        const QImage background = image(roles[0], device, ratio);
         QImage mask(background.size(), QImage::Format_Grayscale8);
         mask.fill(0);
         {
             QPainter p(&mask);
+            p.scale(ratio, ratio);
             for (const SkinElement& e : w.elements)
                 if (e.id > 0 && !e.isLabel)
                     p.fillRect(toQRect(e.rect), Qt::white);
@@ -197,7 +237,7 @@ TEST_P(SkinsOfModel, StateImagesAreAlignedWithTheirBackground) {
                 p.fillRect(QRect(40, 150, 290, 22), Qt::white);
         }
         for (std::size_t i = 1; i < roles.size(); ++i) {
-            const QImage state = image(roles[i], device);
+            const QImage state = image(roles[i], device, ratio);
             SCOPED_TRACE(std::string(w.name) + " image " +
                          std::to_string(layout::skinImageId(roles[i], device)));
             ASSERT_EQ(state.size(), background.size());
@@ -233,20 +273,26 @@ int legendPixels(const QImage& img, const QRect& r) {
 
 TEST_P(SkinsOfModel, KeysShowTheirLegendAndAVisibleHoverAndAssignedLook) {
     const int device = SkinsOfModel::device();
-    const QImage bg = image(SkinImage::MainBackground, device);
-    const QImage hover = image(SkinImage::MainHover, device);
-    const QImage selected = image(SkinImage::MainSelected, device);
+    const int ratio = SkinsOfModel::ratio();
+    const QImage bg = image(SkinImage::MainBackground, device, ratio);
+    const QImage hover = image(SkinImage::MainHover, device, ratio);
+    const QImage selected = image(SkinImage::MainSelected, device, ratio);
+    const auto scaled = [ratio](const QRect& r) {
+        return QRect(r.topLeft() * ratio, r.size() * ratio);
+    };
     for (const SkinElement& e : layout::mainWindowElements(device)) {
         if (e.id < 1 || e.isLabel)
             continue;
         SCOPED_TRACE(e.id);
-        const QRect r = toQRect(e.rect);
+        const QRect key = toQRect(e.rect);
+        const QRect r = scaled(key);
         const int area = r.width() * r.height();
         if (e.keyIndex > 0) {
             // Legends sit inside the key: the middle of the key holds
             // bright ink, the key's border ring none.
-            EXPECT_GE(legendPixels(bg, r.adjusted(4, 3, -4, -5)), 4);
-            EXPECT_EQ(legendPixels(bg, r) - legendPixels(bg, r.adjusted(4, 3, -4, -5)), 0);
+            const QRect middle = scaled(key.adjusted(4, 3, -4, -5));
+            EXPECT_GE(legendPixels(bg, middle), 4);
+            EXPECT_EQ(legendPixels(bg, r) - legendPixels(bg, middle), 0);
         }
         EXPECT_GE(changedPixels(bg, hover, r) * 4, area) << "hover look";
         EXPECT_GE(changedPixels(bg, selected, r) * 4, area) << "selected look";
@@ -284,43 +330,48 @@ TEST_F(SkinLibrary, ModelsDifferWhereTheirTablesDo) {
 }
 
 TEST_F(SkinLibrary, ScrollBarSkinIsAGridOfSquareCellsThatTile) {
-    const QImage bar = image(SkinImage::ScrollBar, kVanta);
-    ASSERT_FALSE(bar.isNull());
-    ASSERT_EQ(bar.width(), 3 * bar.height());
-    const int w = bar.width() / 9;
-    ASSERT_EQ(w * 9, bar.width());
-    ASSERT_GE(w, 9);
-    for (int row = 0; row < 3; ++row) {
-        SCOPED_TRACE(row);
-        const int top = row * w;
-        for (int y = 0; y < w; ++y)
-            for (int x = 0; x < w; ++x) {
-                // Vertical track: every line equals the first; horizontal
-                // track: every column equals the first.
-                EXPECT_EQ(bar.pixel(3 * w + x, top + y), bar.pixel(3 * w + x, top));
-                EXPECT_EQ(bar.pixel(7 * w + x, top + y), bar.pixel(7 * w, top + y));
-                // The thumbs' middles, between their 3-pixel ends.
-                if (y >= 3 && y < w - 3) {
-                    EXPECT_EQ(bar.pixel(2 * w + x, top + y), bar.pixel(2 * w + x, top + 3));
-                }
-                if (x >= 3 && x < w - 3) {
-                    EXPECT_EQ(bar.pixel(6 * w + x, top + y), bar.pixel(6 * w + 3, top + y));
-                }
-            }
-        // Arrows and thumbs are drawn, not blank.
-        for (int column : {0, 1, 2, 4, 5, 6}) {
-            std::set<QRgb> colours;
+    for (const int ratio : kRatios) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        const QImage bar = image(SkinImage::ScrollBar, kVanta, ratio);
+        ASSERT_FALSE(bar.isNull());
+        ASSERT_EQ(bar.width(), 3 * bar.height());
+        const int w = bar.width() / 9;
+        ASSERT_EQ(w * 9, bar.width());
+        ASSERT_GE(w, 9 * ratio);
+        // The thumbs' rounded ends: 3 of the bar's pixels.
+        const int end = 3 * ratio;
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            const int top = row * w;
             for (int y = 0; y < w; ++y)
-                for (int x = 0; x < w; ++x)
-                    colours.insert(bar.pixel(column * w + x, top + y));
-            EXPECT_GE(colours.size(), 2u) << column;
+                for (int x = 0; x < w; ++x) {
+                    // Vertical track: every line equals the first; horizontal
+                    // track: every column equals the first.
+                    EXPECT_EQ(bar.pixel(3 * w + x, top + y), bar.pixel(3 * w + x, top));
+                    EXPECT_EQ(bar.pixel(7 * w + x, top + y), bar.pixel(7 * w, top + y));
+                    // The thumbs' middles, between their ends.
+                    if (y >= end && y < w - end) {
+                        EXPECT_EQ(bar.pixel(2 * w + x, top + y), bar.pixel(2 * w + x, top + end));
+                    }
+                    if (x >= end && x < w - end) {
+                        EXPECT_EQ(bar.pixel(6 * w + x, top + y), bar.pixel(6 * w + end, top + y));
+                    }
+                }
+            // Arrows and thumbs are drawn, not blank.
+            for (int column : {0, 1, 2, 4, 5, 6}) {
+                std::set<QRgb> colours;
+                for (int y = 0; y < w; ++y)
+                    for (int x = 0; x < w; ++x)
+                        colours.insert(bar.pixel(column * w + x, top + y));
+                EXPECT_GE(colours.size(), 2u) << column;
+            }
         }
-    }
-    // Hover and pressed looks differ from the normal one.
-    for (int column : {0, 1, 2, 4, 5, 6}) {
-        const QImage normal = bar.copy(column * w, 0, w, w);
-        EXPECT_NE(normal, bar.copy(column * w, w, w, w)) << column;
-        EXPECT_NE(normal, bar.copy(column * w, 2 * w, w, w)) << column;
+        // Hover and pressed looks differ from the normal one.
+        for (int column : {0, 1, 2, 4, 5, 6}) {
+            const QImage normal = bar.copy(column * w, 0, w, w);
+            EXPECT_NE(normal, bar.copy(column * w, w, w, w)) << column;
+            EXPECT_NE(normal, bar.copy(column * w, 2 * w, w, w)) << column;
+        }
     }
 }
 

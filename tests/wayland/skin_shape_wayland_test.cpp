@@ -1,7 +1,9 @@
 // The program's main window on a real Wayland compositor, as the compositor
 // shows it: weston ignores a window mask, so the corners cut away by the
 // colour key must come out transparent, never in the key. Each test starts a
-// headless weston of its own and captures its output with the screenshooter.
+// headless weston of its own and captures its output with the screenshooter;
+// at an output scale of 2 the window must fill twice the pixels each way with
+// the skin drawn for that ratio, not an enlarged one.
 #include "weston_compositor.h"
 
 #include "support/process.h"
@@ -35,27 +37,35 @@ QRect shownArea(const QImage& shot) {
     return box;
 }
 
-// The window as the program draws it, transparent outside its shape.
-QImage reference(const std::string& model, const testing_support::TempDir& dir) {
+// The window as the program draws it at a device pixel ratio, transparent
+// outside its shape.
+QImage reference(const std::string& model, int scale, const testing_support::TempDir& dir) {
     const std::string file = dir.file(model + "-reference.png");
     const auto r = testing_support::runProcess(
         {binPath("vantacorv"), "--simulate", model, "--screenshot", file},
-        {{"QT_QPA_PLATFORM", "offscreen"}});
+        {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_SCALE_FACTOR", std::to_string(scale)}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32);
 }
 
-class SkinShapeOnWayland : public ::testing::TestWithParam<const char*> {};
+struct Screen {
+    const char* model;
+    int scale;
+};
+
+class SkinShapeOnWayland : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(SkinShapeOnWayland, MainWindowShowsNoColourKey) {
-    const std::string model = GetParam();
+    const std::string model = GetParam().model;
+    const int scale = GetParam().scale;
     wayland_test::WestonCompositor weston;
     std::string why;
-    if (!weston.start(why))
+    if (!weston.start(why, scale))
         GTEST_SKIP() << "SKIP: " << why;
     const testing_support::TempDir dir;
-    const QImage drawn = reference(model, dir);
+    const QImage drawn = reference(model, scale, dir);
     ASSERT_FALSE(drawn.isNull());
+    ASSERT_EQ(drawn.size(), QSize(1270, 672) * scale);
 
     testing_support::BackgroundProcess program;
     ASSERT_TRUE(
@@ -101,6 +111,12 @@ TEST_P(SkinShapeOnWayland, MainWindowShowsNoColourKey) {
     EXPECT_LT(inside, drawn.width() * drawn.height()) << "the skin has no corners to cut away";
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SkinShapeOnWayland, ::testing::Values("vanta", "corv"));
+INSTANTIATE_TEST_SUITE_P(Screens, SkinShapeOnWayland,
+                         ::testing::Values(Screen{"vanta", 1}, Screen{"corv", 1},
+                                           Screen{"vanta", 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.model) + "AtScale" +
+                                    std::to_string(info.param.scale);
+                         });
 
 } // namespace

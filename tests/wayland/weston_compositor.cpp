@@ -20,7 +20,7 @@ std::string onPath(const std::string& program) {
     return {};
 }
 
-bool WestonCompositor::start(std::string& why) {
+bool WestonCompositor::start(std::string& why, int scale) {
     const std::string weston = onPath("weston");
     if (weston.empty() || onPath("weston-screenshooter").empty()) {
         why = "weston or weston-screenshooter is not installed (scripts/setup installs weston)";
@@ -32,13 +32,14 @@ bool WestonCompositor::start(std::string& why) {
     socket_ = "vantacorv-" + std::to_string(::getpid());
     // The desktop on plain black with no panel, nothing on it but the
     // windows; the output is large enough for the shell to place the
-    // biggest window wholly on it.
+    // biggest window wholly on it, also at a scale of 2.
     const std::string config = runtime_.file("weston.ini");
     testing_support::writeFile(config, "[core]\nidle-time=0\n"
                                        "[shell]\nbackground-color=0xff000000\nbackground-image=\n"
                                        "panel-position=none\nlocking=false\n");
     if (!weston_.start({weston, "--backend=headless-backend.so", "--use-pixman", "--width=2600",
-                        "--height=1800", "--socket=" + socket_, "--debug", "--config=" + config},
+                        "--height=1800", "--scale=" + std::to_string(scale), "--socket=" + socket_,
+                        "--debug", "--config=" + config},
                        {{"XDG_RUNTIME_DIR", runtime_.path()},
                         {"WAYLAND_DISPLAY", ""},
                         {"WAYLAND_SOCKET", ""},

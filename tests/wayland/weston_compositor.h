@@ -14,8 +14,9 @@ namespace wayland_test {
 class WestonCompositor {
   public:
     // Starts weston and waits for its socket; false with why set when weston
-    // is missing or does not come up.
-    bool start(std::string& why);
+    // is missing or does not come up. An output scale above 1 is a
+    // high-density screen: clients draw that many pixels per logical one.
+    bool start(std::string& why, int scale = 1);
     // The environment that makes a Qt program a client of this compositor.
     testing_support::Environment clientEnvironment() const;
     // What the compositor shows now, as weston-screenshooter captures it;

@@ -1,0 +1,278 @@
+// Every text the windows draw lies inside the rectangle it was given, in
+// both text sets: each window's table painted with every text shown, and the
+// program's windows as they come up on a simulated keyboard (the keycaps'
+// labels, the key editor's pages and modes with their list rows, the
+// backlight windows, firmware, progress and the press counts).
+#include "key_editor_support.h"
+
+#include "ElementIds.h"
+#include "HeatMapPicture.h"
+#include "HeatMapWindow.h"
+#include "ProgressWorker.h"
+#include "SkinPainter.h"
+#include "TavoDialogBkLightMultiSelect.h"
+#include "TavoDialogBkLightSettings.h"
+#include "TavoDialogFirmwareUpdate.h"
+#include "TavoDialogProgress.h"
+#include "TavoModel.h"
+#include "TextFit.h"
+#include "WindowLayouts.h"
+#include "hwi/DeviceTraits.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace key_editor_test;
+using shell::DrawnText;
+using shell::DrawnTextLog;
+
+const char* const kLanguages[] = {"zh-CN", "en-US"};
+
+bool inside(const DrawnText& t) {
+    // Fractions of a pixel from the layout's rounding are no overflow.
+    return QRectF(t.rect).adjusted(-0.01, -0.01, 0.01, 0.01).contains(t.bounds);
+}
+
+std::string describe(const DrawnText& t) {
+    std::ostringstream out;
+    out << "element " << t.id << " \"" << t.whole.toStdString() << "\" drawn as \""
+        << t.shown.toStdString() << "\" at " << t.pixelSize << " px covers (" << t.bounds.left()
+        << ", " << t.bounds.top() << ") " << t.bounds.width() << " x " << t.bounds.height()
+        << ", its rectangle (" << t.rect.left() << ", " << t.rect.top() << ") " << t.rect.width()
+        << " x " << t.rect.height();
+    return out.str();
+}
+
+// Collects the texts drawn outside their rectangles, per window and text set.
+struct Overflows {
+    std::vector<std::string> found;
+    int drawn = 0;
+
+    // The texts drawn while paint runs; a window that draws none is a fault
+    // of the walk.
+    void check(const std::string& window, const std::function<void()>& paint) {
+        DrawnTextLog log;
+        paint();
+        EXPECT_FALSE(log.entries.empty()) << window << " drew no text";
+        for (const DrawnText& t : log.entries) {
+            ++drawn;
+            if (!inside(t))
+                found.push_back(window + ", " + g_model.language + ": " + describe(t));
+        }
+    }
+    void grab(const std::string& window, QWidget& widget) {
+        check(window, [&] { shell_test::grabImage(widget); });
+    }
+    std::string report() const {
+        std::string all;
+        for (const std::string& f : found)
+            all += f + '\n';
+        return all;
+    }
+};
+
+// Paints a table with every text shown, in the window's own label style.
+void paintTable(std::vector<layout::SkinElement> elements, const std::string& language,
+                shell::SkinLabelStyle style) {
+    for (auto& e : elements)
+        e.textVisible = 1;
+    shell::SkinPaintState state;
+    state.elements = &elements;
+    state.fonts = &shell_test::testFonts();
+    state.language = language;
+    state.labels = style;
+    QImage image(1400, 800, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    shell::paintElements(painter, state);
+}
+
+TEST(WindowTexts, EveryTableTextFitsItsRectangleInBothTextSets) {
+    shell::SkinLabelStyle plain;
+    shell::SkinLabelStyle centred;
+    centred.fixedColours = true;
+    centred.alwaysCentred = true;
+    struct Table {
+        std::string name;
+        std::vector<layout::SkinElement> elements;
+        shell::SkinLabelStyle style;
+    };
+    std::vector<Table> tables;
+    // Device types 1 and 2: a Vanta and a Corv.
+    for (int type : {1, 2}) {
+        const std::string model = hwi::modelOf(type) == hwi::Model::Corv ? " (Corv)" : " (Vanta)";
+        tables.push_back({"main window" + model, layout::mainWindowElements(type), plain});
+        for (int page = 1; page <= layout::kKeyEditorPages; ++page)
+            tables.push_back({"key editor page " + std::to_string(page) + model,
+                              layout::keyEditorElements(page, type), plain});
+    }
+    tables.push_back({"progress", layout::progressElements(), centred});
+    tables.push_back({"firmware", layout::firmwareElements(), centred});
+    tables.push_back({"backlight", layout::backlightElements(), plain});
+    tables.push_back({"multi-key selection", layout::multiSelectElements(), plain});
+
+    Overflows overflows;
+    const std::string kept = g_model.language;
+    for (const char* language : kLanguages) {
+        g_model.language = language;
+        for (const Table& t : tables)
+            overflows.check(t.name, [&] { paintTable(t.elements, language, t.style); });
+    }
+    g_model.language = kept;
+    EXPECT_EQ(overflows.found.size(), 0u) << overflows.report();
+    EXPECT_GT(overflows.drawn, 200);
+}
+
+// Runs open (a click that opens a modal window of type W) and act in the
+// window once it is up; a window act leaves open is closed when close says so.
+template <typename W>
+void onModal(const std::function<void()>& open, const std::function<void(W&)>& act,
+             bool close = true) {
+    QTimer timer;
+    timer.setInterval(5);
+    int tries = 0;
+    bool opened = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!window) {
+            if (++tries > 1000)
+                timer.stop();
+            return;
+        }
+        timer.stop();
+        opened = true;
+        act(*window);
+        if (close && window->isVisible())
+            window->reject();
+    });
+    timer.start();
+    open();
+    timer.stop();
+    EXPECT_TRUE(opened) << W::staticMetaObject.className() << " never opened";
+}
+
+// Every key given something to show, of the kinds that have labels: single
+// keys, media, mouse, function and power keys.
+void assignEveryKey() {
+    for (int key = 1; key < CTavoModel::kKeyRows; ++key) {
+        int mode = MODE_SINGLE;
+        int code = key;
+        switch (key % 5) {
+        case 1:
+            mode = MODE_MULTIMEDIA;
+            code = 108 + key % 18;
+            break;
+        case 2:
+            mode = MODE_MOUSE;
+            code = 126 + key % 9;
+            break;
+        case 3:
+            mode = MODE_FUNCTION;
+            code = 135 + key % 41;
+            break;
+        case 4:
+            mode = MODE_POWER;
+            code = 75 + key % 3;
+            break;
+        }
+        g_model.keyMode[key][0] = mode;
+        g_model.keyHWCode[key][0] = code;
+    }
+}
+
+void clearEveryKey() {
+    for (int key = 1; key < CTavoModel::kKeyRows; ++key)
+        g_model.keyMode[key][0] = MODE_NOT_SET;
+}
+
+TEST(WindowTexts, EveryWindowOfTheProgramDrawsItsTextsInsideTheirRectangles) {
+    using namespace layout;
+    Overflows overflows;
+    // Long enough for the progress window to be seen.
+    shell::setProgressSleep(
+        [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        for (const char* language : kLanguages) {
+            g_model.language = language;
+            const std::string in = std::string(" in ") + language;
+
+            // The keycaps draw a label anew only when it changes.
+            clearEveryKey();
+            shell_test::grabImage(main);
+            assignEveryKey();
+            overflows.grab("main window with keycap labels", main);
+
+            // List rows with names longer than they are.
+            g_model.predefinedCombos = libraryWith(
+                L"A combination named at much greater length than its row", CItemList(9));
+            g_model.predefinedMacros =
+                libraryWith(L"매크로 이름이 목록의 줄보다 훨씬 긴 경우의 매크로", CItemList(9));
+            g_model.predefinedEmulations =
+                libraryWith(L"An emulation whose name does not fit its row", CItemList(9));
+            editKey(main, 20, [&](Editor& editor) {
+                for (int page = 1; page <= kKeyEditorPages; ++page) {
+                    clickElement(editor, keyeditor::pageTab(page));
+                    const std::string name = "key editor page " + std::to_string(page);
+                    if (page == 1) {
+                        clickElement(editor, keyeditor::kSingleModeButton);
+                        overflows.grab(name + ", single key", editor);
+                        clickElement(editor, keyeditor::kComboModeButton);
+                        overflows.grab(name + ", combination", editor);
+                    } else {
+                        overflows.grab(name, editor);
+                    }
+                }
+            });
+
+            onModal<shell::CTavoDialogBkLightSettings>(
+                [&] { clickCommand(main, mainwin::kBacklightButton); },
+                [&](shell::CTavoDialogBkLightSettings& settings) {
+                    overflows.grab("backlight settings", settings);
+                    onModal<shell::CTavoDialogBkLightMultiSelect>(
+                        [&] { clickCommand(settings, backlightwin::kMultiKeyButton); },
+                        [&](shell::CTavoDialogBkLightMultiSelect& selection) {
+                            overflows.grab("multi-key selection", selection);
+                        });
+                });
+
+            onModal<shell::CTavoDialogFirmwareUpdate>(
+                [&] { clickCommand(main, mainwin::kFirmwareButton); },
+                [&](shell::CTavoDialogFirmwareUpdate& firmware) {
+                    overflows.grab("firmware update", firmware);
+                });
+
+            // The read goes on to its end once seen.
+            onModal<shell::CTavoDialogProgress>(
+                [&] { clickCommand(main, mainwin::kReadAllButton); },
+                [&](shell::CTavoDialogProgress& progress) { overflows.grab("progress", progress); },
+                false);
+            shell::waitForDeviceOperations();
+            QCoreApplication::processEvents();
+
+            clearEveryKey();
+            clickCommand(main, mainwin::kReadCountersButton);
+            auto* counts = main.findChild<shell::HeatMapWindow*>();
+            ASSERT_NE(counts, nullptr) << "no press counts" << in;
+            overflows.grab("press counts", *counts->picture());
+            delete counts;
+        }
+    });
+    shell::setProgressSleep(nullptr);
+    EXPECT_EQ(overflows.found.size(), 0u) << overflows.report();
+    EXPECT_GT(overflows.drawn, 300);
+}
+
+} // namespace
