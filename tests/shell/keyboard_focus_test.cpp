@@ -6,12 +6,14 @@
 // Cancel closing the editor, a key opening it) while Enter and Esc keep their
 // meaning where no command has the focus; the arrows move across the keyboard
 // picture by its geometry; the focused command is marked; the main window's
-// context menu opens from the Menu key and Shift+F10; the key editor's scroll
-// bar scrolls from the keyboard.
+// context menu opens from the Menu key and Shift+F10, and so do the key
+// editor's (the key list, a step's menu); the key editor's scroll bar scrolls
+// from the keyboard.
 #include "key_editor_support.h"
 
 #include "ElementIds.h"
 #include "KeyTables.h"
+#include "MacroSteps.h"
 #include "SkinAccessible.h"
 #include "SkinScrollBar.h"
 #include "SkinnedDialog.h"
@@ -232,10 +234,11 @@ TEST_P(EditorKeys, DoWhatAClickDoes) {
     run([&](MainDlg& main) {
         english();
         editKey(main, keyIndexOf(L"A"), [&](Editor& editor) {
-            if (c.focusOn)
+            if (c.focusOn) {
                 ASSERT_TRUE(tabTo(editor, c.focusOn));
-            else
+            } else {
                 ASSERT_EQ(editor.focusedElement(), -1);
+            }
             type(editor, c.key);
             c.expect(editor);
         });
@@ -529,5 +532,53 @@ INSTANTIATE_TEST_SUITE_P(Keys, ContextMenuKeys,
                          ::testing::Values(MenuKeyCase{"MenuKey", Qt::Key_Menu, Qt::NoModifier},
                                            MenuKeyCase{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+struct EditorMenuCase {
+    const char* what;
+    int page;
+    int focusOn; // 0: no element has the focus
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int offered; // a command the menu must offer
+};
+
+class EditorMenuKeys : public ::testing::TestWithParam<EditorMenuCase> {};
+
+TEST_P(EditorMenuKeys, OfferTheRightClicksMenu) {
+    const EditorMenuCase& c = GetParam();
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        english();
+        CItemList steps(9);
+        steps.SetItem(200000, L"A Down");
+        g_model.predefinedMacros.Assign(libraryWith(L"m", steps));
+        editKey(main, keyIndexOf(L"A"), [&](Editor& editor) {
+            if (editor.currentPage() != c.page) {
+                ASSERT_TRUE(tabTo(editor, ke::pageTab(c.page)));
+                type(editor, Qt::Key_Space);
+            }
+            if (c.focusOn) {
+                ASSERT_TRUE(tabTo(editor, c.focusOn));
+            }
+            run.prompts.menus.clear();
+            type(editor, c.key, c.modifiers);
+            ASSERT_EQ(run.prompts.menus.size(), 1u);
+            bool offered = false;
+            for (const auto& item : run.prompts.menus.front())
+                offered = offered || item.id == c.offered ||
+                          std::any_of(item.items.begin(), item.items.end(),
+                                      [&](const auto& sub) { return sub.id == c.offered; });
+            EXPECT_TRUE(offered);
+        });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorMenuKeys,
+    ::testing::Values(EditorMenuCase{"KeyListByShiftF10", 1, 0, Qt::Key_F10, Qt::ShiftModifier,
+                                     Editor::kKeyListCommand},
+                      EditorMenuCase{"StepMenuByMenuKey", 2, ke::stepRow(0), Qt::Key_Menu,
+                                     Qt::NoModifier, shell::macro::kLeftPress}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
