@@ -67,6 +67,7 @@ void BacklightWindow::paintEvent(QPaintEvent*) {
     state.colours = &colours_;
     state.multiSelect = multiSelect_;
     paintBacklightWindow(painter, state);
+    paintFocusMark(painter);
 }
 
 void BacklightWindow::mousePressEvent(QMouseEvent* event) {

@@ -17,6 +17,7 @@ CTavoDialogBkLightMultiSelect::~CTavoDialogBkLightMultiSelect() = default;
 
 void CTavoDialogBkLightMultiSelect::OnInitDialog() {
     elements_ = layout::multiSelectElements();
+    nameElement(layout::multiselectwin::kCloseButton, kCloseName);
     colours_ = g_model.multiColour;
 }
 

@@ -29,6 +29,7 @@ CTavoDialogBkLightSettings::~CTavoDialogBkLightSettings() = default;
 
 void CTavoDialogBkLightSettings::OnInitDialog() {
     elements_ = layout::backlightElements();
+    nameElement(layout::backlightwin::kCloseButton, kCloseName);
     edit_->hide();
     colours_ = g_model.keyColour;
 }

@@ -80,6 +80,7 @@ CTavoDialogFirmwareUpdate::CTavoDialogFirmwareUpdate(CTavoApp& app, QWidget* own
     setSkin({image(SkinImage::FirmwareBackground), image(SkinImage::FirmwareHover),
              image(SkinImage::FirmwareSelected)});
     elements_ = layout::firmwareElements();
+    nameElement(layout::firmwarewin::kCloseButton, kCloseName);
     addEdit(versionEdit_, true);
     addEdit(pathEdit_, true);
 }

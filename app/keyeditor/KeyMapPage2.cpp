@@ -11,6 +11,7 @@
 #include "SkinScrollBar.h"
 #include "TavoModel.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -207,6 +208,20 @@ void CTavoDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
             macroContextMenu(event->position().toPoint());
     }
     SkinnedDialog::mouseReleaseEvent(event);
+}
+
+void CTavoDialogKeyMapSettings::contextMenuEvent(QContextMenuEvent* event) {
+    // The right click's menus, from the Menu key or Shift+F10: page 1's key
+    // list, the menu of the focused step row.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        SkinnedDialog::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    if (page_ == 1)
+        keyListMenu();
+    else
+        macroContextMenu(event->pos());
 }
 
 void CTavoDialogKeyMapSettings::macroContextMenu(QPoint point) {

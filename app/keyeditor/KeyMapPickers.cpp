@@ -5,6 +5,7 @@
 
 #include "ElementIds.h"
 #include "KeyMapDetail.h"
+#include "TavoModel.h"
 
 namespace shell {
 
@@ -27,6 +28,22 @@ void CTavoDialogKeyMapSettings::pickerClicked(int id) {
             elements_[i].selected = 0;
     clicked->selected = chosen ? 0 : 1;
     update();
+}
+
+std::wstring CTavoDialogKeyMapSettings::elementName(int index) const {
+    std::wstring name = SkinnedDialog::elementName(index);
+    // An icon without a tooltip is named after its code; the chosen one
+    // says so.
+    if (index >= 0 && index < static_cast<int>(elements_.size())) {
+        const layout::SkinElement& e = elements_[static_cast<std::size_t>(index)];
+        if (isPickerIcon(e.id) && e.hwCode >= 0) {
+            if (name.empty())
+                name = g_model.HWCodeName(e.hwCode);
+            if (e.selected)
+                name += g_model.language == "zh-CN" ? L" (선택됨)" : L" (chosen)";
+        }
+    }
+    return name;
 }
 
 } // namespace shell

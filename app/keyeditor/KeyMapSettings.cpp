@@ -134,6 +134,9 @@ void CTavoDialogKeyMapSettings::OnInitDialog() {
     // 4. The element table.
     deviceType_ = g_model.deviceType;
     elements_ = layout::keyEditorElements(deviceType_);
+    nameElement(kCloseButton, kCloseName);
+    // "Press a key:" is drawn on a button that does nothing.
+    setUnfocusable({kSinglePromptButton});
     ids_.clear();
     for (const SkinElement& e : elements_)
         ids_.push_back(e.id);
@@ -212,6 +215,20 @@ void CTavoDialogKeyMapSettings::prepareFromModel() {
     showPage(page);
 }
 
+void CTavoDialogKeyMapSettings::nameControls() {
+    const std::string& lang = g_model.language;
+    const auto name = [&lang](QWidget* control, Bilingual text) {
+        control->setAccessibleName(QString::fromStdWString(text.in(lang)));
+    };
+    name(comboEdit_, {L"조합키", L"Combination"});
+    name(numberEdit_, page_ == 3 ? Bilingual{L"지연 (ms)", L"Delay (ms)"}
+                                 : Bilingual{L"반복 횟수", L"Times played"});
+    name(pauseEdit_, {L"자동지연 (ms)", L"Auto delay (ms)"});
+    name(inPlaceEdit_, {L"이름", L"Name"});
+    name(libraryBar_, {L"목록 스크롤", L"List scroll bar"});
+    name(contentBar_, {L"입력 목록 스크롤", L"Record list scroll bar"});
+}
+
 void CTavoDialogKeyMapSettings::showPage(int page) {
     page_ = std::clamp(page, 1, kPages);
     images_ = {[this] { return resources_.image(pageImage(page_, 0)); },
@@ -224,6 +241,7 @@ void CTavoDialogKeyMapSettings::showPage(int page) {
         if (!shown)
             elements_[i].hover = 0;
     }
+    nameControls();
     showControl(comboEdit_, page_ == 1, page_ == 1);
     showControl(numberEdit_, page_ == 2 || page_ == 3, page_ == 2 || page_ == 3);
     showControl(pauseEdit_, page_ == 2, false);

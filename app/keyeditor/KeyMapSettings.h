@@ -95,6 +95,9 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     // For tests: the capture's counter and Shift states.
     KeyCapture& keyCapture() { return keys_; }
 
+    // A picker icon without a tooltip is named after its code.
+    std::wstring elementName(int index) const override;
+
   protected:
     // Set-up from the model, run once by the constructor.
     void OnInitDialog();
@@ -106,6 +109,7 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     // A right click on page 1 offers the key list, on a macro step the step
     // list's context menu.
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -122,6 +126,9 @@ class CTavoDialogKeyMapSettings : public SkinnedDialog {
     const LibraryLists& lists(int page) const;
 
     void placeControls();
+    // What a screen reader calls the edits and the scroll bars, for the page
+    // shown.
+    void nameControls();
     void prepareFromModel();
     void ok();
     void clear();

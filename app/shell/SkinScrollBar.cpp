@@ -1,8 +1,10 @@
 #include "SkinScrollBar.h"
 
+#include "FocusMark.h"
 #include "SkinPainter.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,6 +28,7 @@ bool isArrow(int part) {
 CSkinScrollBar::CSkinScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     delay_.setSingleShot(true);
     delay_.setTimerType(Qt::PreciseTimer);
     repeat_.setTimerType(Qt::PreciseTimer);
@@ -174,6 +177,53 @@ void CSkinScrollBar::paintEvent(QPaintEvent*) {
                            : hot_ == SB_THUMBTRACK ? kScrollStateHover
                                                    : kScrollStateNormal;
     drawThumb(painter, rectOf(parts.thumb), thumbState);
+    if (hasFocus() && markFocus_)
+        drawFocusMark(painter, rect());
+}
+
+// The keyboard.
+
+void CSkinScrollBar::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        notify(SB_LINEUP);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        notify(SB_LINEDOWN);
+        break;
+    case Qt::Key_PageUp:
+        notify(SB_PAGEUP);
+        break;
+    case Qt::Key_PageDown:
+        notify(SB_PAGEDOWN);
+        break;
+    // As a drag of the thumb to either end; the parent keeps it in range.
+    case Qt::Key_Home:
+        notify(SB_THUMBTRACK, info_.nMin);
+        break;
+    case Qt::Key_End:
+        notify(SB_THUMBTRACK, info_.nMax);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CSkinScrollBar::focusInEvent(QFocusEvent* event) {
+    // Marked when the keyboard brought the focus, not when the window gave
+    // it to its first control.
+    markFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CSkinScrollBar::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 // The mouse.

@@ -4,6 +4,8 @@
 // button is held (after 500 ms, then every 100 ms), drags its thumb, and
 // tells its parent of every action through scrolled(). It never moves its
 // own position: the parent answers each notification with setScrollInfo.
+// Tab reaches it; then the arrow keys scroll by a line, Page Up and Page Down
+// by a page, Home and End to either end, and a mark shows the focus Tab gave.
 #pragma once
 
 #include "ScrollBarGeometry.h"
@@ -47,6 +49,9 @@ class CSkinScrollBar : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     int length() const;
@@ -71,6 +76,7 @@ class CSkinScrollBar : public QWidget {
     int cell_ = 0;
     layout::ScrollInfo info_;
 
+    bool markFocus_ = false;
     bool dragging_ = false;
     QPoint dragStart_;
     int dragStartPos_ = 0;

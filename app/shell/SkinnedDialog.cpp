@@ -2,6 +2,7 @@
 
 #include "ColorRef.h"
 #include "ColourKey.h"
+#include "SkinAccessible.h"
 #include "TavoModel.h"
 #include "ThreadHandOff.h"
 
@@ -84,6 +85,7 @@ SkinnedDialog::SkinnedDialog(const FontTable& fonts, Style style, QWidget* paren
         setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFont(fonts_.at(FontTable::kEditFont));
+    exposeToAccessibility(*this);
 }
 
 SkinnedDialog::~SkinnedDialog() {
@@ -187,6 +189,10 @@ bool SkinnedDialog::startMove() {
 
 bool SkinnedDialog::event(QEvent* event) {
     takeOver(event); // it may come from a worker thread
+    // Before the windows' own key handling: Enter on a focused element
+    // presses it, whatever Enter does elsewhere in the window.
+    if (event->type() == QEvent::KeyPress && elementKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == PostedMessageEvent::eventType()) {
         auto* posted = static_cast<PostedMessageEvent*>(event);
         // One posted before the window ended is dropped.
@@ -206,6 +212,7 @@ void SkinnedDialog::paintEvent(QPaintEvent*) {
     paintBackground(painter, state);
     paintElements(painter, state);
     paintAdditions(painter);
+    paintFocusMark(painter);
 }
 
 SkinPaintState SkinnedDialog::paintState() const {

@@ -4,9 +4,15 @@
 // and labels). It tracks hover from the mouse, lets the user drag it by any
 // point outside the elements, hands the first element hit by a click to
 // onCommand, colours its edit boxes and receives posted messages through its
-// window handle.
+// window handle. The keyboard reaches every element a click reaches: Tab and
+// Shift+Tab move a focus through them (and the real child widgets), Space and
+// Enter press the one with the focus, the arrow keys move between the keys of
+// the keyboard picture; a screen reader sees the elements as the dialog's
+// children (SkinAccessible).
 #pragma once
 
+#include "Bilingual.h"
+#include "FocusMark.h"
 #include "FontTable.h"
 #include "HitTest.h"
 #include "SkinPainter.h"
@@ -14,6 +20,7 @@
 
 #include <QDialog>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QHelpEvent;
@@ -35,6 +42,11 @@ class SkinnedDialog : public QDialog {
         bool labelsClickable = false;
     };
 
+    // The name of the close button in the corner of most windows.
+    static constexpr Bilingual kCloseName{L"닫기", L"Close"};
+    // The inner line of the mark around the focused element (ARGB).
+    static constexpr unsigned kFocusMarkColour = shell::kFocusMarkColour;
+
     SkinnedDialog(const FontTable& fonts, Style style, QWidget* parent = nullptr);
     ~SkinnedDialog() override;
 
@@ -50,6 +62,22 @@ class SkinnedDialog : public QDialog {
     HitArea hitTest(QPoint point) const;
     // The index of the element a click at the point selects, -1 for none.
     int elementAt(QPoint point) const;
+
+    // The keyboard focus among the elements (SkinnedDialogFocus.cpp).
+    // The element the focus is on; -1 while it is on none of them (or on a
+    // child widget).
+    int focusedElement() const;
+    // Puts the focus on element index, a focusable one; -1 takes it off the
+    // elements.
+    void focusElement(int index);
+    bool elementFocusable(int index) const;
+    // What a click on element index does.
+    void pressElement(int index);
+    // What a screen reader says for element index, in the window's language:
+    // its name (never empty for an element that takes clicks) and more about
+    // it (empty when there is nothing more).
+    virtual std::wstring elementName(int index) const;
+    virtual std::wstring elementDescription(int index) const;
 
   protected:
     // Sizes the window to the background, shapes it by the colour key and
@@ -78,6 +106,20 @@ class SkinnedDialog : public QDialog {
     // platform cannot.
     virtual bool startMove();
 
+    // Elements with these ids take no keyboard focus (a click on them does
+    // nothing).
+    void setUnfocusable(std::vector<int> ids) { unfocusable_ = std::move(ids); }
+    // The name of an element whose table gives it none (no text, no caption).
+    void nameElement(int id, Bilingual name) { names_.emplace_back(id, name); }
+    // The mark around the element with the keyboard focus, drawn over
+    // everything else.
+    void paintFocusMark(QPainter& painter);
+    // The window's context menu as the Menu key or Shift+F10 asks for it.
+    void openKeyboardContextMenu();
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -100,11 +142,26 @@ class SkinnedDialog : public QDialog {
     void trackMouse(QPoint point);
     void centre();
 
+    // A stop of Tab's round: an element or a child widget.
+    struct FocusStop {
+        int element = -1;
+        QWidget* widget = nullptr;
+    };
+    std::vector<FocusStop> focusStops() const;
+    // Space, Enter and the arrows on the focused element, the context menu
+    // keys anywhere; false for a key left to the window.
+    bool elementKey(QKeyEvent* event);
+    // The rectangle of element index's mark, to repaint.
+    void updateMark(int index);
+
     WindowBinding binding_;
     QPoint mouse_{-1, -1};
     bool nonClientPress_ = false;
     std::vector<QWidget*> displayOnlyEdits_;
     QPixmap keyedBackground_; // a background handed over with its key
+    int focusIndex_ = -1;
+    std::vector<int> unfocusable_;
+    std::vector<std::pair<int, Bilingual>> names_;
 };
 
 } // namespace shell

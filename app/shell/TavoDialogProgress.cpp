@@ -42,6 +42,7 @@ CTavoDialogProgress::CTavoDialogProgress(CTavoApp& app, QWidget* owner)
     setSkin({image(SkinImage::ProgressBackground), image(SkinImage::ProgressHover),
              image(SkinImage::ProgressSelected)});
     elements_ = layout::progressElements();
+    nameElement(layout::progresswin::kCloseButton, kCloseName);
 }
 
 CTavoDialogProgress::~CTavoDialogProgress() = default;

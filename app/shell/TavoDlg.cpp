@@ -76,9 +76,15 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     setSkin({image(SkinImage::MainBackground), image(SkinImage::MainHover),
              image(SkinImage::MainSelected)});
     elements_ = layout::mainWindowElements(g_model.deviceType);
+    // The buttons drawn without a caption.
+    nameElement(layout::mainwin::kHelpButton, {L"도움말", L"Help"});
+    nameElement(layout::mainwin::kHideButton, {L"숨기기", L"Hide"});
+    nameElement(layout::mainwin::kExitButton, {L"종료", L"Exit"});
 
     infoPanel_->setObjectName(QStringLiteral("edit%1").arg(kInfoPanelId));
     infoPanel_->setReadOnly(true);
+    infoPanel_->setAccessibleName(
+        QString::fromStdWString(Bilingual{L"정보", L"Information"}.in(g_model.language)));
     infoPanel_->setFrameShape(QFrame::NoFrame);
     infoPanel_->setGeometry(27, 506, 933, 144);
     addEdit(infoPanel_, true);

@@ -70,6 +70,11 @@ class CTavoDlg : public SkinnedDialog {
     // The guide's window of the program's own, while it is open.
     QWidget* guideWindow() const { return guide_; }
 
+    // A key's name is its cap and what it does on the layer shown; its
+    // description the keycap's tooltip.
+    std::wstring elementName(int index) const override;
+    std::wstring elementDescription(int index) const override;
+
     // Esc and the window manager's close go through the Exit button's
     // questions (Enter does nothing here); the program ends only as they
     // decide.

@@ -1,8 +1,9 @@
-// The main window's keycaps: what each shows over the skin, its tooltip, and
-// the remembered choice of showing the labels.
+// The main window's keycaps: what each shows over the skin, its tooltip, what
+// a screen reader says of it, and the remembered choice of showing the labels.
 #include "TavoDlg.h"
 
 #include "ElementIds.h"
+#include "KeyTables.h"
 #include "KeycapOverlay.h"
 #include "KeycapText.h"
 #include "TavoModel.h"
@@ -41,6 +42,35 @@ void CTavoDlg::showKeycapTip(const QHelpEvent& help) {
     }
     if (!showCutTextTip(help))
         QToolTip::hideText();
+}
+
+std::wstring CTavoDlg::elementName(int index) const {
+    if (index >= 0 && index < static_cast<int>(elements_.size())) {
+        const layout::SkinElement& e = elements_[static_cast<std::size_t>(index)];
+        if (layout::isKeyElementId(e.id) && e.keyIndex > 0 && e.keyIndex < CTavoModel::kKeyRows) {
+            // "A: Left Control + C": the cap, then what the key does on the
+            // layer shown, as the keycap's tooltip words it.
+            const auto* key = keytables::FindCatalogueKey(e.keyIndex);
+            std::wstring name = key ? key->cap : std::to_wstring(e.keyIndex);
+            const int layer = g_model.currentLayer == 1 ? 1 : 0;
+            const auto k = static_cast<std::size_t>(e.keyIndex);
+            if (g_model.keyMode[k][static_cast<std::size_t>(layer)] > 0)
+                if (const std::wstring does = g_model.KeyAssignmentText(e.keyIndex, layer);
+                    !does.empty())
+                    name += L": " + does;
+            return name;
+        }
+    }
+    return SkinnedDialog::elementName(index);
+}
+
+std::wstring CTavoDlg::elementDescription(int index) const {
+    if (index >= 0 && index < static_cast<int>(elements_.size())) {
+        const layout::SkinElement& e = elements_[static_cast<std::size_t>(index)];
+        if (layout::isKeyElementId(e.id) && e.keyIndex > 0)
+            return KeycapTip(g_model, e.keyIndex, g_model.currentLayer == 1 ? 1 : 0);
+    }
+    return SkinnedDialog::elementDescription(index);
 }
 
 void CTavoDlg::setKeycapLabels(bool shown) {
