@@ -4,6 +4,8 @@
 #include "TavoModel.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QTest>
@@ -69,37 +71,41 @@ std::vector<std::wstring> nineRows(std::vector<std::wstring> names) {
     return names;
 }
 
-int editKey(MainDlg& main, int keyIndex, const std::function<void(Editor&)>& drive) {
-    // The editor runs modally inside the click: it is driven from a timer.
+bool whileModal(const std::function<void()>& open, const std::function<bool(QDialog&)>& take,
+                int waitMs, bool cancel) {
+    // The window runs modally inside open: it is driven from a timer.
     QTimer timer;
     timer.setInterval(5);
-    int tries = 0;
-    int result = -1;
-    bool opened = false;
+    QElapsedTimer waited;
+    waited.start();
+    bool taken = false;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* editor = qobject_cast<Editor*>(QApplication::activeModalWidget());
-        if (!editor) {
-            if (++tries > 400)
+        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!shown || !take(*shown)) {
+            if (waited.elapsed() > waitMs)
                 timer.stop();
             return;
         }
         timer.stop();
-        opened = true;
-        drive(*editor);
-        if (editor->isVisible())
-            editor->reject();
+        taken = true;
+        if (cancel && shown->isVisible())
+            shown->reject();
     });
     timer.start();
-    int ok = 0;
+    open();
+    timer.stop();
+    return taken;
+}
+
+int editKey(MainDlg& main, int keyIndex, const std::function<void(Editor&)>& drive) {
     // The main window's repaint after the editor tells the result: OK sets
     // keysNotWritten.
     g_model.keysNotWritten = 0;
-    click(main, keyCentre(main, keyIndex));
-    timer.stop();
-    ok = g_model.keysNotWritten;
-    if (opened)
-        result = ok ? shell::IDOK : shell::IDCANCEL;
-    return result;
+    const bool opened =
+        whileModalOf<Editor>([&] { click(main, keyCentre(main, keyIndex)); }, drive);
+    if (!opened)
+        return -1;
+    return g_model.keysNotWritten ? shell::IDOK : shell::IDCANCEL;
 }
 
 void click(QWidget& widget, QPoint p) {

@@ -10,6 +10,7 @@
 #include "TavoDlg.h"
 #include "inprocess.h"
 
+#include <QDialog>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,27 @@ struct ProgramRun {
 
     void operator()(const std::function<void(MainDlg&)>& check);
 };
+
+// Runs open, inside which a modal window comes up and runs until it ends. The
+// first modal dialog take accepts (returns true for) is driven by it and then
+// cancelled if still open. False when none was taken within waitMs.
+bool whileModal(const std::function<void()>& open, const std::function<bool(QDialog&)>& take,
+                int waitMs = 5000, bool cancel = true);
+
+// whileModal for the first modal dialog of type W.
+template <typename W>
+bool whileModalOf(const std::function<void()>& open, const std::function<void(W&)>& drive,
+                  bool cancel = true) {
+    return whileModal(
+        open,
+        [&](QDialog& shown) {
+            auto* window = qobject_cast<W*>(&shown);
+            if (window)
+                drive(*window);
+            return window != nullptr;
+        },
+        5000, cancel);
+}
 
 // Clicks key keyIndex of the main window and runs drive in the editor it
 // opens; an editor drive leaves open is cancelled. The editor's result, or -1

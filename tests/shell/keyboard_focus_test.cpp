@@ -280,24 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
 // (then cancelled if drive left it open); false when none opened.
 bool inWindowOpenedBy(MainDlg& main, Qt::Key key,
                       const std::function<void(SkinnedDialog&)>& drive) {
-    bool opened = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<SkinnedDialog*>(QApplication::activeModalWidget());
-        if (!shown || shown == &main)
-            return;
-        timer.stop();
-        opened = true;
-        drive(*shown);
-        if (shown->isVisible())
-            shown->reject();
-    });
-    timer.start();
-    QTimer::singleShot(2000, &timer, &QTimer::stop);
-    type(main, key);
-    timer.stop();
-    return opened;
+    return whileModal([&] { type(main, key); },
+                      [&](QDialog& shown) {
+                          auto* window = qobject_cast<SkinnedDialog*>(&shown);
+                          if (!window || window == &main)
+                              return false;
+                          drive(*window);
+                          return true;
+                      },
+                      2000);
 }
 
 TEST(MainWindowKeys, EnterOnAKeyOpensItsEditorAndSpaceSwitchesTheLayer) {

@@ -140,27 +140,8 @@ TEST(WindowTexts, EveryTableTextFitsItsRectangleInBothTextSets) {
 template <typename W>
 void onModal(const std::function<void()>& open, const std::function<void(W&)>& act,
              bool close = true) {
-    QTimer timer;
-    timer.setInterval(5);
-    int tries = 0;
-    bool opened = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!window) {
-            if (++tries > 1000)
-                timer.stop();
-            return;
-        }
-        timer.stop();
-        opened = true;
-        act(*window);
-        if (close && window->isVisible())
-            window->reject();
-    });
-    timer.start();
-    open();
-    timer.stop();
-    EXPECT_TRUE(opened) << W::staticMetaObject.className() << " never opened";
+    EXPECT_TRUE(whileModalOf<W>(open, act, close))
+        << W::staticMetaObject.className() << " never opened";
 }
 
 // Every key given something to show, of the kinds that have labels: single
