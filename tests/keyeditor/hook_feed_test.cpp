@@ -334,10 +334,18 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+// Lets the feed's timers that are due by now fire. QTest::qWait alone may
+// return without a last look at the timers when the process was kept from
+// running past its end (a busy machine), leaving a due timer unfired.
+void waitAndSettle(int ms) {
+    QTest::qWait(ms);
+    settle();
+}
+
 // What the hook heard once the release of a key held long enough to repeat
 // has been told: the feed holds it back a moment for a repeat press.
 std::vector<std::uintptr_t> heardOnceSettled(MessageQueueWindow& window) {
-    QTest::qWait(100);
+    waitAndSettle(100);
     return hookKeys(window);
 }
 
@@ -402,7 +410,7 @@ TEST_F(HookFeed, AHeldKeyIsOnePressAndOneReleaseHoweverTheServerRepeatsIt) {
          [&](QWidget& w) {
              deliver(w, press, 100);
              deliver(w, release, 600);
-             QTest::qWait(100);
+             waitAndSettle(100);
              deliver(w, press, 600);
              deliver(w, release, 700);
          },
