@@ -437,6 +437,9 @@ TEST_P(ScrollBarKeys, ScrollTheLibraryOnceTabReachesIt) {
         macros.SelectIndex(0);
         g_model.predefinedMacros.Assign(macros);
         editKey(main, keyIndexOf(L"A"), [&](Editor& editor) {
+            // The bar hears of its focus once the editor is the active window,
+            // which a slow run (a sanitizer's) may not have reached yet.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
             ASSERT_TRUE(tabTo(editor, ke::pageTab(2)));
             type(editor, Qt::Key_Space);
             shell::CSkinScrollBar* bar = editor.scrollBar(Editor::kLibraryBar);
