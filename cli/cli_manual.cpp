@@ -19,8 +19,8 @@ const std::pair<unsigned, Option> kCommandOptions[] = {
       "the first keyboard is used",
       Value::Text}},
     {kLanguageOption,
-     {"--lang", "LANG", "en-US (default) or zh-CN, for the texts that exist in both",
-      Value::Choice, "en-US zh-CN"}},
+     {"--lang", "LANG", "en-US (default) or zh-CN, for the texts that exist in both", Value::Choice,
+      "en-US zh-CN"}},
     {kNoVerifyOption, {"--no-verify", "", "do not read the write back (faster, unchecked)"}},
     {kJsonOption,
      {"--json", "",
@@ -49,8 +49,9 @@ platform::manual::Page makeManual() {
         {"--version", "", "print the program's version and exit"},
     };
     for (const Command& command : commands()) {
-        platform::manual::Command entry{command.name,        command.arguments, command.summary,
-                                        command.description, {},                command.positionals};
+        platform::manual::Command entry{
+            command.name, command.arguments,  command.summary, command.description,
+            {},           command.positionals};
         for (const auto& [bit, option] : kCommandOptions)
             if (command.options & bit)
                 entry.options.push_back(option);
@@ -69,9 +70,8 @@ platform::manual::Page makeManual() {
          "simulated keyboards (vantacorv-sim sockets) to list after the real ones, separated by "
          "':'"},
         {"VANTACORV_SIM_ONLY", "when set and not empty, real keyboards are not listed"},
-        {"VANTACORV_DATA_DIR",
-         "the folder for the firmware command's backups, in place of "
-         "$XDG_DATA_HOME/vantacorv"},
+        {"VANTACORV_DATA_DIR", "the folder for the firmware command's backups, in place of "
+                               "$XDG_DATA_HOME/vantacorv"},
         {"XDG_DATA_HOME", "the user's data folder (default ~/.local/share)"},
         {"VANTACORV_READ_TIMEOUT_MS",
          "the longest wait for one answer from the keyboard, in milliseconds (2000)"},

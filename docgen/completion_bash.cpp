@@ -129,8 +129,8 @@ std::string bashCompletion(const Page& page) {
             << "    fi\n"
             << "    case $command in\n";
         for (const auto& command : page.commands)
-            out << "    " << command.name << ") options='" << names(command.options)
-                << "' kinds='" << kinds(command.positionals) << "' ;;\n";
+            out << "    " << command.name << ") options='" << names(command.options) << "' kinds='"
+                << kinds(command.positionals) << "' ;;\n";
         out << "    *) return ;;\n"
             << "    esac\n";
     } else {

@@ -99,22 +99,29 @@ std::string roffPage(const Page& page, const std::string& version, const std::st
     out << ".\\\" Written by the build from the program's manual table; edit that, not this.\n";
     out << ".TH " << escaped(upper(page.program)) << " 1 " << date << " \"VantaCorv " << version
         << "\" \"User Commands\"\n";
-    // Paths and option names are not to be broken at a hyphen.
-    out << ".nh\n";
+    // Paths and option names are not to be broken at a hyphen, nor lines
+    // stretched around them.
+    out << ".nh\n.ad l\n";
     out << ".SH NAME\n" << escaped(page.program) << " \\- " << escaped(page.summary) << '\n';
 
-    out << ".SH SYNOPSIS\n.nf\n";
-    out << "\\fB" << escaped(page.program) << "\\fR " << escaped(page.synopsis) << '\n';
+    // One synopsis per way to call the program, each wrapped with a hanging
+    // indent (.SY/.YS).
+    out << ".SH SYNOPSIS\n";
+    const auto synopsis = [&](const std::string& command, const std::string& rest) {
+        out << ".SY " << escaped(page.program) << '\n';
+        if (!command.empty())
+            out << "\\fB" << escaped(command) << "\\fR" << (rest.empty() ? "" : " ");
+        out << escaped(rest) << "\n.YS\n";
+    };
+    synopsis("", page.synopsis);
     for (const auto& command : page.commands) {
-        out << "\\fB" << escaped(page.program) << ' ' << escaped(command.name) << "\\fR";
-        if (!command.arguments.empty())
-            out << " \\fI" << escaped(command.arguments) << "\\fR";
+        std::string rest = command.arguments;
         if (!command.options.empty())
-            out << " [options]";
-        out << '\n';
+            rest += (rest.empty() ? "" : " ") + std::string("[options]");
+        synopsis(command.name, rest);
     }
-    out << "\\fB" << escaped(page.program) << "\\fR \\-\\-help\n";
-    out << "\\fB" << escaped(page.program) << "\\fR \\-\\-version\n.fi\n";
+    synopsis("", "--help");
+    synopsis("", "--version");
 
     out << ".SH DESCRIPTION\n" << paragraphs(page.description, ".PP");
 
@@ -144,8 +151,9 @@ std::string roffPage(const Page& page, const std::string& version, const std::st
     out << ".SH FILES\n" << items(page.files, "I");
     out << ".SH EXAMPLES\n";
     for (const Item& example : page.examples)
-        out << ".PP\n" << escaped(example.description) << ":\n.PP\n.RS 4\n\\fB"
-            << escaped(example.term) << "\\fR\n.RE\n";
+        out << ".PP\n"
+            << escaped(example.description) << ":\n.PP\n.RS 4\n\\fB" << escaped(example.term)
+            << "\\fR\n.RE\n";
     out << ".SH \"SEE ALSO\"\n";
     for (std::size_t i = 0; i < page.seeAlso.size(); ++i) {
         const std::string& ref = page.seeAlso[i];

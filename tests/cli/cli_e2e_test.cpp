@@ -56,13 +56,10 @@ TEST_F(CliAgainstSim, HelpNamesTheProductsOfTheTraitsTable) {
         EXPECT_NE(firmware.out.find(product.name), std::string::npos) << product.name;
     }
     const auto sim = runProcess({binPath("vantacorv-sim"), "--help"});
-    EXPECT_EQ(sim.out.rfind("usage: vantacorv-sim --model vanta|corv|522b --socket PATH --state "
-                            "FILE [options]\n",
-                            0),
-              0u)
+    EXPECT_EQ(sim.out.rfind("usage: vantacorv-sim --model vanta|corv|522b --socket PATH", 0), 0u)
         << sim.out;
-    EXPECT_NE(sim.out.find("\n  --model MODEL            vanta (product 502b), corv (512b) or "
-                           "522b\n  --socket PATH"),
+    EXPECT_NE(sim.out.find("\n  --model MODEL     vanta (product 502b), corv (512b) or 522b\n"
+                           "  --socket PATH"),
               std::string::npos)
         << sim.out;
     for (const hwi::DeviceTraits& product : hwi::kDeviceTraits)

@@ -18,8 +18,8 @@ TEST(CommandLine, VersionAlonePrintsTheProgramsVersion) {
         SCOPED_TRACE(program);
         const auto r = runProcess({binPath(program), "--version"}, bareEnvironment());
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_TRUE(std::regex_match(r.out, std::regex(std::string(program) +
-                                                       R"( [0-9]+\.[0-9]+\.[0-9]+\n)")))
+        EXPECT_TRUE(std::regex_match(
+            r.out, std::regex(std::string(program) + R"( [0-9]+\.[0-9]+\.[0-9]+\n)")))
             << r.out;
         EXPECT_EQ(r.err, "");
     }
@@ -109,8 +109,7 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
         {"firmware", {"/no/such/731RV(XRGB)WP_1.bin"}},
     };
     for (const auto& [command, positionals] : commands) {
-        const auto rows =
-            optionRows(runProcess({binPath("vantacorv-cli"), command, "--help"}).out);
+        const auto rows = optionRows(runProcess({binPath("vantacorv-cli"), command, "--help"}).out);
         EXPECT_FALSE(rows.empty()) << command;
         for (const auto& row : rows) {
             std::vector<std::string> argv = {binPath("vantacorv-cli"), command};
@@ -153,10 +152,12 @@ TEST(CommandLine, VantacorvJudgesItsCommandLineBeforeItNeedsADisplay) {
         EXPECT_EQ(r.exitCode, c.exitCode) << what << ": " << r.err;
         EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << what << ": " << r.out;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << what << ": " << r.err;
-        if (c.exitCode == 2)
+        if (c.exitCode == 2) {
             EXPECT_NE(r.err.find("usage: vantacorv "), std::string::npos) << r.err;
-        if (c.exitCode == 1)
+        }
+        if (c.exitCode == 1) {
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        }
     }
 }
 
@@ -164,10 +165,9 @@ TEST(CommandLine, VantacorvJudgesItsCommandLineBeforeItNeedsADisplay) {
 // as a display.
 TEST(CommandLine, VantacorvTakesQtsOwnOptions) {
     testing_support::TempDir dir;
-    const auto r =
-        runProcess({binPath("vantacorv"), "-platform", "offscreen", "--simulate", "corv",
-                    "-style", "fusion", "--first-paint-exit"},
-                   bareEnvironment(), 60000);
+    const auto r = runProcess({binPath("vantacorv"), "-platform", "offscreen", "--simulate", "corv",
+                               "-style", "fusion", "--first-paint-exit"},
+                              bareEnvironment(), 60000);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("first-paint ms="), std::string::npos) << r.out;
 }

@@ -108,8 +108,8 @@ TEST_F(Completions, FishOffersCommandsOptionsValuesAndFiles) {
         GTEST_SKIP() << "fish is not installed";
     const auto complete = [&](const std::string& program, const std::string& line) {
         const std::string script = "source '" + std::string(VANTACORV_COMPLETION_DIR) +
-                                   "/../fish/" + program + ".fish'; or exit 9; cd '" +
-                                   dir.path() + "'; complete -C '" + line + "'";
+                                   "/../fish/" + program + ".fish'; or exit 9; cd '" + dir.path() +
+                                   "'; complete -C '" + line + "'";
         const auto r = runProcess({fish, "--no-config", "-c", script}, {{"HOME", dir.path()}});
         EXPECT_EQ(r.exitCode, 0) << line << ": " << r.err;
         std::vector<std::string> offered;

@@ -55,9 +55,9 @@ TEST(ManualPage, HasTheSectionsOfAManualPageInPlainAscii) {
             expected.insert(expected.begin() + 3, "COMMANDS");
         EXPECT_EQ(sections, expected);
         // The first line man and apropos read: the name, a dash, the summary.
-        EXPECT_NE(page.find(".SH NAME\n" + std::regex_replace(program, std::regex("-"), "\\-") +
-                            " \\- "),
-                  std::string::npos);
+        EXPECT_NE(
+            page.find(".SH NAME\n" + std::regex_replace(program, std::regex("-"), "\\-") + " \\- "),
+            std::string::npos);
         // The footer names the version --version prints.
         std::string version = runProcess({binPath(program), "--version"}, bareEnvironment()).out;
         version = version.substr(version.find(' ') + 1);
@@ -103,8 +103,8 @@ TEST(ManualPage, ManShowsTheOptionsWithTheirDescriptions) {
     const std::string groff = onPath("groff");
     if (groff.empty())
         GTEST_SKIP() << "groff is not installed";
-    const auto r = runProcess({groff, "-man", "-Tascii", "-P-cbou",
-                               std::string(VANTACORV_MAN_DIR) + "/vantacorv-sim.1"});
+    const auto r = runProcess(
+        {groff, "-man", "-Tascii", "-P-cbou", std::string(VANTACORV_MAN_DIR) + "/vantacorv-sim.1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("--firmware-version TEXT"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--fault flip-slot=N"), std::string::npos);

@@ -12,8 +12,11 @@ using testing_support::binPath;
 using testing_support::runProcess;
 
 testing_support::Environment bareEnvironment() {
-    return {{"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""},
-            {"VANTACORV_SIM", ""},    {"VANTACORV_SIM_ONLY", "1"}};
+    return {{"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"QT_QPA_PLATFORM", ""},
+            {"VANTACORV_SIM", ""},
+            {"VANTACORV_SIM_ONLY", "1"}};
 }
 
 std::vector<std::string> overviewCommands() {

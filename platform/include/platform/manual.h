@@ -18,8 +18,8 @@ enum class Value { None, Text, Choice, Profile, Firmware, File };
 struct Option {
     Option(std::string name, std::string argument, std::string description,
            Value value = Value::None, std::string choices = {})
-        : name(std::move(name)), argument(std::move(argument)),
-          description(std::move(description)), value(value), choices(std::move(choices)) {}
+        : name(std::move(name)), argument(std::move(argument)), description(std::move(description)),
+          value(value), choices(std::move(choices)) {}
 
     std::string name;        // "--device"
     std::string argument;    // "PATH"; empty for a switch
@@ -55,7 +55,7 @@ struct Page {
     std::vector<Item> exitStatus;
     std::vector<Item> environment;
     std::vector<Item> files;
-    std::vector<Item> examples; // a command line and what it does
+    std::vector<Item> examples;       // a command line and what it does
     std::vector<std::string> seeAlso; // "vantacorv-sim(1)"
 };
 
