@@ -30,9 +30,9 @@ enum OptionSet : unsigned {
     kNoBackupOption = 16,
 };
 
-// Splits args into options and positional values, as many of each as the
-// command's row in the commands table names. On a mistake, prints it with the
-// command's usage and returns kUsage; otherwise kDone.
+// Splits args into options and positional values: the options and the number
+// of values the command's row of the commands table names. On a mistake,
+// prints it with the command's usage and returns kUsage; otherwise kDone.
 int parseInvocation(const char* commandName, const Arguments& args, Invocation& into, Output& io);
 
 // Prints "vantacorv-cli NAME: message" and the command's usage; returns kUsage.
