@@ -15,6 +15,7 @@
 
 #include "inprocess.h"
 #include "platform/hid.h"
+#include "platform/manual.h"
 #include "sim_keyboard.h"
 #include "sim_options.h"
 
@@ -34,8 +35,13 @@ namespace {
 int usage(const shell::StartOptions& options) {
     if (!options.error.empty())
         std::fprintf(stderr, "vantacorv: %s\n", options.error.c_str());
-    std::fputs(shell::startUsage(), options.help ? stdout : stderr);
+    std::fputs(shell::startUsage().c_str(), options.help ? stdout : stderr);
     return options.help ? 0 : 2;
+}
+
+bool unset(const char* name) {
+    const char* value = std::getenv(name);
+    return !value || !*value;
 }
 
 // The counters a --counters file gives the simulated keyboard; false, with
@@ -54,32 +60,33 @@ bool readCounters(const std::string& path,
 } // namespace
 
 int main(int argc, char** argv) {
-    // Help and wrong models are answered before the display is opened;
-    // other arguments may be Qt's own, which QApplication takes out.
-    const shell::StartOptions early = shell::parseStartOptions({argv + 1, argv + argc});
-    if (early.help || (!early.error.empty() && !early.unknownArgument))
-        return usage(early);
+    // The command line is judged before the window system is opened, so that
+    // --help, --version and mistakes need no display.
+    const shell::StartOptions options = shell::parseStartOptions({argv + 1, argv + argc});
+    if (options.help || !options.error.empty())
+        return usage(options);
+    if (options.version) {
+        std::fputs(platform::manual::versionLine("vantacorv").c_str(), stdout);
+        return 0;
+    }
 
-    // A screenshot needs no display: without one, the window is drawn off
-    // screen (a platform the user named still wins).
-    const auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return !value || !*value;
-    };
-    if (!early.screenshot.empty() && unset("DISPLAY") && unset("WAYLAND_DISPLAY") &&
-        unset("QT_QPA_PLATFORM"))
+    // Without a display Qt would abort. A screenshot needs none: its window
+    // is drawn off screen (a platform the user named still wins).
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM") &&
+        !options.platformNamed) {
+        if (options.screenshot.empty()) {
+            std::fputs("vantacorv: no display to show the window on: set DISPLAY or "
+                       "WAYLAND_DISPLAY, or use --screenshot, which needs none\n",
+                       stderr);
+            return 1;
+        }
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
 
     // The font configuration loads while the display connects.
     shell::FontWarmup fonts;
     QApplication qt(argc, argv);
     fonts.wait();
-    std::vector<std::string> args;
-    for (const QString& a : qt.arguments().mid(1))
-        args.push_back(a.toStdString());
-    const shell::StartOptions options = shell::parseStartOptions(args);
-    if (!options.error.empty() || options.help)
-        return usage(options);
 
     std::unique_ptr<sim::SimKeyboard> keyboard;
     std::unique_ptr<sim::InProcessKeyboard> attached;

@@ -48,12 +48,14 @@ std::vector<int> keysLabelled(const std::wstring& text, bool ignoreCase) {
 int usageError(const char* commandName, const std::string& message, Output& io) {
     const Command* command = findCommand(commandName);
     std::fprintf(io.err, "vantacorv-cli %s: %s\n\n%s", commandName, shown(message).c_str(),
-                 command ? command->usage : "");
+                 command ? commandHelp(*command).c_str() : "");
     return kUsage;
 }
 
-int parseInvocation(const char* commandName, const Arguments& args, std::size_t positionals,
-                    unsigned options, Invocation& into, Output& io) {
+int parseInvocation(const char* commandName, const Arguments& args, Invocation& into, Output& io) {
+    const Command* command = findCommand(commandName);
+    const std::size_t positionals = command ? command->positionals.size() : 0;
+    const unsigned options = command ? command->options : kNoOptions;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string name = arg;

@@ -30,10 +30,10 @@ enum OptionSet : unsigned {
     kNoBackupOption = 16,
 };
 
-// Splits args into options and exactly `positionals` values. On a mistake,
+// Splits args into options and positional values: the options and the number
+// of values the command's row of the commands table names. On a mistake,
 // prints it with the command's usage and returns kUsage; otherwise kDone.
-int parseInvocation(const char* commandName, const Arguments& args, std::size_t positionals,
-                    unsigned options, Invocation& into, Output& io);
+int parseInvocation(const char* commandName, const Arguments& args, Invocation& into, Output& io);
 
 // Prints "vantacorv-cli NAME: message" and the command's usage; returns kUsage.
 int usageError(const char* commandName, const std::string& message, Output& io);

@@ -21,9 +21,7 @@ void printColour(Output& io, const std::string& what, const std::array<int, 3>& 
 
 int runSetAll(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code =
-            parseInvocation("set-all", args, 1, kAllOptions | kNoVerifyOption, inv, io);
-        code != kDone)
+    if (const int code = parseInvocation("set-all", args, inv, io); code != kDone)
         return code;
     const auto colour = parseColour(inv.positional[0]);
     if (!colour)
@@ -47,8 +45,7 @@ int runSetAll(const Arguments& args, Output& io) {
 
 int runSet(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("set", args, 2, kAllOptions | kNoVerifyOption, inv, io);
-        code != kDone)
+    if (const int code = parseInvocation("set", args, inv, io); code != kDone)
         return code;
     std::string why;
     const auto key = parseKey(inv.positional[0], why);

@@ -65,8 +65,7 @@ int writeKeys(Keyboard& keyboard, bool verify, Output& io) {
 // What write-keys, write-lights and write share: load, open, check, send.
 int writeProfile(const char* name, const Arguments& args, bool keys, bool lights, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation(name, args, 1, kAllOptions | kNoVerifyOption, inv, io);
-        code != kDone)
+    if (const int code = parseInvocation(name, args, inv, io); code != kDone)
         return code;
     const std::string& path = inv.positional[0];
     Keyboard keyboard;
@@ -99,7 +98,7 @@ int writeProfile(const char* name, const Arguments& args, bool keys, bool lights
 
 int runList(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("list", args, 0, kNoOptions, inv, io); code != kDone)
+    if (const int code = parseInvocation("list", args, inv, io); code != kDone)
         return code;
     const auto entries = platform::hidEnumerate();
     int shown = 0;
@@ -120,7 +119,7 @@ int runList(const Arguments& args, Output& io) {
 
 int runVersion(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("version", args, 0, kAllOptions, inv, io); code != kDone)
+    if (const int code = parseInvocation("version", args, inv, io); code != kDone)
         return code;
     Keyboard keyboard;
     if (const int code = keyboard.selectAndOpen(inv.device, inv.language, io); code != kDone)
@@ -150,7 +149,7 @@ int runWrite(const Arguments& args, Output& io) {
 
 int runRead(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("read", args, 1, kAllOptions, inv, io); code != kDone)
+    if (const int code = parseInvocation("read", args, inv, io); code != kDone)
         return code;
     const std::string& path = inv.positional[0];
     // A folder, a pipe or a device is refused before the keyboard is read.
@@ -183,7 +182,7 @@ int runRead(const Arguments& args, Output& io) {
 
 int runCounters(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("counters", args, 0, kAllOptions, inv, io); code != kDone)
+    if (const int code = parseInvocation("counters", args, inv, io); code != kDone)
         return code;
     Keyboard keyboard;
     if (const int code = keyboard.selectAndOpen(inv.device, inv.language, io); code != kDone)

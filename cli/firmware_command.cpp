@@ -36,9 +36,7 @@ void printText(std::FILE* to, const firmware::Text& message, const std::string& 
 
 int runFirmware(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code =
-            parseInvocation("firmware", args, 1, kAllOptions | kNoBackupOption, inv, io);
-        code != kDone)
+    if (const int code = parseInvocation("firmware", args, inv, io); code != kDone)
         return code;
     const std::string& path = inv.positional[0];
     Keyboard keyboard;

@@ -11,7 +11,7 @@ namespace cli {
 
 int runShow(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("show", args, 1, kLanguageOption, inv, io); code != kDone)
+    if (const int code = parseInvocation("show", args, inv, io); code != kDone)
         return code;
     auto model = newModel(inv.language);
     // Shown as the program opens it, values the keyboard cannot hold

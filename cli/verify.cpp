@@ -97,8 +97,7 @@ const char* notReadBack(const Invocation& inv) {
 
 int runVerify(const Arguments& args, Output& io) {
     Invocation inv;
-    if (const int code = parseInvocation("verify", args, 1, kAllOptions | kJsonOption, inv, io);
-        code != kDone)
+    if (const int code = parseInvocation("verify", args, inv, io); code != kDone)
         return code;
     const std::string& path = inv.positional[0];
     Keyboard keyboard;

@@ -31,7 +31,8 @@ set(FLOOR_FOLDERS
   program      app/main.cpp
   cli          cli/
   top          tests/
-  top          bench/)
+  top          bench/
+  top          docgen/)
 
 # What each floor may include besides itself.
 set(MAY_platform)
@@ -80,7 +81,8 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES false
      ${SOURCE_DIR}/res/*.[ch]pp ${SOURCE_DIR}/res/*.h
      ${SOURCE_DIR}/cli/*.[ch]pp ${SOURCE_DIR}/cli/*.h
      ${SOURCE_DIR}/tests/*.[ch]pp ${SOURCE_DIR}/tests/*.h
-     ${SOURCE_DIR}/bench/*.[ch]pp ${SOURCE_DIR}/bench/*.h)
+     ${SOURCE_DIR}/bench/*.[ch]pp ${SOURCE_DIR}/bench/*.h
+     ${SOURCE_DIR}/docgen/*.[ch]pp ${SOURCE_DIR}/docgen/*.h)
 
 set(problems "")
 

@@ -1,6 +1,7 @@
 // vantacorv-sim: a simulated keyboard served on a Unix socket until SIGTERM
 // or SIGINT, with its memory kept in a state file.
 #include "sim_keyboard.h"
+#include "sim_manual.h"
 #include "sim_options.h"
 #include "sim_server.h"
 
@@ -22,53 +23,7 @@ extern "C" void onSignal(int) {
         g_server->requestStop();
 }
 
-// The models come from the traits table (sim::modelChoices, modelDescription).
-const std::string kUsage =
-    "usage: vantacorv-sim --model " + sim::modelChoices() +
-    " --socket PATH --state FILE [options]\n"
-    "\n"
-    "Serves a simulated keyboard on the Unix socket PATH until SIGTERM or SIGINT.\n"
-    "Loads its memory from FILE when FILE exists, saves it there after every\n"
-    "finished transfer and on exit. Programs find it through VANTACORV_SIM=PATH\n"
-    "(several paths separated by ':'). sim/README.md describes the state file.\n"
-    "\n"
-    "  --model MODEL            " +
-    sim::modelDescription() +
-    "\n"
-    "  --socket PATH            the socket to serve on\n"
-    "  --state FILE             the state file (JSON)\n"
-    "  --version TEXT           firmware version text, at most 62 bytes\n"
-    "  --next-version TEXT      version text after a firmware download restarted\n"
-    "                           the keyboard (without it the version stays)\n"
-    "  --counter KEY=N          press counter of key 1..104 (may be repeated)\n"
-    "  --counters FILE          all 104 press counters, key 1 first, as numbers\n"
-    "                           separated by white space or commas\n"
-    "  --latency-us N           every report takes N microseconds each way\n"
-    "                           (1000: a full-speed USB interrupt endpoint)\n"
-    "  --restart-ms N           time away from discovery on a restart (2000)\n"
-    "  --fault busy             refuse every open, as a keyboard held by another program\n"
-    "  --fault denied           refuse every open, as a keyboard this user may not open\n"
-    "  --fault silent           take every report and never answer\n"
-    "  --fault silent-after=N   answer the first N reports, then none\n"
-    "  --fault disconnect-after=N\n"
-    "                           unplug as report N arrives (its answer is lost),\n"
-    "                           then be present again\n"
-    "  --fault leave-after=N    leave as report N arrives (its answer is lost), stay\n"
-    "                           away for the restart time, then come back\n"
-    "  --fault garbage-every=N  send bytes of no meaning in place of every Nth reply\n"
-    "  --fault ignore-firmware  take firmware lines without acting on them: store\n"
-    "                           nothing, never restart\n"
-    "  --fault drop-record=N    in every key write, store nothing of the Nth slot\n"
-    "                           record (a macro of several reports counts once):\n"
-    "                           that slot keeps what it held\n"
-    "  --fault flip-slot=N      slot N (1..208, layer 1 keys then layer 2) reads\n"
-    "                           back with its first code changed (4 to 5, others\n"
-    "                           to 4; an empty slot as code 4); its memory keeps\n"
-    "                           the true record\n"
-    "  --fault wipe-on-update   a firmware download that completes restarts the\n"
-    "                           keyboard with no key definitions and a dark light\n"
-    "                           area (counters and version as ever)\n"
-    "Options given after the state file is read win over what it holds.\n";
+const std::string kUsage = platform::manual::usageText(sim::manual());
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "vantacorv-sim: %s\n\n%s", message.c_str(), kUsage.c_str());
@@ -110,6 +65,15 @@ int main(int argc, char** argv) {
             std::fputs(kUsage.c_str(), stdout);
             return 0;
         }
+        if (arg == "--version") {
+            // Until it became --firmware-version, "--version TEXT" set the
+            // simulated firmware's version: such a call is told so.
+            if (argc > 2)
+                return usageError("--version prints the program's version and takes nothing "
+                                  "else; the firmware's version text is --firmware-version TEXT");
+            std::fputs(platform::manual::versionLine("vantacorv-sim").c_str(), stdout);
+            return 0;
+        }
         if (i + 1 >= argc)
             return usageError(arg.rfind("--", 0) == 0 ? arg + " needs a value"
                                                       : "unexpected " + arg);
@@ -121,7 +85,7 @@ int main(int argc, char** argv) {
             socketPath = value;
         else if (arg == "--state")
             statePath = value;
-        else if (arg == "--version") {
+        else if (arg == "--firmware-version") {
             version = value;
             versionGiven = true;
         } else if (arg == "--next-version") {
@@ -158,7 +122,7 @@ int main(int argc, char** argv) {
     if (fileExists(statePath) && !keyboard.loadStateFile(statePath, error))
         return failure(error + " (the file is left as it is)", 3);
     if (versionGiven && !keyboard.setVersion(version))
-        return usageError("--version must be at most 62 bytes");
+        return usageError("--firmware-version must be at most 62 bytes");
     if (nextVersionGiven && !keyboard.setNextVersion(nextVersion))
         return usageError("--next-version must be at most 62 bytes");
     if (!countersPath.empty()) {

@@ -1,6 +1,9 @@
 #include "StartOptions.h"
 
+#include "StartManual.h"
 #include "hwi/DeviceTraits.h"
+
+#include <cstring>
 
 namespace shell {
 
@@ -21,10 +24,71 @@ bool screenshotWindowValid(const std::string& window) {
            screenshotKey(window) != 0;
 }
 
+namespace {
+
+// Qt's own options, which QApplication takes out of the command line (with
+// one dash or two), and whether each takes the next argument as its value.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+const QtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"name", true},
+    {"title", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"qmljsdebugger", false},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+};
+
+// The Qt option a starts, or null.
+const QtOption* qtOption(const std::string& a, bool& valueAttached) {
+    if (a.size() < 2 || a[0] != '-')
+        return nullptr;
+    std::string name = a.substr(a[1] == '-' ? 2 : 1);
+    const std::size_t eq = name.find('=');
+    valueAttached = eq != std::string::npos;
+    if (valueAttached)
+        name.resize(eq);
+    for (const QtOption& option : kQtOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+} // namespace
+
 StartOptions parseStartOptions(const std::vector<std::string>& args) {
     StartOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        bool valueAttached = false;
+        if (const QtOption* qt = qtOption(a, valueAttached)) {
+            if (qt->takesValue && !valueAttached) {
+                if (i + 1 >= args.size()) {
+                    o.error = a + " needs a value";
+                    return o;
+                }
+                ++i;
+            }
+            if (std::strcmp(qt->name, "platform") == 0)
+                o.platformNamed = true;
+            continue;
+        }
         std::string value;
         bool hasValue = false;
         if (a.rfind("--simulate=", 0) == 0) {
@@ -88,6 +152,8 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
             o.firstPaintExit = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (!a.empty() && a[0] != '-') {
             // A bare path is a profile to open, as the desktop hands over a
             // file the user opened with the program.
@@ -98,7 +164,6 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
             o.profile = a;
         } else {
             o.error = "unknown argument: " + a;
-            o.unknownArgument = true;
             return o;
         }
     }
@@ -107,24 +172,8 @@ StartOptions parseStartOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-const char* startUsage() {
-    return "usage: vantacorv [--simulate vanta|corv [--counters FILE]] [--screenshot FILE.png]\n"
-           "                 [--screenshot-window WINDOW] [--lang zh-CN|en-US]\n"
-           "                 [--first-paint-exit] [[--profile] FILE.pro]\n"
-           "  FILE.pro, --profile FILE.pro\n"
-           "                      open this profile once the main window is up\n"
-           "  --simulate MODEL    run on a simulated keyboard inside the program\n"
-           "  --counters FILE     the simulated keyboard's 104 press counters, key 1 first,\n"
-           "                      whole numbers separated by white space or commas\n"
-           "  --screenshot FILE   write the main window as first shown to a PNG file and quit\n"
-           "  --screenshot-window WINDOW\n"
-           "                      the window --screenshot shows: main, key:N (the key editor of\n"
-           "                      key N, 1..104), light (backlight settings), firmware, or\n"
-           "                      counts (the press counts window after a counter read)\n"
-           "  --lang LANGUAGE     start with the texts of zh-CN or en-US (else the language\n"
-           "                      chosen last time, at first the desktop's)\n"
-           "  --first-paint-exit  print the time to the main window's first paint and quit\n"
-           "With VANTACORV_SIM=SOCKET the program also lists a vantacorv-sim daemon's keyboard.\n";
+std::string startUsage() {
+    return platform::manual::usageText(startManual());
 }
 
 } // namespace shell

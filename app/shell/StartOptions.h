@@ -27,17 +27,20 @@ struct StartOptions {
     // "zh-CN" or "en-US": the language to start in; empty keeps the default.
     std::string language;
     bool help = false;
+    bool version = false;
+    // -platform NAME was given: Qt's window system is chosen on the command
+    // line.
+    bool platformNamed = false;
     // Set when the command line is wrong.
     std::string error;
-    // The error is an argument this program does not know.
-    bool unknownArgument = false;
 };
 
-// Reads the arguments after the program name. Arguments Qt takes for itself
-// are removed before this runs.
+// Reads the arguments after the program name, before Qt has seen them:
+// Qt's own options (-platform NAME, -style NAME, ...) are passed over.
 StartOptions parseStartOptions(const std::vector<std::string>& args);
 
-const char* startUsage();
+// --help's text (StartManual.cpp).
+std::string startUsage();
 
 // The key of a "key:N" screenshot window, 0 for any other text.
 int screenshotKey(const std::string& window);

@@ -16,7 +16,7 @@ using CliAgainstSim = CliTest;
 TEST_P(CliPerProduct, ListsTheProductAndReadsItsVersion) {
     const hwi::DeviceTraits& product = GetParam();
     BackgroundProcess sim;
-    const std::string socket = startProduct(sim, "s", {"--version", "V1.0"});
+    const std::string socket = startProduct(sim, "s", {"--firmware-version", "V1.0"});
 
     const auto list = cli({"list"}, socket);
     EXPECT_EQ(list.exitCode, 0) << list.err;
@@ -28,7 +28,7 @@ TEST_P(CliPerProduct, ListsTheProductAndReadsItsVersion) {
     EXPECT_EQ(version.out, "V1.0\n");
 }
 
-// Without --version the simulator answers with the product's own version text.
+// Without --firmware-version the simulator answers with the product's own version text.
 TEST_P(CliPerProduct, TheSimulatorStartsWithTheProductsVersion) {
     BackgroundProcess sim;
     const std::string socket = startProduct(sim, "s");
@@ -56,13 +56,10 @@ TEST_F(CliAgainstSim, HelpNamesTheProductsOfTheTraitsTable) {
         EXPECT_NE(firmware.out.find(product.name), std::string::npos) << product.name;
     }
     const auto sim = runProcess({binPath("vantacorv-sim"), "--help"});
-    EXPECT_EQ(sim.out.rfind("usage: vantacorv-sim --model vanta|corv|522b --socket PATH --state "
-                            "FILE [options]\n",
-                            0),
-              0u)
+    EXPECT_EQ(sim.out.rfind("usage: vantacorv-sim --model vanta|corv|522b --socket PATH", 0), 0u)
         << sim.out;
-    EXPECT_NE(sim.out.find("\n  --model MODEL            vanta (product 502b), corv (512b) or "
-                           "522b\n  --socket PATH"),
+    EXPECT_NE(sim.out.find("\n  --model MODEL     vanta (product 502b), corv (512b) or 522b\n"
+                           "  --socket PATH"),
               std::string::npos)
         << sim.out;
     for (const hwi::DeviceTraits& product : hwi::kDeviceTraits)
@@ -148,7 +145,7 @@ TEST_F(CliAgainstSim, SimulatorKeepsItsStateAcrossRestarts) {
     const std::string state = dir.file("s.state");
     {
         BackgroundProcess sim;
-        startSim(sim, "s", {"--model", "corv", "--version", "V7.1"});
+        startSim(sim, "s", {"--model", "corv", "--firmware-version", "V7.1"});
         EXPECT_EQ(sim.stop(), 0);
     }
     EXPECT_NE(testing_support::readFile(state).find("\"V7.1\""), std::string::npos);
@@ -238,7 +235,7 @@ TEST(SimUsage, WrongUsageIsExitCode2) {
         {"--model", "corv", "--socket", "/tmp/x"},
         {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--fault", "loud"},
         {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--fault", "flip-slot=209"},
-        {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--version",
+        {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--firmware-version",
          std::string(63, 'v')},
         {"--model"},
     };

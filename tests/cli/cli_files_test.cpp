@@ -88,7 +88,8 @@ TEST_F(CliFiles, ControlCharactersFromFilesAndTheKeyboardAreWrittenOut) {
 
     // A version text from the keyboard.
     BackgroundProcess sim;
-    const std::string socket = startSim(sim, "s", {"--model", "vanta", "--version", "V1\x1b[2J"});
+    const std::string socket =
+        startSim(sim, "s", {"--model", "vanta", "--firmware-version", "V1\x1b[2J"});
     const auto version = cli({"version"}, socket);
     EXPECT_EQ(version.exitCode, 0) << version.err;
     EXPECT_EQ(version.out, "V1\\x1b[2J\n");

@@ -1,0 +1,10 @@
+// The vantacorv program's command line, described once (platform/manual.h).
+#pragma once
+
+#include "platform/manual.h"
+
+namespace shell {
+
+const platform::manual::Page& startManual();
+
+} // namespace shell

@@ -1,0 +1,8 @@
+// The project's version, as the build names it.
+#pragma once
+
+namespace platform {
+
+const char* projectVersion();
+
+} // namespace platform

@@ -1,0 +1,10 @@
+// vantacorv-sim's command line, described once (platform/manual.h).
+#pragma once
+
+#include "platform/manual.h"
+
+namespace sim {
+
+const platform::manual::Page& manual();
+
+} // namespace sim
