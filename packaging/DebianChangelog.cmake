@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes CHANGELOG.md as the package's changelog.gz: each "## VERSION - DATE"
 # section becomes an entry in the form Debian tools read (dpkg-parsechangelog,
 # lintian), its "- " items the entry's "* " lines, and the file is compressed

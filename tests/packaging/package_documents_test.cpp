@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the package says about itself: the copyright file in the
 // machine-readable form, naming the licence LICENSE holds and the AppStream
 // data names; the changelog made from CHANGELOG.md as Debian's tools read it;
