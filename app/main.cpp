@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv: the keyboard configurator. With --simulate it runs on a
 // simulated keyboard inside the process; with VANTACORV_SIM set it also lists
 // the keyboards of vantacorv-sim daemons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one line every benchmark prints per figure, for scripts/bench and any
 // other script to read:
 //   BENCH <name> value=<v><unit> ratio=<r> budget=<b>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # editor_open_bench: click on a key to the key editor's first paint, offscreen
 # with the real skins, beside its limit.
 if(TARGET vantacorv_shell AND TARGET VantaCorvRES)

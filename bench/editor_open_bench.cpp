@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key editor opening: from the click on a key of the main window to the key
 // editor's first paint, on the offscreen platform with the build's real skins
 // and a simulated keyboard inside the process. Each run is a process of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How close the device library's transfers come to the link's own time.
 //
 // With the simulated keyboard at 1000 us a report (a full-speed interrupt

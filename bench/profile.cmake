@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # profile_bench: SaveProfile and LoadProfile of three profiles beside pugixml
 # building and saving, and loading and walking, the same documents.
 find_package(pugixml QUIET)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files against pugixml, side by side in one run.
 //
 // Three profiles are built through the model: small (as after

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # repaint_bench: full repaints of the main window of each model on the
 # offscreen platform, with the build's real skins, beside their limit.
 if(TARGET vantacorv_shell AND TARGET VantaCorvRES)

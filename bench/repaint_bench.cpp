@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Repaint benchmark: the main window of each model on the offscreen platform,
 // drawn from the real skins of the build's skin library, on a simulated
 // keyboard inside the process, with the mouse over a key; the whole window

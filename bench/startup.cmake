@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # startup_bench: process start to the main window's first paint on an X
 # display of its own (Xvfb), beside a minimal Qt window on the same display,
 # and the resident memory with the main window open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up benchmark: starts Xvfb on a free display, then runs the program
 // (`vantacorv --simulate MODEL --first-paint-exit`) and a minimal Qt window
 // in turn, timing each from fork to the line it prints at its first paint,

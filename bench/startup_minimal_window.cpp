@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peer of the start-up benchmark: the least a Qt program does to show a
 // window. Prints what the program prints with --first-paint-exit and quits.
 #include <QApplication>

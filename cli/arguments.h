@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a command's arguments: its positional values and the options every
 // keyboard command takes (--device PATH, --lang en-US|zh-CN).
 #pragma once

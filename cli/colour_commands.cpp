@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // set-all and set: colours changed straight on the keyboard (a Vanta).
 #include "command_runs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard a command works on: a configuration model of its own whose
 // device is open on the chosen interface, claimed for one operation.
 #pragma once

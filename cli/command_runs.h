@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry of every command, each defined in the file of its group; the
 // table in commands.cpp names them.
 #pragma once

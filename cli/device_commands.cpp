@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that list keyboards and move whole configurations: version,
 // writing keys and colours from a profile, reading a keyboard into one, the
 // press counters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // firmware: the download of a firmware image, with the firmware dialog's
 // checks of the file's name by the attached model and its result texts. The
 // image is checked whole before the keyboard is opened; done is said only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // show: a profile's assignments, without a keyboard.
 #include "command_runs.h"
 

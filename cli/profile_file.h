@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a profile for the command line: the file must be a whole, well-formed
 // profile whose values the keyboard can take, or the command stops with exit
 // code 3 before the keyboard is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of a long transfer, taken from the UM_DEVICE_PROGRESS messages the
 // device library posts: a bar that redraws itself on a terminal, plain lines
 // (every tenth) when the output is a file or a pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from files, the keyboard and the command line on its way to a
 // terminal: its control characters are shown escaped, so that a name cannot
 // move the cursor, clear the screen, retitle the window or pose as a line of

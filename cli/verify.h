@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing what a keyboard holds with what was meant: the verify command's
 // profile, and what a write just sent (every writing command reads its write
 // back unless told --no-verify).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the tree against its floors (docs/architecture.md): every product
 # source includes only headers of its own floor or of the floors it stands
 # on, no window family includes another, nothing below the shell includes

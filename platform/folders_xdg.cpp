@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data folder of the XDG base directory convention.
 #include "platform/folders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backends behind the HID list. Each lives in a file of its own; the list
 // asks them in a fixed order.
 #pragma once

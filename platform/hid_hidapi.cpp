@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System backend: every HID interface that hidapi reports.
 #include "hid_backend.h"
 

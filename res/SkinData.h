@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The images compiled into the skin library, by bitmap ID and the device
 // pixel ratio they were drawn at, coded as runs (SkinRuns.h).
 #pragma once

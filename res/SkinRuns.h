@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form the skin library keeps its images in: opaque RGB pixels coded as
 // runs. The skins are drawn pictures, flat fills and shapes repeated from one
 // row to the next, so a few fills and copies per row bring a window's image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin library's interface: the program opens the library by file name
 // at run time and asks it for each skin image by its bitmap ID.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated keyboard inside the process: listed and opened like any other
 // HID interface, answered by a SimKeyboard without a socket.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timing of the simulated keyboard's link: reports move in frames of a
 // fixed length, at most one report per frame in each direction, the way a
 // full-speed USB interrupt endpoint moves one transaction per 1 ms frame.

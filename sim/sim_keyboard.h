@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated keyboard: answers output reports with the input reports the
 // real keyboard sends, and keeps its memory (key definition blocks, light
 // area, press counters, version text, firmware download) as a JSON state.

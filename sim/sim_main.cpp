@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim: a simulated keyboard served on a Unix socket until SIGTERM
 // or SIGINT, with its memory kept in a state file.
 #include "sim_keyboard.h"

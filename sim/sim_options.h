@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings of the simulated keyboard as the command line gives them.
 #pragma once
 

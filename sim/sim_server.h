@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serves one simulated keyboard on a Unix stream socket (see
 // platform/sim_wire.h for the protocol). One client holds the keyboard at a
 // time; identity requests are answered at any time, except while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two backlight windows share apart from any widget: the per-key
 // colour table, the frame drawn around each key, the frame colour of the
 // multi-key window, which element a click hits, and the colour picker with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paints a backlight window: the background, then each element in array
 // order: a key's colour frame, the state picture of a marked key, the hover
 // picture of a button under the mouse (keys have none), a label's text.

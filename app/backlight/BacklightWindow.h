@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the two backlight windows: the keyboard picture with a colour
 // frame around every key, skinned with the window's pair of images, where
 // the part of a button's label that reaches past the button takes clicks as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoDialogBkLightMultiSelect: the window in which the user marks keys on
 // the keyboard picture and chooses one colour for all of them. Marks go to
 // g_model's multiSelected, the colour to pickRed, pickGreen and pickBlue; the

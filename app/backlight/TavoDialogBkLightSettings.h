@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoDialogBkLightSettings: the window in which the user gives each key its
 // backlight colour: one key, all keys or the keys marked in the multi-key
 // window, with a frame in each key's colour around it. It edits working

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker side of the firmware download: it reads the chosen file, checks
 // the image whole, keeps the keyboard's configuration as a backup, hands the
 // image to the library, which posts the progress, waits for the keyboard to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoDialogFirmwareUpdate: the window in which the user reads the
 // keyboard's firmware version, chooses a firmware file whose name fits the
 // model, and downloads it with a progress bar; the download is reported as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard picture of the press counts window: every key of the main
 // window's picture, at a smaller scale, filled with the colour of its count
 // (heatmap::heatColour; keys whose count was never read grey and hatched),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The press counts window: after a counter read, the counts as a picture of
 // the keyboard (HeatMapPicture), the ten most and the ten least used keys
 // beside it, and a button that saves every key's count as a CSV file. It

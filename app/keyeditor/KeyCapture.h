@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the key editor makes of a keyboard hook message, shared by every
 // capture (single key, combination, macro, emulation): the key code with its
 // release bit, the left or right Shift key, the keypad Enter, the time since

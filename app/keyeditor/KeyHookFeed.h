@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt side of the keyboard hook: an application-wide event filter that,
 // while a hook is installed, hands every key press and release of the
 // program to the hook registry and drops the events the hook swallows. It

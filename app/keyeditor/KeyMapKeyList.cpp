@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 1's key list: a key given by its name instead of by pressing it. Ctrl+K
 // on page 1 opens it, and so does the one item of the page's context menu.
 // It opens in a window of its own beside the editor, which covers none of

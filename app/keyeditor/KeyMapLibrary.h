@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library lists of the key editor's pages 1 to 3: a library of named
 // entries whose sub-lists are their contents, and the content of the
 // selected entry that the page edits. The rules here keep the two in step:

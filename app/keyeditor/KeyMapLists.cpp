@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's library lists (pages 1 to 3): row clicks, New, Delete,
 // scrolling, and the in-place editor that names entries.
 #include "KeyMapSettings.h"

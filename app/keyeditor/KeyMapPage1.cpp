@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 1 of the key editor, single keys and combinations, and the keyboard
 // hook's messages that every capture shares.
 #include "KeyMapSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 2 of the key editor, macros: the play settings, the recording from the
 // keyboard with the pauses between the keys, the step list with its pause
 // editor and context menu, and the switch between recorded pauses and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 3 of the key editor, emulations: up to six keys recorded from the
 // keyboard, sent with one delay, and the library of named emulations.
 #include "KeyMapSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's painting (page states, list rows, picker tips) and its
 // keyboard handling.
 #include "KeyMapSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages 4 to 7 of the key editor: the multimedia, mouse, keyboard-function
 // and power pickers. Each page holds one chosen code (-1 for none); the icons
 // and their codes are in the editor's element table.

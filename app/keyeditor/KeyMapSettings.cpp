@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's shell: set-up from the model, the pages, the click
 // dispatch, OK, Clear and Cancel and the editor's endings. The library lists
 // and the in-place editor are in KeyMapLists.cpp, painting and the keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoDialogKeyMapSettings: the key settings editor, in which the user
 // decides what one key does on one layer (g_model's currentKey and
 // currentLayer). Seven pages: single keys and combinations, macros,

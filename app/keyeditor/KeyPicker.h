@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key list of the key editor's first page: a small window of its own that
 // offers every key a key can be given as a single key, by name, so that keys
 // the user cannot press (missing from the user's keyboard, or taken by the

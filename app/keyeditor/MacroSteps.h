@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of a macro as the key editor's page 2 edits them: key presses and
 // releases, mouse actions and pauses, with either a recorded pause between
 // every two steps or one automatic pause for all. These operations keep the

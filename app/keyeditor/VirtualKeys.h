@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt key events as the keyboard hook receives them: the virtual-key code of
 // the physical key (left and right modifiers apart, the keypad apart from the
 // cluster), its scan code and extended flag, and the key message with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element tables of the backlight settings and the multi-key selection:
 // the same keyboard picture (their own key rectangles, with room between keys
 // for the colour frames drawn around them) under different buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small constructors the window tables are written with, so that each table
 // reads as the list of its elements.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element IDs of the skinned windows, one namespace per window. The
 // tables in this folder give their elements these IDs, the dialogs dispatch
 // clicks on them and the skin library's images are drawn for them, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's element table: the elements every page shows, then the
 // pages 1 to 7 in order. An element with an ID of 100 or more belongs to page
 // ID / 100.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's element table: the command buttons, the layer switch, the
 // 104 keys of the keyboard picture and the labels over the buttons.
 #include "ElementBuilders.h"

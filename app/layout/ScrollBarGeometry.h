@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned scroll bar's arithmetic, along its axis: where the arrows,
 // page areas and thumb lie for a track length and cell size, which part a
 // point hits, where a thumb drag lands, and how a list's row count change

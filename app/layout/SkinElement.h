@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One drawn element of a skinned window: an image button or a text label with
 // its rectangle. Plain data, shared by the dialogs (which fill and paint
 // tables of them) and the skin drawing (which draws their images from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin images of every window by role, and the skin set of each keyboard
 // model: the numeric IDs its images are stored under in the skin library. The
 // Corv's main window and key editor page 6 have images of their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element tables of the two small windows with a progress bar: the
 // device operation runner and the firmware update dialog.
 #include "ElementBuilders.h"

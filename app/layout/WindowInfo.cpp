@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each window's size, colour key, table size and outline. The sizes hold
 // every element of the window's table (and its edit boxes and bars) with a
 // margin; the skin images are drawn at exactly these sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element tables of every skinned window, with each window's size, colour
 // key and table size. The dialogs fill their tables from here and the skin
 // drawing draws the windows' images from the same rectangles, so a legend or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the keyboard and the open profile hold, beside what the user edits.
 #include "TavoModel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one judge of a configuration: which of its values the keyboard's wire
 // form cannot hold. The program asks it when a profile is opened and before
 // the keys are written, the command line before every command that takes a

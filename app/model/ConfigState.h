@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole configuration as the user edits it (every slot's assignment, the
 // key colours, the three libraries), held apart from the model: what an undo
 // step restores, what the keyboard last took or gave, what the open profile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The press counters as a CSV file (RFC 4180): the header line
 // "key,name,count", then one line per key 1..104 in key order with the key
 // index, its name and its count; the count is left empty for a key whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five transfers between the configuration model and the keyboard: the
 // model's slots become the library's key definition arrays and back, its
 // colours and counters the library's light and counter areas.

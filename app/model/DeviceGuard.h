@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DeviceOperationGuard: the claim on a model's device for one operation (a key
 // or light transfer, a counter read, a firmware download). Only one claim is
 // granted at a time; a second caller is refused at once instead of waiting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The judge's findings in words, in the program's two languages.
 #include "ConfigJudge.h"
 

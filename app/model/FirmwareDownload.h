@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A firmware download as the program and the command line run it: the lines
 // sent, then the keyboard's own word that it took them. The download reads no
 // reply, so a keyboard that took nothing looks, to the sender, just like one

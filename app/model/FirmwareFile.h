@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware files as the program and the command line take them: the check of
 // a file's name against the prefixes its product accepts (the firmware column
 // of hwi/DeviceTraits.h), reading a file whole, and the texts that report a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A firmware download that keeps the keyboard's configuration: many keyboards
 // lose their keys and colours in an update. Before the first line is sent the
 // keys (and colours) are read and kept as a dated backup profile; once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the press-count heat map. The ramp runs from dark indigo
 // through magenta, red and orange to pale yellow, and its lightness rises
 // evenly along it (OKLab lightness 0.27 to 0.96), so that a hotter key always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CItemList: a list of wide texts with a scrolling view, one sub-list per text
 // and four play settings. Every list of the program is one: the combo keys,
 // macro steps and emulation keys of a key, and the three libraries of named

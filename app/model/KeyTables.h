@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed tables behind the program's three numberings of keys: key codes
 // (virtual-key based, bit 9 marks a release), HW codes (the keyboard's function
 // numbers 1..204) and key indexes (1..104, the physical keys in catalogue

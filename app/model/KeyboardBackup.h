@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies of what a keyboard holds, taken before something that may wipe it (a
 // firmware update), kept as dated profiles in the user's data folder, and
 // written back when the keyboard lost them.

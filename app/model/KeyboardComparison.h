@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing a configuration with what a keyboard holds. What is compared is
 // what travels: the key definition arrays the slots are written as against the
 // ones read back, and on a keyboard with a backlight the colours key by key, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a comparison of a configuration with a keyboard found: the slots whose
 // definitions differ and, where colours were compared, the keys whose colour
 // differs. Plain data, so that a worker can hand it to a window and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's keycaps say about their keys: the short label of a
 // slot's assignment drawn on the cap, the whole text of its tooltip, and the
 // name of a key on a layer ("A, Fn layer") that the information panel and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The press counters ranked: the keys used most and least, as the counts
 // window lists them beside its picture of the keyboard.
 #pragma once

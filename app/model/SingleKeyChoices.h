@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys a key can be given as its single key without pressing them: every
 // named key code whose HW code is one of the keyboard's ordinary keys. These
 // are exactly the keys a capture can produce (a virtual-key code or the

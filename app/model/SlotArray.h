@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key definition array one slot of the model travels as, for callers that
 // check or compare a configuration before or after it is written (the command
 // line's verify) and for the write itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoModel: everything the program knows about the user's configuration,
 // the code and name tables, the device object and the working data of the
 // dialogs. The program keeps one instance, g_model; tests and tools may build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files: the libraries, the key colours and every slot's assignment
 // as one XML document.
 #include "TavoModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon at the desktop's usual sizes:
 //   vantacorv-icon-writer OUTPUT-FOLDER
 // gives OUTPUT-FOLDER/<n>x<n>/apps/vantacorv.png, the hicolor theme's layout.

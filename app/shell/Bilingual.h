@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text of the program's windows in its two languages. Any language other
 // than "zh-CN" reads the English text: a message must always say something.
 #pragma once

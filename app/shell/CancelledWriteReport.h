@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells the user how a write ended whose progress window they closed: the
 // write runs on to the end of its transfer (a keyboard left half-written
 // would be worse), so closing its window does not undo it. Workers post their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours as the windows' tables write them (0x00BBGGRR) and the shell's
 // fixed colours.
 #pragma once

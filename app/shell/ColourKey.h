@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a skin image's colour key into transparency, so that a window whose
 // shape the platform does not cut (Wayland ignores masks) shows nothing there
 // rather than the key, and no smoothing can blend the key into an edge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of the user's confirmed changes to the configuration, on Qt's
 // undo stack: a key editor closed with OK, the backlight window closed with
 // its colours kept, Clear, Open, a read from the keyboard. Each step holds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the device watcher does the same with every backend.
 #include "DeviceWatcher.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls a handler on the UI thread when the system's devices change: a udev
 // monitor where the build has libudev, and a presence poll once a second
 // where it has not, where the monitor cannot be opened, or where simulated

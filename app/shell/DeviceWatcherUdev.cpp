@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device watcher on Linux: a udev monitor on the USB and hidraw
 // subsystems, read on the UI thread through a socket notifier. Falls back to
 // the presence poll when the monitor cannot be opened (no netlink access in

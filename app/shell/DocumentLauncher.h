@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands a document to the desktop's program for it, through xdg-open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's title: which profile the configuration is, and whether it
 // has changed since that profile was opened or saved.
 #pragma once

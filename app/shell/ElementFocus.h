@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the keyboard focus of a skinned window may rest and where the arrow
 // keys take it: the clickable elements in table order, and among the keys of
 // the keyboard picture (or the icons of a picker) the nearest one in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader calls a drawn element of a skinned window, found in
 // its table: its own text or tooltip in the language, else the caption drawn
 // over it (an image button's label) or just right of it (a radio button's),

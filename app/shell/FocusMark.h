@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mark around whatever has the keyboard focus in a skinned window (a
 // drawn element, the skinned scroll bar): a dark line along the edge and a
 // light one inside it, so that one of them stands out on any skin.

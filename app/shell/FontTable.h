@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 20 fonts every skinned window draws with: entry i has a character
 // height of i pixels, entry 0 the default height; the face is the system's.
 // Entry 13 is the edit font and every element's default.

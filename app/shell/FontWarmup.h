@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the system's font configuration on a thread of its own while the
 // program connects to the display, so that the first text the main window
 // lays out does not wait for it. Where there is nothing to load ahead, it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fontconfig reads its configuration and scans the font folders once per
 // process; the toolkit's font database asks for it when the first text is
 // laid out. FcInit is safe to call from any thread and returns at once when

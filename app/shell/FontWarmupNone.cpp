@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platforms whose fonts need no loading ahead.
 #include "FontWarmup.h"
 

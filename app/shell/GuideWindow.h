@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guide in a window of the program's own, where the desktop has no
 // program to show web pages: the HTML with its images, its links followed
 // inside, and the file's path on top so that it can be opened elsewhere.

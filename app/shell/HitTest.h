@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a point of a skinned window means: over an element, the caption
 // (dragging) or the 6-pixel band along the right and bottom edges; which
 // element a click hits; and which hover flags a mouse position changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's information panel: the program's title, and for the key
 // under the mouse its press count, what it does on both layers and the key
 // and layer a click on it edits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows a keyboard that has left the system, since it often comes back: it
 // restarts after a firmware download, a cable is pulled and pushed back, a
 // hub resets. While it is away the HID list is checked often (a device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window draws over its keycaps for the layer shown: the short
 // label of each key's assignment at the foot of its cap, a dot in the top
 // right corner of a key whose slot the keyboard does not hold yet, a red

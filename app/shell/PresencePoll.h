@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Polls the HID list and calls a handler when the set of interfaces changed.
 #pragma once
 

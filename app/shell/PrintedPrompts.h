@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts for a run nobody watches (--screenshot): every message goes to
 // standard error and is answered as if closed at once (OK, No, Cancel); no
 // file, colour or menu is chosen and no document opened. The run counts what

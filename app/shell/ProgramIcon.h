@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon: the window's icon and the one in the notification
 // area: a key cap with the model's initial, drawn at the usual sizes.
 #pragma once

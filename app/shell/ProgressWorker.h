@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker side of the device operation runner: the steps of each operation
 // with their pauses and posts, the threads they run on (kept in one place so
 // that every one is joined), and the pause a test can shorten. Nothing here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The questions and pickers the program puts to the user: message boxes,
 // file dialogs, the colour chooser and popup menus. Windows reach them only
 // through this interface, so that tests can answer them.

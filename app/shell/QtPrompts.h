@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts as Qt's dialogs: QMessageBox, QFileDialog, QColorDialog and
 // QMenu, each modal over the given parent.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts answered from a script, for tests: every request is recorded, and
 // each is answered by the next scripted answer of its kind. Without one a
 // message box answers IDOK when OK is its only button, IDNO for yes/no and

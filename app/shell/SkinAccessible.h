@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader sees of a skinned window: the dialog with its drawn
 // elements as children (buttons, keys, picker icons and list rows as push
 // buttons a screen reader can press; labels as static text), named in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin library: a shared library in the program's folder that hands out
 // each skin image by its numeric ID, coded as runs (SkinRuns.h), drawn at a
 // device pixel ratio of 1 and, for high-density screens, of 2. Images are

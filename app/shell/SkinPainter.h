@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paints a skinned window's elements over its background, apart from any
 // widget: the background whole, then each element in array order from the
 // selected image when selected, else from the hover image under the mouse,

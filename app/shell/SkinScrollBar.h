@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSkinScrollBar: a scroll bar drawn from one skin image, a grid of 9 x 3
 // square cells (parts by column, normal / hover / pressed by row). It keeps
 // its own scroll information, repeats arrow and page presses while the

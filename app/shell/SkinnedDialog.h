@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every window of the program: a frameless dialog painted from
 // its skin images, shaped by its colour key (a mask, and transparency where
 // the platform ignores masks), with a table of drawn elements (image buttons

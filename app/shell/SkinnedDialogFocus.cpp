@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard focus of a skinned window among its drawn elements and its
 // child widgets, the keys that act on the focused element and the mark drawn
 // around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoApp: the program's start-up and the resources every skinned window
 // draws with (skin images, dark brush, font table). InitInstance is the whole
 // life of the program: detection, resources, the main window run modally,

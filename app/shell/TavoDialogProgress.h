@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoDialogProgress: the small window that carries out one long device
 // operation on a worker thread, with its bar and "Keep the keyboard
 // connected!", and ends when the worker reports completion. Callers go

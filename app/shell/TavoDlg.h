@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTavoDlg: the program's main window, the keyboard picture with its keys,
 // command buttons, layer switch and information panel, skinned for the model
 // found at start. It checks that the keyboard can be used and runs the

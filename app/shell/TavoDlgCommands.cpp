@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: what a click on each element of its table does.
 #include "TavoDlg.h"
 

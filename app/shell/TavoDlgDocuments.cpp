@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's profiles as documents: the title that names the open one,
 // the profiles it opens from a drop and from the recent list, and the list
 // itself, kept over runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keycaps: what each shows over the skin, its tooltip, what
 // a screen reader says of it, and the remembered choice of showing the labels.
 #include "TavoDlg.h"

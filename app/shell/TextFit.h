@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fits a text into its rectangle: at its own font when it fits there, else at
 // the largest smaller font that fits, down to a smallest readable size, and
 // below that cut short with "…" (a line too wide, or the lines that do not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's event queue locks with futexes that ThreadSanitizer cannot see, so an
 // event built on a worker thread and read on the UI thread looks to it like a
 // race. These calls tell it where an object changes hands: handOff() on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program remembers between runs, in the desktop's standard place
 // for configuration (Qt's settings: ~/.config/VantaCorv/VantaCorv.conf here).
 // Tests point it at a folder of their own with VANTACORV_CONFIG_DIR (or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window handle bound to a live Qt object: posts from any thread arrive as
 // events on the object's thread. A post after the binding ended returns false
 // and is dropped; one still queued when it ends is dropped on arrival.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows the main window's commands open, and the one program-wide object
 // the key editor needs. The shell knows them only through this table, which
 // whoever builds the program fills in (main.cpp, the tests), so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-image check of a firmware file: Intel HEX text, one output report
 // per line. On its own, so that a program can refuse a bad file, and say
 // where it is bad and why, before it opens the keyboard.

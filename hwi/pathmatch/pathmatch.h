@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test that tells the keyboard's configuration interface by its path.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type 1 record: key codes with a 16-bit delay (keystroke emulation).
 #pragma once
 

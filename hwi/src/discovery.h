@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface search: the first HID interface, in index order, whose path
 // passes the keyboard path test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware images: Intel HEX text, one output report per line.
 #pragma once
 

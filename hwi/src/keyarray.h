@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key definition array: the plain int form in which the program hands the
 // library one key's definition and gets it back.
 //   form 0: 0, n, codes...                      (type 0)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's USB identity and the state the library keeps for an open one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base of the key definition records held in the slot table: what one key
 // does on one layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving the slot table to and from the keyboard.
 #pragma once
 

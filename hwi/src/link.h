@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One report at a time over the transport, and progress posts: what every
 // transfer does between its byte work.
 #pragma once

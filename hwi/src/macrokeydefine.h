@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Types 2, 3 and 4: a macro, played in one of three modes (the type carries
 // the mode). Its wire form spans as many blocks as its payload needs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type 0 record: the key sends one code or a key combination.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output reports of the transfers, byte for byte (formats in
 // hwi/protocol.h). Pure byte work: no I/O, no device state.
 #pragma once

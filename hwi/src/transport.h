@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Report transport to the keyboard's configuration interface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smaller dialogs: the progress window, the firmware dialog, and the two
 // backlight windows with their own keyboard picture.
 #include "ElementIds.h"

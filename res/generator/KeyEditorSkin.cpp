@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's seven pages: shared header, tabs and buttons, each page
 // with its own lists, options and picker tiles. The tab of a page's images is
 // drawn as the open one.

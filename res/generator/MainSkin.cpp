@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: header with the brand, the command row, the keyboard on
 // its plate, the information panel and a model card.
 #include "ElementIds.h"

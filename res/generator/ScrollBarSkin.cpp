@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll-bar skin: a grid of 9 columns (up, down, thumb and track of a
 // vertical bar, then left, right, thumb and track of a horizontal one, and a
 // spare column) by 3 rows (normal, hover, pressed) of square cells. Tracks

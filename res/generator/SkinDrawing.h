@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing vocabulary of the skins: canvas, palette and the looks of keys,
 // buttons, tabs, rows and icons in their normal, hover and selected states.
 // Every piece draws inside the rectangle it is given, so that the three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin images of every window, drawn from the windows' element tables.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every skin image, once at the layout's own size and once at twice it
 // for high-density screens, and writes them as a C++ source that the skin
 // library compiles in, coded as runs, and as PNG files for people to look at.

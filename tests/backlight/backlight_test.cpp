@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backlight settings and the multi-key selection, driven with real mouse
 // events at element coordinates, colour pickers answered by script, against
 // an in-process simulated keyboard: one key, all keys and marked keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours, press counters, the profile listing and the choice of a keyboard
 // through vantacorv-cli against the simulator daemon.
 #include "cli_fixture.h"

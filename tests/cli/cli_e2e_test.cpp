@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-cli against vantacorv-sim, both as separate processes.
 #include "cli_fixture.h"
 #include "platform/hid.h"

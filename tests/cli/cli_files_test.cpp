@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files vantacorv-cli writes, and the text from files and the keyboard it
 // prints: a link's file is written and the link kept, a folder, pipe or
 // device is refused and left as it is, and control characters reach the

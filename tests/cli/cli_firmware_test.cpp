@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware download through vantacorv-cli: the file-name checks by the
 // attached model, the result texts in both languages, images the keyboard
 // does not take refused by their line before anything is sent, and the

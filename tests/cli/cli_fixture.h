@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line's end-to-end tests share: simulators run as daemons in
 // a fresh folder, vantacorv-cli run against them, their state files read
 // back, and configurations built with the model and saved as profiles.

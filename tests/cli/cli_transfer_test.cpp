@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing, verifying and reading whole configurations through vantacorv-cli
 // against the simulator daemon, and what a failed transfer or a damaged
 // profile does.

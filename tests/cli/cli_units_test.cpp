@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's own pieces, in-process: keys and colours as typed, and
 // the progress display.
 #include "TavoModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writing command reads its write back: a keyboard that stores something
 // else is named and the command fails (--no-verify skips the read). A firmware
 // download keeps the keyboard's configuration: what the update wiped is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every example profile the repository ships: each name in it is one the
 // program knows, and written to a simulated keyboard with vantacorv-cli it
 // puts on the keyboard what the guide says it does. The expected bytes are

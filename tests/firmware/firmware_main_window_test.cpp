@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware update inside the running program: the main window's watch
 // for a keyboard that left must not end the program while a download waits
 // for the keyboard's restart, however long the restart takes within the

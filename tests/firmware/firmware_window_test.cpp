@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware update window against the in-process simulated keyboard, with
 // real mouse events and file prompts answered by script: the version read,
 // the name checks of both models, the download with its bar and result

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any bytes as a firmware image. The check either refuses it or
 // hands back records that are each one sound Intel HEX line the keyboard
 // takes (types 00 to 05), at least one of them data, ending with the

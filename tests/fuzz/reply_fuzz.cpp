@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any sequence of replies from the keyboard, fed to the key,
 // light and counter reads through the in-memory device. A read either fails
 // and leaves the model as it was, or succeeds with every value inside its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The press counts window inside the running program: the main window's
 // counter read ends with its "OK!" and then opens the window, which lists the
 // keys at both ends of the ranking, paints each key by its count and saves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The light area written and read, the press counters read.
 #include "open_keyboard.h"
 #include "reports.h"

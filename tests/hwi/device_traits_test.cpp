@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device traits table: its rows as the system has them, the invariants
 // every row keeps, and lookups that never read outside the table.
 #include "hwi/DeviceTraits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface search in its three forms and the device lifecycle, against
 // in-memory interfaces.
 #include "hwi/TavoHWI.h"

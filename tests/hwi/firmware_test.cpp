@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware images: checked whole, then sent line by line with progress.
 #include "firmwareimage.h"
 #include "open_keyboard.h"

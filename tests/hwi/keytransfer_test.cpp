@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key definition arrays, the slot table, and its write and read.
 #include "open_keyboard.h"
 

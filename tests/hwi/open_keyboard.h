@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open device object over an in-memory keyboard, for the transfer tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key definition records: their blocks byte for byte, and back.
 #include "continouskeydefine.h"
 #include "macrokeydefine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's reports and the replies it takes, spelled out byte for byte
 // from the report formats. The simulated keyboard shares the protocol header
 // with the library, so a round trip through it cannot show a wrong code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt side of the keyboard hook: Qt key events as virtual keys and hook
 // messages, and the application filter with real key events on real
 // widgets, with the device library's hook installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's captures: hook messages decoded (release bit, keypad
 // Enter, left and right Shift, the time between messages), a single key
 // captured and stored, combinations recorded from real key events, the

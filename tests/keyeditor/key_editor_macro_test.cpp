@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's macro page, driven with real clicks and key events:
 // recordings with their pauses and limits, the play settings and their
 // corrections, the pause editor, the step list's context menu, the two pause

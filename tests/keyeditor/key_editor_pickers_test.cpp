@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's emulation page and its function pickers, driven with real
 // clicks and key events: emulations recorded from the keyboard with their
 // delay, and the multimedia, mouse, keyboard-function and power icons chosen,

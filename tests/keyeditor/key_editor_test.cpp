@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's shell, opened from the main window: what OK, Clear and
 // Cancel leave in the model on each page, the libraries' entries reaching
 // the model only by OK on their page, renaming and new entries, Enter in the

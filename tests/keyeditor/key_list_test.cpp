@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 1's key list, driven with real key and mouse events: a key chosen by
 // name is stored exactly as a capture of it would be, also one nobody can
 // press here; the filter narrows the list and Enter or a double click takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The macro step operations on lists the editor did not build itself (read
 // from a profile or the keyboard): whatever the items, an edit never takes
 // more than the clicked item and one neighbour of the other kind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo on the main window: every confirmed change is one step, a
 // hundred of them go back to the start and forward again byte for byte (as
 // the profile saved at each point holds them), the steps carry their names,

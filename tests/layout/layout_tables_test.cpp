@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' element tables: sizes, the keys of the keyboard pictures, the
 // labels over their buttons and the differences between the two models.
 #include "ElementIds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the keyboard and the open profile hold beside the configuration being
 // edited: a write counts for what it sent, a read for what it brought, a
 // profile for what was opened or saved; list views never count as changes.

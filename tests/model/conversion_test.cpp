@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transfers between the configuration model and a simulated keyboard: the
 // arrays each kind of assignment becomes, what reading them back makes of the
 // slots, colours and press counters, and what a failed transfer leaves.

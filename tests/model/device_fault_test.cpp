@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device faults at every step: for each operation of the model on the
 // simulated keyboard and each report (or reply) k of it, the link is cut, the
 // keyboard stops answering or answers garbage at k. The operation ends as

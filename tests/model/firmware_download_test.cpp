@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A firmware download is done only when the keyboard says so: it restarts,
 // comes back and answers the version read. A keyboard that took nothing, never
 // came back, or came back without answering ends as not confirmed, within the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware files: the name checks by model and the reading of a file whole,
 // which never waits on something that is not a regular file.
 #include "FirmwareFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One device operation at a time: a claim is granted to one caller, any other
 // is refused at once for as long as it is held.
 #include "DeviceGuard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The press counters as the counts window shows and saves them: which keys
 // are listed as most and least used, the colour each key gets, and the CSV
 // file's bytes and its save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's configuration kept through a firmware download, against the
 // in-process simulated keyboard: the backup is a profile of what the keyboard
 // held, only the newest are kept, a keyboard that kept its configuration is

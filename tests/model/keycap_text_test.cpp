@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a keycap says about its slot: the short label of each mode in both
 // languages, macros and emulations by their library names, the tooltip with
 // what the keyboard does not hold yet, and the names of a key on a layer.

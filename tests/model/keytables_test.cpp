@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyTables.h"
 #include "TavoModel.h"
 #include "support/traits_param.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the key editor's list offers as a single key: built from the
 // model's tables, each one stored as a capture of it would be, and each one
 // found again by its name when it stands in a combination.

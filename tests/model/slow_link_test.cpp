@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transfers over a slow link: the link holds written reports ahead of the
 // keyboard, so a request written after a write is answered only once the
 // keyboard has taken everything before it. That wait is the link's, not a

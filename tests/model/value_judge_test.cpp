@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The judge of a configuration against a simulated keyboard: every value the
 // wire form cannot hold is named with its place, value and limit, and nothing
 // is sent; every value at a limit passes and arrives as it stands, so that a

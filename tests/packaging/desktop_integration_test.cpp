@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the package tells the desktop: the profile file type, as the desktop's
 // file type database builds it and finds files by, and the desktop entry that
 // a double-clicked profile starts the program with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard hook registry: the chain, the feed, removal under a running
 // feed, and the watchers the toolkit glue listens with.
 #include "platform/hook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built skin library, opened by file name from the bin folder as the
 // program opens it: every image of both models at both device pixel ratios,
 // decoded and checked against the windows' layout tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run form of the skin images: what the generator writes comes back pixel
 // for pixel, in rows of any stride, and damaged bytes are refused without a
 // write outside the image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour key turned into transparency: by itself on images of each
 // format, and on the images the skin library decodes for every window.
 #include "gui_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device watcher calls its handler on the UI thread when a keyboard
 // comes or goes; simulated keyboards are seen through the presence poll.
 #include "gui_support.h"

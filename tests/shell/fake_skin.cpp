@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A skin library for the shell's tests: every image ID of both models in the
 // real library's run form, in three flat colours by role (background grey,
 // hover green, selected blue), at the size of its window, with the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the shell's GUI tests share: a QApplication for the whole program
 // (on the offscreen platform unless QT_QPA_PLATFORM says otherwise), the
 // fake skin library's folder and small image helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the key editor's tests share: the program with its main window on an
 // in-process simulated keyboard, the editor opened by a click on a key of the
 // main window, and clicks and key events inside the editor.

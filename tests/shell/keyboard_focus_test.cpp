@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned windows from the keyboard alone, with the program on an
 // in-process simulated keyboard: Tab walks every command of the main window
 // and of each page of the key editor in table order and comes round again,

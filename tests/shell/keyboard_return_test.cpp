@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program with a keyboard that goes away: back within the grace period it
 // is opened again and the work goes on; away for good, the user is told and
 // offered to save before the program ends, whatever else is on the screen.

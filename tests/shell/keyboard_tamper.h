@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changing what the simulated keyboard holds behind the program's back, at
 // the pause a device operation takes after a write and before reading it
 // back: as a keyboard that lost or changed what it took would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keycaps on the flat test skins, with the program on an
 // in-process simulated keyboard: each key's label follows its assignment on
 // the layer shown, an unassigned key shows the skin alone, a key the keyboard

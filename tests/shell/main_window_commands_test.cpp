@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands driven with real mouse events at element
 // coordinates, prompts answered by script, against an in-process simulated
 // keyboard: the start-up checks, both models' layouts, the information panel,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profiles as documents in the main window, driven with real mouse, key and
 // drop events: the title names the open profile and marks what it does not
 // hold; a dropped profile or a recent one opens, never over unsaved changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window run by start-up on the skins of each model: its element
 // table, size and shape, hover over the keys, its information panel, Enter
 // and Esc. (A keyboard that goes away: keyboard_return_test.cpp.)

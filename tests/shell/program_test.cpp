@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vantacorv program as a user starts it: on its own simulated keyboard,
 // on a simulator daemon, and with a wrong command line.
 #include "HeatRamp.h"

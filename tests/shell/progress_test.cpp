@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device operation runner against the in-process simulated keyboard:
 // each operation's steps, pauses and posts; the real window's bar and its
 // cancel buttons; what the keyboard holds after a write and the model after

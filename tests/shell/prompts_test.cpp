@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts: the filter strings as Qt's name filters, Qt's dialogs answered
 // through their own widgets, and the scripted prompts' defaults.
 #include "gui_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned scroll bar with real mouse events: painting from the skin
 // grid, arrow and page repeat, the thumb drag, hover and double clicks. The
 // parent is a list that moves the position as a list does.

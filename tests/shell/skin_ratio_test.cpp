@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Skins on high-density screens: which of the library's drawings the program
 // takes for a screen's device pixel ratio, the state images kept as the
 // pieces a window copies, and what the main window then shows, compared with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned dialog base driven with real mouse and key events: painting
 // order and looks, hover, the hit test, the caption and sizing band, labels
 // and their language, the window's shape and its edits.

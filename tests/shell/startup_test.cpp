@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up in its order: detection with its retries against a simulated
 // keyboard, the skin library by file name from its folder, the images of the
 // model found, the fonts and brush, the key tables, the main window and the

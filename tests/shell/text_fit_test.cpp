@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a text into its rectangle, and the alignment each DrawText format
 // gives.
 #include "gui_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window handles of live dialogs: posts from other threads arrive on the UI
 // thread in order, and posts to a window that has ended are dropped.
 #include "gui_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the windows draw lies inside the rectangle it was given, in
 // both text sets: each window's table painted with every text shown, and the
 // program's windows as they come up on a simulated keyboard (the keycaps'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every write read back, and the keyboard compared with the configuration
 // shown, with the program on an in-process simulated keyboard: a write the
 // keyboard holds otherwise fails naming the keys and layers and marks them on

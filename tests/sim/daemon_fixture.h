@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim started as its own process for one test, with its socket and
 // state file in a fresh folder and discovery pointed at it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim as a separate process and the in-process keyboard, driven
 // through the device library as the program drives them.
 #include "daemon_fixture.h"

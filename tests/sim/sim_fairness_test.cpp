@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim against clients that misbehave: one that never reads its
 // replies, callers that never say what they want, and a link planted where
 // the state file's temporary would be. None of them may hold the simulator

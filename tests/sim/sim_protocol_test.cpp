@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated keyboard driven with raw reports: what it stores, what it
 // answers, and its faults.
 #include "link_clock.h"

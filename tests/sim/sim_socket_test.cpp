@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator served on a socket inside the test process, reached through
 // the HID list exactly as a program reaches it.
 #include "hwi/TavoHWI.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated keyboard's side of each report family, spelled out byte for
 // byte from the report formats. It shares the protocol header with the
 // library, so a round trip between them cannot show a wrong code there;

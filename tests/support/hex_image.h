@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware images for tests: sound Intel HEX text the library and the
 // simulated keyboard both accept.
 #pragma once

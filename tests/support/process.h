@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the project's programs from tests: one-shot commands with their
 // output captured, and background programs (the simulator) stopped on exit.
 #pragma once

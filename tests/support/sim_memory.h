@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a simulated keyboard keeps of a configuration (every slot's record
 // blocks and the light area), for tests that check it came through a
 // transfer whole.

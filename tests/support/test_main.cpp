@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test programs list only the devices they make themselves: no system HID
 // devices, no simulator sockets from the caller's environment.
 #include "platform/hid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of behaviour that differs by product, parameterised by the rows of
 // the device traits table:
 //

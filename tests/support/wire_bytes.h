@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reports spelled out byte for byte, as the report formats give them: the
 // wire tests compare with these, never with the protocol header's names,
 // which the library and the simulated keyboard share.

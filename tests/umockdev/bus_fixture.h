@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the emulated-kernel tests share: a fresh bus per test, and the
 // command line run against it.
 #pragma once

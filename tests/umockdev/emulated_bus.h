@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An emulated kernel for the hidapi path: umockdev's sysfs tree, udev
 // properties and /dev nodes of usb_bus.umockdev, with the configuration
 // interface of each keyboard answered by the simulator's keyboard logic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What hidapi and libudev find on the bus, and what the program makes of it.
 #include "bus_fixture.h"
 

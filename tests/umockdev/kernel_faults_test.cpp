@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults the kernel produces at the node: an error code, a short read or
 // write, the device removed in the middle. Every operation of the device
 // library, struck at each of its steps, ends as failed within the time-out,

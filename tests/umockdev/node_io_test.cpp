@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every operation through the real hidapi path gives what it gives through
 // the simulator's socket: the same output, the same files read back, the same
 // keyboard memory afterwards. The node holds hidraw's framing: whole reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A configuration node the user may not open: the command line and the
 // program both say so and name the udev rule that grants it, instead of
 // calling the keyboard absent or broken.

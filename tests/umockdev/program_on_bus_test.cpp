@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on the emulated kernel: its device watcher hears udev's remove
 // and add events (no presence poll here: the list holds system devices only),
 // and a keyboard pulled in the middle of a write and plugged back within the

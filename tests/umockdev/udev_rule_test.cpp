@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The udev rule the package installs: run by udev itself (udevadm test) on an
 // emulated USB bus of the three keyboards and another maker's device, it
 // gives the seat's user the configuration interface of each keyboard and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated-kernel tests need umockdev's preload from the start of the
 // process: without it, the program starts itself again through
 // umockdev-wrapper. Where that cannot run, every test skips and says why.

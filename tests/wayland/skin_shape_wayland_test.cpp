@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's main window on a real Wayland compositor, as the compositor
 // shows it: weston ignores a window mask, so the corners cut away by the
 // colour key must come out transparent, never in the key. Each test starts a

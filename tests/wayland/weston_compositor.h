@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Wayland compositor of a test's own: a headless weston on a socket of its
 // own in a private runtime folder, its desktop black, with its screenshooter
 // open to clients (--debug), stopped when the object goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor on a real X server with the keyboard's auto-repeat on,
 // typed on through XTest while a macro is recorded: a key held for over a
 // second, and another program taking the focus. Each test runs again in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page 1's key list on a real X server, typed on through XTest: while a
 // capture runs the editor holds the keyboard grab and Ctrl+K is the
 // capture's; the right click that opens the list ends the capture and lets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys typed on the X server through XTest, as the keyboard types them: a
 // connection of its own, apart from the toolkit's. Kept apart from the Qt
 // code, whose names the X headers' macros would take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An X server of a test's own: Xvfb on a display number it chooses itself
 // (so that runs side by side never meet), with the keyboard's auto-repeat
 // on, stopped when the object goes.

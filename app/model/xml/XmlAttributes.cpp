@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attributes of CXmlDocument: the per-element index of a start tag's
 // attributes, reading and in-place writing, escaping and unescaping.
 #include "XmlDocument.h"

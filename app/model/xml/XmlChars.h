@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character classes, scanning helpers and name conversions shared by the
 // parts of the XML engine. Internal to the engine, and its lowest layer: it
 // knows nothing of the document.

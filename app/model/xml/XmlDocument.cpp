@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Element table, parser, navigation and element insertion of CXmlDocument.
 #include "XmlDocument.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CXmlDocument: the program's own XML engine.
 //
 // The whole document lives in one string; a table of element records

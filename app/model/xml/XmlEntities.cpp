@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named character references: those of HTML 4 plus "apos", looked up
 // without regard to case. Where a capital and a small form of a name exist,
 // the small form's character wins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing document files: byte-order marks, declared encodings,
 // UTF-8 detection, the locale's charset as the fallback, atomic saving.
 #include "XmlDocument.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the user's files: a named pipe or a device is never opened in a
 // way that could wait for ever, and what was opened is checked, not what a
 // look at the name said a moment before.

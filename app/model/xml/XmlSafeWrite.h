@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file so that it is at every moment either the old file or the
 // whole new one: the bytes go to a temporary file beside it, every write's
 // length is checked, the file is flushed, read back and compared, the old file

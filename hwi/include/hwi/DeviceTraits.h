@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard family's device traits: one row per product ID of the
 // configuration interface, and everything that tells the products apart. The
 // library, the program, the command line and the simulated keyboard all read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device library's exported front: one object per keyboard, the only way
 // the program reaches the keyboard.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's report protocol: framing and command codes. Shared by the
 // device library and the simulated keyboard, which speak it from both ends.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text conversions that stand in for the system code-page services. The
 // system's narrow ("ANSI") code page is UTF-8 here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps what it makes for the user, by the system's
 // conventions.
 #pragma once

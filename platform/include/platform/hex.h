@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value of one hexadecimal digit, as firmware images, colour arguments
 // and the simulator's state file write them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HID interface list and report I/O: what the device library sees in place of
 // the operating system's HID class services.
 //

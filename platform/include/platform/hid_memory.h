@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-memory HID device for tests and for running the simulated keyboard inside
 // the process: it records every report written to it and hands out replies,
 // either queued in advance or produced by a responder for each written report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The low-level keyboard hook registry: hook procedures installed in a chain
 // (the newest is asked first), and the feed through which the toolkit glue
 // hands every key event of the program to them. A procedure that returns

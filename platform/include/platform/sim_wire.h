@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The socket protocol between a simulated keyboard (vantacorv-sim) and the
 // HID list's simulator backend.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window handles and posted messages: how worker threads and the device
 // library reach a window. A handle names a live window in a registry; a post
 // to a handle whose window has closed is dropped and returns false.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile profile files: each is refused with its reason and the
 // model untouched, or loaded soundly, and each within a fixed bound of time
 // and memory. Every case is loaded in a child process so that its peak memory

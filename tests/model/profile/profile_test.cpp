@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files: the exact bytes written, round trips, and damaged files
 // that must leave the model sound.
 #include "TavoModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a profile save writes to: a symbolic link's file (the link stays), never
 // a folder, pipe, device or socket, a backup that is made or named as the
 // reason the save stopped, temporary files that a later save clears, and the

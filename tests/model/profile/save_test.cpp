@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crash-safe profile saving: whatever fails, and wherever the saving process
 // dies, the profile file is the old one or the whole new one, and the file it
 // replaced is kept beside it.

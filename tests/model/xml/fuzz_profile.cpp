@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any bytes as a document (parse, navigate, edit, check that
 // the table still matches the text) and as a profile file.
 #include "TavoModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing files: marks, declared and detected encodings, NULs,
 // atomic replacement.
 #include "support/temp_dir.h"

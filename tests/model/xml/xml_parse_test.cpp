@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing: tokens, error results, well-formedness, unescaping.
 #include "xml_test_util.h"
 
