@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-cli's manual: the options of its commands, its exit codes,
 // environment, files and examples. --help prints from here and the build
 // writes the manual page and the shell completion from it.

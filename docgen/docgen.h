@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build's writers of manual pages and shell completions, from the
 // programs' manuals (platform/manual.h).
 #pragma once

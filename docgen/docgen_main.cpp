@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-docgen: writes a program's manual page or shell completion from
 // the manual table the program prints --help from.
 //   vantacorv-docgen man|bash|fish PROGRAM OUTPUT [DATE]

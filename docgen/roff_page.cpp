@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program's manual as a manual page (man(7) macros, plain ASCII).
 #include "docgen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's side of a program's manual: --help and --version.
 #include "platform/manual.h"
 #include "platform/version.h"

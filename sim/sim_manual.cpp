@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim's manual: --help prints from here and the build writes the
 // manual page from it.
 #include "sim_manual.h"

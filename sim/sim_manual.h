@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim's command line, described once (platform/manual.h).
 #pragma once
 

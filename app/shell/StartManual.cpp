@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vantacorv program's manual: --help prints from here and the build
 // writes the manual page from it. The options themselves are read in
 // StartOptions.cpp.

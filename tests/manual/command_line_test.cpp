@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conventions of a command-line program on all three: --version, every
 // option --help names is one the program takes, help that fits a terminal,
 // and vantacorv judging its command line before it needs a display.

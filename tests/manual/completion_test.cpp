@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell completions the build writes, loaded into bash and fish and
 // asked as the shells ask them on Tab: commands, options, option values and
 // files by type.

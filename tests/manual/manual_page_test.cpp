@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual pages against the programs: every option and command --help
 // names is on the page and the other way round, the sections a manual page
 // has, a page man renders without a warning, and the compressed copy the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the manual tests share: the programs' help texts and manual pages,
 // and the tools found on the PATH.
 #pragma once

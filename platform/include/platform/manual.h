@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program's command line described once: its options, commands, exit codes,
 // environment and files. The program prints --help from it and the build
 // writes the manual page and the shell completion from it, so that the three
