@@ -31,7 +31,6 @@ std::string plainRoff(const std::string& roff);
 // Every --option named in a text.
 std::set<std::string> optionsIn(const std::string& text);
 
-// A program on the PATH, empty when there is none.
-std::string onPath(const std::string& name);
+using testing_support::onPath;
 
 } // namespace manual_test

@@ -19,24 +19,13 @@
 
 namespace {
 
+using testing_support::onPath;
 using testing_support::readFile;
 using testing_support::runProcess;
 using testing_support::TempDir;
 
 const std::string kSource = VANTACORV_SOURCE_DIR;
 const std::string kBuild = VANTACORV_BUILD_DIR;
-
-// The program of this name on the path; empty when there is none.
-std::string onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(dir) / program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return {};
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

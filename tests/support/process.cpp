@@ -101,6 +101,17 @@ std::string binPath(const std::string& program) {
     return std::string(VANTACORV_BIN_DIR) + "/" + program;
 }
 
+std::string onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const Environment& env,
                          int timeoutMs) {
     const std::string outFile = uniqueName(".out"), errFile = uniqueName(".err");

@@ -23,6 +23,10 @@ struct ProcessResult {
 // Path of a program built into the project's bin folder.
 std::string binPath(const std::string& program);
 
+// The full path of a program on PATH (a system tool a test needs); empty
+// when there is none.
+std::string onPath(const std::string& program);
+
 // Runs argv[0] with the given extra environment (an empty value unsets the
 // variable) and waits at most timeoutMs.
 ProcessResult runProcess(const std::vector<std::string>& argv, const Environment& env = {},

@@ -8,18 +8,7 @@
 
 namespace wayland_test {
 
-std::string onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    for (std::size_t from = 0; from <= folders.size();) {
-        const std::size_t to = std::min(folders.find(':', from), folders.size());
-        const std::string candidate = folders.substr(from, to - from) + "/" + program;
-        if (to > from && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        from = to + 1;
-    }
-    return {};
-}
+using testing_support::onPath;
 
 bool WestonCompositor::start(std::string& why, int scale) {
     const std::string weston = onPath("weston");

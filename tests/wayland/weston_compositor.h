@@ -30,7 +30,4 @@ class WestonCompositor {
     testing_support::BackgroundProcess weston_;
 };
 
-// The full path of a program on PATH, empty when there is none.
-std::string onPath(const std::string& program);
-
 } // namespace wayland_test
