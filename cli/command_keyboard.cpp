@@ -3,8 +3,8 @@
 
 #include "exit_codes.h"
 #include "pathmatch.h"
-#include "platform/codepage.h"
 #include "platform/hid.h"
+#include "platform/native_path.h"
 #include "terminal_text.h"
 
 namespace cli {
@@ -25,7 +25,7 @@ Choice findListed(const std::string& text) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (hwi::keyboardTypeOfPath(entries[i].path.c_str()) == 0)
             continue;
-        if (platform::wideToUtf8(entries[i].path) == text || std::to_string(i) == text)
+        if (platform::nativePath(entries[i].path) == text || std::to_string(i) == text)
             return {true, entries[i]};
     }
     return {};

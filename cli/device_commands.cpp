@@ -13,6 +13,7 @@
 #include "pathmatch.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
+#include "platform/native_path.h"
 #include "profile_file.h"
 #include "progress.h"
 #include "terminal_text.h"
@@ -172,7 +173,7 @@ int runRead(const Arguments& args, Output& io) {
     if (!model.readLightFromDevice())
         return readFailed("reading the colours", model.device, io);
     // Only a whole read is saved; a file that was there stays until then.
-    if (!model.SaveProfile(platform::utf8ToWide(path))) {
+    if (!model.SaveProfile(platform::widePath(path))) {
         std::fprintf(io.err, "vantacorv-cli: %s: the profile could not be written: %s\n",
                      shown(path).c_str(), shown(model.profileError).c_str());
         return kBadInput;

@@ -14,6 +14,7 @@
 #include "progress.h"
 
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <vector>
 
@@ -92,7 +93,7 @@ int runFirmware(const Arguments& args, Output& io) {
     };
     const firmware::KeepingEnd end = firmware::downloadKeepingConfiguration(
         keyboard.model(), image.data(), static_cast<int>(length), options);
-    const std::string kept = platform::wideToUtf8(firmware::keepingText(end, inv.language));
+    const std::string kept = platform::nativePath(firmware::keepingText(end, inv.language));
     if (end.kept == firmware::Kept::NotTaken) {
         progress.finish(false);
         std::fprintf(io.err, "%s\n(--no-backup downloads without keeping it)\n", kept.c_str());

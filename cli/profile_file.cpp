@@ -3,6 +3,7 @@
 
 #include "exit_codes.h"
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 #include "terminal_text.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ int readProfile(CTavoModel& model, const std::string& path, Output& io) {
         return refuse(why);
     // The model refuses a damaged document, one that is not a profile and
     // one beyond the profile limits, and says why.
-    if (!model.LoadProfile(platform::utf8ToWide(path)))
+    if (!model.LoadProfile(platform::widePath(path)))
         return refuse(platform::wideToUtf8(model.profileError));
     return kDone;
 }

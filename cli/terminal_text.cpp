@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal_text.h"
 
-#include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <cstdio>
 
@@ -80,7 +80,8 @@ std::string shown(std::string_view utf8) {
 }
 
 std::string shown(const std::wstring& text) {
-    return shown(platform::wideToUtf8(text));
+    // Bytes a path carries in its wide form are shown as the bytes they are.
+    return shown(platform::nativePath(text));
 }
 
 } // namespace cli

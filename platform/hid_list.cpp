@@ -2,6 +2,7 @@
 #include "hid_backend.h"
 
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -105,17 +106,18 @@ std::wstring hidWindowsPath(std::uint16_t vendorId, std::uint16_t productId, int
                       productId, interfaceNumber & 0xff);
     else
         std::snprintf(head, sizeof head, "\\\\?\\hid#vid_%04x&pid_%04x#", vendorId, productId);
-    return utf8ToWide(head) + utf8ToWide(nativePath);
+    // The node path is a file name: its bytes must come back as they were.
+    return utf8ToWide(head) + widePath(nativePath);
 }
 
 std::string hidNativePath(const std::wstring& path) {
     static const std::wstring prefix = L"\\\\?\\hid#";
     if (path.rfind(prefix, 0) != 0)
-        return wideToUtf8(path);
+        return nativePath(path);
     const auto second = path.find(L'#', prefix.size());
     if (second == std::wstring::npos)
-        return wideToUtf8(path);
-    return wideToUtf8(path.substr(second + 1));
+        return nativePath(path);
+    return nativePath(std::wstring_view(path).substr(second + 1));
 }
 
 void hidSetSystemDevicesEnabled(bool enabled) {

@@ -3,6 +3,7 @@
 
 #include "XmlSafeWrite.h"
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 namespace heatmap {
 
@@ -43,7 +44,7 @@ std::string countsCsv(const KeyCounts& counts, const KeyNames& names) {
 bool saveCountsCsv(const std::wstring& path, const std::string& csv, std::wstring& error) {
     std::size_t written = 0;
     // No backup: the file dialog has asked before replacing a file.
-    return xmlfile::replaceFile(platform::wideToUtf8(path), {csv, {}}, {}, error, written);
+    return xmlfile::replaceFile(platform::nativePath(path), {csv, {}}, {}, error, written);
 }
 
 } // namespace heatmap

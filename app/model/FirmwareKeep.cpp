@@ -3,6 +3,7 @@
 
 #include "FirmwareFile.h"
 #include "KeyboardBackup.h"
+#include "platform/native_path.h"
 
 #include <cwctype>
 
@@ -95,7 +96,7 @@ KeepingEnd downloadKeepingConfiguration(CTavoModel& model, char* image, int leng
 }
 
 std::wstring keepingText(const KeepingEnd& end, const std::string& language) {
-    const std::wstring path = end.backup.wstring();
+    const std::wstring path = platform::widePath(end.backup.native());
     const std::wstring howTo = L"\n" + kHowToWriteBack.in(language) + Quoted(path);
     switch (end.kept) {
     case Kept::Skipped:

@@ -4,6 +4,7 @@
 #include "KeyboardComparison.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,7 +94,7 @@ bool SaveBackup(const CTavoModel& tables, const CTavoModel::DeviceRead& read,
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        why = platform::utf8ToWide(folder.string() + ": " + ec.message());
+        why = platform::widePath(folder.native()) + platform::utf8ToWide(": " + ec.message());
         return false;
     }
     // A fresh model for the file, so that the configuration being edited is
@@ -120,12 +121,13 @@ bool SaveBackup(const CTavoModel& tables, const CTavoModel::DeviceRead& read,
     }
     const std::filesystem::path path =
         folder / (highest == 0 ? stem + ".pro" : stem + "-" + std::to_string(highest + 1) + ".pro");
-    if (!copy.SaveProfile(path.wstring())) {
-        why = path.wstring() + L": " + copy.profileError;
+    if (!copy.SaveProfile(platform::widePath(path.native()))) {
+        why = platform::widePath(path.native()) + L": " + copy.profileError;
         return false;
     }
     // The copy beside a replaced profile is of no use here.
-    std::filesystem::remove(path.wstring() + CTavoModel::kProfileBackupSuffix, ec);
+    std::filesystem::remove(path.native() + platform::nativePath(CTavoModel::kProfileBackupSuffix),
+                            ec);
     saved = path;
     RemoveOldBackups(folder);
     return true;

@@ -5,6 +5,7 @@
 
 #include "XmlDocument.h"
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <memory>
 #include <string_view>
@@ -188,7 +189,7 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
     // Only a regular file can be a profile: a pipe or a device would keep
     // the reader waiting, or never end.
     struct stat info {};
-    if (::stat(platform::wideToUtf8(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (::stat(platform::nativePath(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         profileError = S_ISDIR(info.st_mode) ? L"not a profile (a folder)"
                                              : L"not a profile (not a regular file)";
         return false;

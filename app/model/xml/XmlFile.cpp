@@ -7,6 +7,7 @@
 #include "XmlOpen.h"
 #include "XmlSafeWrite.h"
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -372,7 +373,7 @@ bool CXmlDocument::LoadFile(const std::wstring& path) {
 bool CXmlDocument::readFile(const std::wstring& path, std::string& text, bool& reached) {
     resultLog.clear();
     text.clear();
-    const std::string file = platform::wideToUtf8(path);
+    const std::string file = platform::nativePath(path);
     // Only a regular file: a named pipe would keep the read waiting, a
     // device might never end.
     struct stat st {};
@@ -605,7 +606,7 @@ bool CXmlDocument::saveText(const std::wstring& path, std::string_view text,
     std::wstring error;
     std::size_t written = 0;
     const xmlfile::Content content{bytes, asIs ? text : std::string_view()};
-    if (!xmlfile::replaceFile(platform::wideToUtf8(path), content, platform::wideToUtf8(backupPath),
+    if (!xmlfile::replaceFile(platform::nativePath(path), content, platform::nativePath(backupPath),
                               error, written)) {
         addResult(L"file_error", L"msg", error);
         return false;

@@ -3,6 +3,7 @@
 
 #include "XmlOpen.h"
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -250,7 +251,7 @@ bool keepBackup(const std::string& file, int old, const struct stat& found,
                 const std::string& backup, const std::string& suffix, std::wstring& error) {
     auto fail = [&](const std::wstring& reason) {
         error =
-            L"the backup " + platform::utf8ToWide(backup) + L" could not be made (" + reason + L")";
+            L"the backup " + platform::widePath(backup) + L" could not be made (" + reason + L")";
         return false;
     };
     std::string target;

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/native_path.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <dirent.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kEscapedLow = 0xDC80; // carries byte 0x80
+constexpr std::uint32_t kEscapedHigh = 0xDCFF; // carries byte 0xFF
+
+// The length of the valid UTF-8 sequence at s[i] (its code point in cp), or
+// 0 when the byte there starts none. Overlong forms, surrogates and values
+// beyond U+10FFFF are not valid.
+std::size_t sequenceAt(std::string_view s, std::size_t i, std::uint32_t& cp) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t extra;
+    std::uint32_t least;
+    if (lead < 0x80) {
+        cp = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        cp = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        cp = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        cp = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + extra >= s.size())
+        return 0;
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void appendEscape(std::wstring& out, const char* format, unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, format, value);
+    for (const char* c = text; *c; ++c)
+        out += static_cast<wchar_t>(*c);
+}
+
+// Text as a name reads once what is not UTF-8 is replaced, each run of
+// replacements as one: toolkits differ in how many they put for a run.
+std::wstring asReplaced(const std::string& bytes) {
+    std::wstring text = utf8ToWide(bytes);
+    std::wstring out;
+    for (wchar_t c : text)
+        if (!(c == L'\uFFFD' && !out.empty() && out.back() == L'\uFFFD'))
+            out += c;
+    return out;
+}
+
+// Whether folder holds a name other than `name` that reads as it does.
+bool anotherReadsAs(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    const std::wstring meant = asReplaced(name);
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string other = entry->d_name;
+        if (other != name && asReplaced(other) == meant) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+} // namespace
+
+std::wstring widePath(std::string_view native) {
+    std::wstring out;
+    out.reserve(native.size());
+    for (std::size_t i = 0; i < native.size();) {
+        std::uint32_t cp = 0;
+        if (const std::size_t n = sequenceAt(native, i, cp); n > 0) {
+            out += static_cast<wchar_t>(cp);
+            i += n;
+        } else {
+            out += static_cast<wchar_t>(kEscapedLow - 0x80 + static_cast<unsigned char>(native[i]));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string nativePath(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (wchar_t w : wide) {
+        auto cp = static_cast<std::uint32_t>(w);
+        if (cp >= kEscapedLow && cp <= kEscapedHigh) {
+            out += static_cast<char>(cp - kEscapedLow + 0x80);
+            continue;
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = 0xFFFD;
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::filesystem::path fsPath(std::wstring_view wide) {
+    return std::filesystem::path(nativePath(wide));
+}
+
+std::wstring shownPath(std::wstring_view wide) {
+    std::wstring out;
+    out.reserve(wide.size());
+    for (wchar_t w : wide) {
+        const auto cp = static_cast<std::uint32_t>(w);
+        if (cp >= kEscapedLow && cp <= kEscapedHigh)
+            appendEscape(out, "\\x%02x", cp - kEscapedLow + 0x80);
+        else if (cp < 0x20 || cp == 0x7F)
+            appendEscape(out, "\\x%02x", cp);
+        else if (cp >= 0x80 && cp <= 0x9F)
+            appendEscape(out, "\\u%04x", cp);
+        else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            out += L'\uFFFD';
+        else
+            out += w;
+    }
+    return out;
+}
+
+bool changedAsText(const std::string& native) {
+    static const std::string replacement = "\xEF\xBF\xBD";
+    std::size_t from = 0;
+    while (from <= native.size()) {
+        const std::size_t slash = std::min(native.find('/', from), native.size());
+        const std::string part = native.substr(from, slash - from);
+        if (part.find(replacement) != std::string::npos &&
+            anotherReadsAs(native.substr(0, from), part))
+            return true;
+        from = slash + 1;
+    }
+    return false;
+}
+
+} // namespace platform
