@@ -17,6 +17,7 @@
 #include "inprocess.h"
 #include "platform/hid.h"
 #include "platform/manual.h"
+#include "platform/native_path.h"
 #include "sim_keyboard.h"
 #include "sim_options.h"
 
@@ -122,8 +123,10 @@ int main(int argc, char** argv) {
     app.startLanguage = shell::startLanguage(
         options.language, shell::UserSettings::instance().language(), QLocale::system().language());
     app.firstPaintExit = options.firstPaintExit;
-    app.startProfile = QString::fromStdString(options.profile).toStdWString();
-    app.screenshotPath = QString::fromStdString(options.screenshot);
+    // File names are bytes: never through text, which would change those
+    // that are not UTF-8.
+    app.startProfile = platform::widePath(options.profile);
+    app.screenshotPath = options.screenshot;
     app.screenshotWindow = options.screenshotWindow;
     app.InitInstance();
     if (printed.printed() > 0)

@@ -4,7 +4,7 @@
 #include "FirmwareDownload.h"
 #include "FirmwareFile.h"
 #include "ProgressWorker.h"
-#include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <utility>
 #include <vector>
@@ -21,7 +21,7 @@ FirmwareOutcome outcomeOf(FirmwareResult result) {
 
 FirmwareOutcome download(CTavoModel& model, const std::wstring& path, HWND window, bool keep) {
     std::vector<char> image;
-    if (!firmware::readImageFile(platform::wideToUtf8(path), image))
+    if (!firmware::readImageFile(platform::nativePath(path), image))
         return outcomeOf(FirmwareResult::CannotOpen);
     const std::size_t length = image.size() - 1;
     // The library checks again, but only says no; checked here first, a bad

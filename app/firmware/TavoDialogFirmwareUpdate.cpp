@@ -2,6 +2,7 @@
 #include "TavoDialogFirmwareUpdate.h"
 
 #include "Bilingual.h"
+#include "ChosenFile.h"
 #include "DeviceGuard.h"
 #include "ElementIds.h"
 #include "FirmwareFile.h"
@@ -14,6 +15,7 @@
 #include "TextFit.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -163,7 +165,7 @@ void CTavoDialogFirmwareUpdate::chooseFile() {
     FileRequest request;
     request.filter = kFilter;
     request.defaultExtension = L"bin";
-    const auto path = app_.prompts().file(request);
+    const auto path = chosenFile(app_.prompts(), request, g_model.language);
     if (!path)
         return;
     const hwi::FirmwareNames& accepted = g_model.traits().firmware;
@@ -173,7 +175,7 @@ void CTavoDialogFirmwareUpdate::chooseFile() {
         return;
     }
     filePath_ = *path;
-    pathEdit_->setText(QString::fromStdWString(filePath_));
+    pathEdit_->setText(QString::fromStdWString(platform::shownPath(filePath_)));
     m_idle = 1;
 }
 

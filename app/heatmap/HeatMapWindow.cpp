@@ -2,10 +2,12 @@
 #include "HeatMapWindow.h"
 
 #include "Bilingual.h"
+#include "ChosenFile.h"
 #include "HeatMapPicture.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "WindowLayouts.h"
+#include "platform/native_path.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -118,7 +120,7 @@ void HeatMapWindow::saveCsv() {
     request.filter = kCsvFilter;
     request.defaultExtension = L"csv";
     request.initialName = L"press-counts.csv";
-    const auto path = app_.prompts().file(request);
+    const auto path = chosenFile(app_.prompts(), request, g_model.language);
     if (!path)
         return;
     // The names in the language the program shows now.
@@ -126,7 +128,8 @@ void HeatMapWindow::saveCsv() {
         heatmap::countsCsv(counts_, shownKeyNames(g_model.deviceType, g_model.language));
     std::wstring error;
     if (!heatmap::saveCountsCsv(*path, csv, error))
-        app_.prompts().message(kSaveFailed.in(g_model.language) + L"\n" + *path + L": " + error,
+        app_.prompts().message(kSaveFailed.in(g_model.language) + L"\n" +
+                                   platform::shownPath(*path) + L": " + error,
                                Buttons::Ok, Icon::Error);
 }
 

@@ -76,8 +76,9 @@ class CTavoApp {
     // A profile the main window opens at start, as its Open command would.
     std::wstring startProfile;
     // Where the main window writes itself (or the window screenshotWindow
-    // names, as StartOptions has it) as first painted, then ends.
-    QString screenshotPath;
+    // names, as StartOptions has it) as first painted, then ends. The file
+    // name's bytes, as given.
+    std::string screenshotPath;
     std::string screenshotWindow = "main";
     // How long a keyboard that went away is waited for before the program
     // says it is not connected.

@@ -17,9 +17,11 @@
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
+#include "platform/native_path.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QMenu>
@@ -168,7 +170,7 @@ bool CTavoDlg::OnInitDialog() {
             e.selected = g_model.language == "en-US";
     // A screenshot of a profile that was refused would show something else.
     if (!app_.startProfile.empty() && !openProfileFile(app_.startProfile) &&
-        !app_.screenshotPath.isEmpty())
+        !app_.screenshotPath.empty())
         return false;
     showDocumentTitle();
     return true;
@@ -333,9 +335,19 @@ void CTavoDlg::writeScreenshot() {
                 painter.setClipRegion(shown.mask());
             painter.drawPixmap(0, 0, shown.grab());
         }
-        if (!picture.save(app_.screenshotPath, "PNG"))
+        // Written by its bytes: the toolkit would take the name as text.
+        QByteArray png;
+        QBuffer buffer(&png);
+        bool written = buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
+        if (written) {
+            std::ofstream out(app_.screenshotPath, std::ios::binary | std::ios::trunc);
+            out.write(png.constData(), png.size());
+            out.close();
+            written = !out.fail();
+        }
+        if (!written)
             app_.prompts().message(L"The screenshot could not be written to " +
-                                       app_.screenshotPath.toStdWString(),
+                                       platform::shownPath(platform::widePath(app_.screenshotPath)),
                                    Buttons::Ok, Icon::Error);
     };
     const auto notOpened = [this, &window] {
@@ -406,7 +418,7 @@ void CTavoDlg::paintEvent(QPaintEvent* event) {
         app_.skinImage(SkinImage::MainSelected);
         // Drawing the icon's sizes costs as much as a tenth of start-up.
         setIcon();
-        if (!app_.screenshotPath.isEmpty()) {
+        if (!app_.screenshotPath.empty()) {
             writeScreenshot();
             accept();
             return;

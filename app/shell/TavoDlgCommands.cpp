@@ -3,8 +3,10 @@
 #include "TavoDlg.h"
 
 #include "Bilingual.h"
+#include "ChosenFile.h"
 #include "ConfigHistory.h"
 #include "ConfigJudge.h"
+#include "DocumentTitle.h"
 #include "ElementIds.h"
 #include "GuideWindow.h"
 #include "KeyboardComparison.h"
@@ -15,6 +17,7 @@
 #include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
+#include "platform/native_path.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -73,7 +76,8 @@ std::wstring findingsMessage(const Bilingual& what, const std::vector<ConfigFind
 
 // "<what happened>\n<file>: <why>".
 std::wstring fileMessage(const Bilingual& what, const std::wstring& path) {
-    return what.in(g_model.language) + L"\n" + path + L": " + g_model.profileError;
+    return what.in(g_model.language) + L"\n" + platform::shownPath(path) + L": " +
+           g_model.profileError;
 }
 
 } // namespace
@@ -218,7 +222,7 @@ bool CTavoDlg::askAndSave() {
     request.save = true;
     request.filter = kProfileFilter;
     request.defaultExtension = L"pro";
-    const auto path = app_.prompts().file(request);
+    const auto path = chosenFile(app_.prompts(), request, g_model.language);
     bool saved = path.has_value();
     if (path && !g_model.SaveProfile(*path)) {
         app_.prompts().message(fileMessage(kSaveFailed, *path), Buttons::Ok, Icon::Error);
@@ -238,7 +242,7 @@ void CTavoDlg::openProfile() {
     FileRequest request;
     request.filter = kProfileFilter;
     request.defaultExtension = L"pro";
-    if (const auto path = app_.prompts().file(request))
+    if (const auto path = chosenFile(app_.prompts(), request, g_model.language))
         openProfileFile(*path);
     invalidateAll();
     g_model.ignoreClicks = 1;
@@ -255,9 +259,9 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
     }
     g_model.keysNotWritten = 1;
     g_model.coloursNotWritten = 1;
-    history_->record(ConfigHistory::openStep(QFileInfo(QString::fromStdWString(path)).fileName(),
-                                             g_model.language),
-                     before);
+    history_->record(
+        ConfigHistory::openStep(QString::fromStdWString(shownFileName(path)), g_model.language),
+        before);
     rememberProfile(path);
     // Opened whatever its values: what the keyboard cannot hold is named
     // now, and WriteKeys refuses it until it is changed.
@@ -267,8 +271,8 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
     const std::wstring text = findingsMessage(kOpenedWithFindings, findings);
     // A screenshot run waits on nobody, and the profile did open: it says so
     // on standard error without failing the run.
-    if (!app_.screenshotPath.isEmpty())
-        std::fprintf(stderr, "%s: %s\n", platform::wideToUtf8(path).c_str(),
+    if (!app_.screenshotPath.empty())
+        std::fprintf(stderr, "%s: %s\n", platform::wideToUtf8(platform::shownPath(path)).c_str(),
                      platform::wideToUtf8(text).c_str());
     else
         app_.prompts().message(text, Buttons::Ok, Icon::Warning);

@@ -9,15 +9,17 @@
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "UserSettings.h"
+#include "platform/native_path.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace shell {
 
@@ -34,18 +36,56 @@ const Bilingual kRecentGone{
 constexpr Bilingual kRecentMenu{L"최근 프로필", L"Recent profiles"};
 constexpr Bilingual kNoRecent{L"(없음)", L"(none)"};
 
+// The path of a file URL of this computer as the bytes it names: the URL's
+// path percent-decoded. (The URL's text form would put U+FFFD in place of
+// bytes that are not UTF-8, naming another file.) Empty for anything else.
+std::string localPathOf(const QUrl& url) {
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+        return {};
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+// Whether the name of path ends in the profile extension, in any case.
+bool hasProfileExtension(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot != 4)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == "pro";
+}
+
 // The one regular file with the profile extension that a drag carries from
 // this computer; empty for anything else.
-QString draggedProfile(const QMimeData* data) {
+std::string draggedProfile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return {};
-    const QUrl url = data->urls().front();
-    if (!url.isLocalFile())
+    const std::string path = localPathOf(data->urls().front());
+    struct stat info {};
+    if (path.empty() || !hasProfileExtension(path) || ::stat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
         return {};
-    const QFileInfo file(url.toLocalFile());
-    if (file.suffix().compare(QLatin1String("pro"), Qt::CaseInsensitive) != 0 || !file.isFile())
-        return {};
-    return file.filePath();
+    return path;
+}
+
+// A path with its folder made absolute, as bytes.
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().native();
+}
+
+// "name — folder", as the recent profiles list shows a path.
+QString recentEntryText(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    return QString::fromStdWString(platform::shownPath(platform::widePath(name)) + L" — " +
+                                   platform::shownPath(platform::widePath(folder)));
 }
 
 // Whether another window of the program is open over this one: the
@@ -65,8 +105,7 @@ void CTavoDlg::showDocumentTitle() {
 }
 
 void CTavoDlg::rememberProfile(const std::wstring& path) {
-    UserSettings::instance().addRecentProfile(
-        QFileInfo(QString::fromStdWString(path)).absoluteFilePath());
+    UserSettings::instance().addRecentProfile(absolutePath(platform::nativePath(path)));
 }
 
 bool CTavoDlg::openProfileOver(const std::wstring& path) {
@@ -75,7 +114,7 @@ bool CTavoDlg::openProfileOver(const std::wstring& path) {
         question.caption = caption();
         question.buttons = Buttons::YesNo;
         question.icon = Icon::Question;
-        question.text = kReplaceQuestion.in(g_model.language) + L"\n" + path;
+        question.text = kReplaceQuestion.in(g_model.language) + L"\n" + platform::shownPath(path);
         if (app_.prompts().message(question) != IDYES)
             return false;
     }
@@ -85,37 +124,37 @@ bool CTavoDlg::openProfileOver(const std::wstring& path) {
 }
 
 void CTavoDlg::openRecentProfile(int index) {
-    const QStringList recent = UserSettings::instance().recentProfiles();
-    if (index < 0 || index >= recent.size())
+    const std::vector<std::string> recent = UserSettings::instance().recentProfiles();
+    if (index < 0 || static_cast<std::size_t>(index) >= recent.size())
         return;
-    const QString path = recent[index];
-    if (!QFileInfo::exists(path)) {
+    const std::string& path = recent[static_cast<std::size_t>(index)];
+    if (struct stat info{}; ::stat(path.c_str(), &info) != 0) {
         UserSettings::instance().removeRecentProfile(path);
-        app_.prompts().message(kRecentGone.in(g_model.language) + L"\n" + path.toStdWString(),
+        app_.prompts().message(kRecentGone.in(g_model.language) + L"\n" +
+                                   platform::shownPath(platform::widePath(path)),
                                Buttons::Ok, Icon::Warning);
         return;
     }
-    openProfileOver(path.toStdWString());
+    openProfileOver(platform::widePath(path));
 }
 
 void CTavoDlg::addRecentProfiles(QMenu& menu) {
     QMenu* recent = menu.addMenu(QString::fromStdWString(kRecentMenu.in(g_model.language)));
-    const QStringList paths = UserSettings::instance().recentProfiles();
-    for (int i = 0; i < paths.size(); ++i) {
-        const QFileInfo file(paths[i]);
-        QString text = file.fileName() + QStringLiteral(" — ") + file.path();
+    const std::vector<std::string> paths = UserSettings::instance().recentProfiles();
+    for (int i = 0; i < static_cast<int>(paths.size()); ++i) {
+        QString text = recentEntryText(paths[static_cast<std::size_t>(i)]);
         // As it stands: a '&' in a name is no shortcut letter.
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         connect(recent->addAction(text), &QAction::triggered, this,
                 [this, i] { openRecentProfile(i); });
     }
-    if (paths.isEmpty())
+    if (paths.empty())
         recent->addAction(QString::fromStdWString(kNoRecent.in(g_model.language)))
             ->setEnabled(false);
 }
 
 void CTavoDlg::dragEnterEvent(QDragEnterEvent* event) {
-    if (anotherWindowOver(this) || draggedProfile(event->mimeData()).isEmpty()) {
+    if (anotherWindowOver(this) || draggedProfile(event->mimeData()).empty()) {
         event->ignore();
         return;
     }
@@ -123,14 +162,15 @@ void CTavoDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CTavoDlg::dropEvent(QDropEvent* event) {
-    const QString path = anotherWindowOver(this) ? QString() : draggedProfile(event->mimeData());
-    if (path.isEmpty()) {
+    const std::string path =
+        anotherWindowOver(this) ? std::string() : draggedProfile(event->mimeData());
+    if (path.empty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
     // The drag's source is answered first; the question, if any, after.
-    QTimer::singleShot(0, this, [this, path] { openProfileOver(path.toStdWString()); });
+    QTimer::singleShot(0, this, [this, path] { openProfileOver(platform::widePath(path)); });
 }
 
 } // namespace shell

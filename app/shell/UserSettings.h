@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QSettings;
 
@@ -23,12 +25,14 @@ class UserSettings {
     QString language() const;
     void setLanguage(const QString& language);
 
-    // Profiles opened or saved, newest first, at most kRecentProfiles.
+    // Profiles opened or saved, newest first, at most kRecentProfiles. A
+    // path is the file name's bytes, which need not be UTF-8: kept as bytes
+    // in the settings, never as text.
     static constexpr int kRecentProfiles = 8;
-    QStringList recentProfiles() const;
+    std::vector<std::string> recentProfiles() const;
     // Puts path first (an earlier entry of it goes), drops what falls off the end.
-    void addRecentProfile(const QString& path);
-    void removeRecentProfile(const QString& path);
+    void addRecentProfile(const std::string& path);
+    void removeRecentProfile(const std::string& path);
 
     // Whether the keycaps show their assignments (on unless turned off).
     bool keycapLabels() const;
@@ -39,6 +43,7 @@ class UserSettings {
 
   private:
     UserSettings();
+    void storeRecent(const std::vector<std::string>& list);
     std::unique_ptr<QSettings> store_;
 };
 

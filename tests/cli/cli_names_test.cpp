@@ -156,7 +156,8 @@ TEST_F(CliNames, FirmwareTakesAnImageAndKeepsItsBackupUnderNamesThatAreNotUtf8) 
         SCOPED_TRACE(name.what);
         const std::string sim = "f" + std::to_string(round++);
         BackgroundProcess process;
-        const std::string socket = startSim(process, sim, {"--model", "vanta", "--restart-ms", "100"});
+        const std::string socket =
+            startSim(process, sim, {"--model", "vanta", "--restart-ms", "100"});
         const std::string path = dir.file("731RV(XRGB)WP_" + name.bytes + ".bin");
         testing_support::writeFile(path, image);
         const std::string data = dir.file("data-" + sim + name.bytes);
@@ -169,8 +170,8 @@ TEST_F(CliNames, FirmwareTakesAnImageAndKeepsItsBackupUnderNamesThatAreNotUtf8) 
         EXPECT_EQ(result.out.rfind("The Firmware is downloaded successfully.", 0), 0u)
             << result.out;
         ASSERT_TRUE(fs::is_directory(data + "/backups"));
-        EXPECT_EQ(std::distance(fs::directory_iterator(data + "/backups"), fs::directory_iterator()),
-                  1);
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(data + "/backups"), fs::directory_iterator()), 1);
         if (replacedName(name.bytes) != name.bytes) {
             EXPECT_FALSE(fs::exists(dir.file("data-" + sim + replacedName(name.bytes))));
         }

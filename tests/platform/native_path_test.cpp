@@ -81,10 +81,8 @@ TEST(NativePath, ShownPathWritesOutWhatIsNotPrintable) {
         std::string bytes;
         std::wstring shown;
     } cases[] = {
-        {"out\xff.pro", L"out\\xff.pro"},
-        {"lat\xe9.pro", L"lat\\xe9.pro"},
-        {"a\nb\x1b", L"a\\x0ab\\x1b"},
-        {"\xc2\x85", L"\\u0085"},
+        {"out\xff.pro", L"out\\xff.pro"}, {"lat\xe9.pro", L"lat\\xe9.pro"},
+        {"a\nb\x1b", L"a\\x0ab\\x1b"},    {"\xc2\x85", L"\\u0085"},
         {"caf\xc3\xa9", L"caf\u00e9"},
     };
     for (const auto& c : cases)
@@ -95,8 +93,8 @@ TEST(NativePath, ShownPathWritesOutWhatIsNotPrintable) {
 // that are not UTF-8: such a name must be told from the file it stands for.
 TEST(NativePath, ANameChangedAsTextIsToldFromTheFileItStandsFor) {
     testing_support::TempDir dir;
-    for (const char* name : {"out\xff.pro", "lat\xe9\xe9.pro", "r\xef\xbf\xbd-real.pro",
-                             "caf\xc3\xa9.pro"})
+    for (const char* name :
+         {"out\xff.pro", "lat\xe9\xe9.pro", "r\xef\xbf\xbd-real.pro", "caf\xc3\xa9.pro"})
         dir.write(name, "x");
     std::filesystem::create_directory(dir.file("d\xe9"));
     dir.write("d\xe9/a.pro", "x");
@@ -108,7 +106,7 @@ TEST(NativePath, ANameChangedAsTextIsToldFromTheFileItStandsFor) {
         {dir.file("out" + r + ".pro"), true},
         {dir.file("lat" + r + ".pro"), true}, // one replacement for two bytes
         {dir.file("lat" + r + r + ".pro"), true},
-        {dir.file("d" + r + "/a.pro"), true},  // the folder was changed
+        {dir.file("d" + r + "/a.pro"), true}, // the folder was changed
         {dir.file("d" + r + "/new.pro"), true},
         {dir.file("r" + r + "-real.pro"), false}, // the file of that very name
         {dir.file("new" + r + ".pro"), false},    // nothing it could stand for

@@ -10,6 +10,8 @@
 #include "ProgressWorker.h"
 #include "TavoModel.h"
 #include "UserSettings.h"
+#include "support/byte_names.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,11 +63,10 @@ std::wstring wide(const std::string& path) {
     return QString::fromStdString(path).toStdWString();
 }
 
-QStringList qpaths(std::initializer_list<std::string> paths) {
-    QStringList out;
-    for (const auto& p : paths)
-        out << QString::fromStdString(p);
-    return out;
+// The newest of the recent profiles, empty for none.
+std::string newestRecent() {
+    const std::vector<std::string> recent = UserSettings::instance().recentProfiles();
+    return recent.empty() ? std::string() : recent.front();
 }
 
 QPoint centreOf(const CTavoDlg& main, int id) {
@@ -273,9 +275,7 @@ TEST(MainWindowDrop, OnlyALocalProfileFileIsTakenAndItOpens) {
                     QString::fromStdString(std::filesystem::path(c.opens).filename().string()) +
                         " - Vanta")
                     << c.what;
-                EXPECT_EQ(UserSettings::instance().recentProfiles().value(0),
-                          QString::fromStdString(c.opens))
-                    << c.what;
+                EXPECT_EQ(newestRecent(), c.opens) << c.what;
             }
             EXPECT_TRUE(run.prompts.messages.empty()) << c.what;
         });
@@ -289,7 +289,7 @@ TEST(MainWindowRecent, OverUnsavedChangesADropOrARecentProfileAsksFirst) {
     OwnSettings settings;
     TempDir dir;
     const std::string profile = writeProfile(dir.file("gaming.pro"), 70, 4);
-    UserSettings::instance().addRecentProfile(QString::fromStdString(profile));
+    UserSettings::instance().addRecentProfile(profile);
     enum class Way { Drop, Menu, CtrlR };
     const struct {
         const char* what;
@@ -378,9 +378,14 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
             click(layout::mainwin::kOpenButton); // the last one is refused
         click(layout::mainwin::kSaveButton);
         click(layout::mainwin::kSaveButton); // fails
-        const QStringList newest =
-            qpaths({dir.file("saved & sound.pro"), profiles[9], profiles[8], profiles[7],
-                    profiles[6], profiles[5], profiles[4], profiles[3]});
+        const std::vector<std::string> newest = {dir.file("saved & sound.pro"),
+                                                 profiles[9],
+                                                 profiles[8],
+                                                 profiles[7],
+                                                 profiles[6],
+                                                 profiles[5],
+                                                 profiles[4],
+                                                 profiles[3]};
         EXPECT_EQ(UserSettings::instance().recentProfiles(), newest);
 
         run.prompts.messages.clear();
@@ -389,14 +394,15 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
             << "on a button";
 
         std::vector<QString> listed;
-        for (const QString& path : newest)
-            listed.push_back(QFileInfo(path).fileName() + " — " + QFileInfo(path).path());
+        for (const std::string& path : newest) {
+            const QFileInfo file(QString::fromStdString(path));
+            listed.push_back(file.fileName() + " — " + file.path());
+        }
         EXPECT_EQ(rightClick(main, kBackground), listed);
         rightClick(main, kBackground, 3); // the fourth: p7
         EXPECT_EQ(shown(), (Shown{0, MODE_SINGLE, wide(profiles[7])}));
         EXPECT_EQ(g_model.keyHWCode[70][0], 4 + 7);
-        EXPECT_EQ(UserSettings::instance().recentProfiles().value(0),
-                  QString::fromStdString(profiles[7]));
+        EXPECT_EQ(newestRecent(), profiles[7]);
 
         // p9, now the third, has gone.
         std::filesystem::remove(profiles[9]);
@@ -406,9 +412,9 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
                   L"The profile is no longer there; it was taken off the recent profiles.\n" +
                       wide(profiles[9]));
         EXPECT_EQ(shown(), (Shown{0, MODE_SINGLE, wide(profiles[7])}));
-        const QStringList left = UserSettings::instance().recentProfiles();
-        EXPECT_EQ(left.size(), 7);
-        EXPECT_FALSE(left.contains(QString::fromStdString(profiles[9])));
+        const std::vector<std::string> left = UserSettings::instance().recentProfiles();
+        EXPECT_EQ(left.size(), 7u);
+        EXPECT_EQ(std::count(left.begin(), left.end(), profiles[9]), 0);
     });
 
     // The next start: Ctrl+R opens the newest.
@@ -427,6 +433,127 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
         QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier);
         EXPECT_EQ(shown(), (Shown{0, 0, L""}));
         EXPECT_TRUE(none.prompts.messages.empty());
+    });
+}
+
+// File names that are not UTF-8 reach the file they name from a drop (its
+// URL's bytes) and from the recent profiles, kept as bytes over runs; the
+// window writes them out. The file a text conversion would make of such a
+// name, here another profile, is never opened.
+TEST(MainWindowNames, ADropAndTheRecentProfilesReachTheFileNamedByteForByte) {
+    for (const auto& name : testing_support::byteNames()) {
+        SCOPED_TRACE(name.what);
+        OwnSettings settings;
+        TempDir dir;
+        const std::string profile = writeProfile(dir.file(name.bytes + ".pro"), 70, 4);
+        const std::string other = dir.file(testing_support::replacedName(name.bytes) + ".pro");
+        if (other != profile)
+            writeProfile(other, 70, 9);
+        const QString title = QString::fromStdString(name.shown + ".pro - Vanta");
+        ProgramRun run;
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            // As a file manager hands it over: the bytes percent-encoded.
+            QMimeData data;
+            data.setData("text/uri-list",
+                         "file://" + QByteArray::fromStdString(profile).toPercentEncoding("/") +
+                             "\r\n");
+            EXPECT_TRUE(drop(main, QPoint(600, 300), data));
+            EXPECT_EQ(g_model.keyMode[70][0], MODE_SINGLE);
+            EXPECT_EQ(g_model.keyHWCode[70][0], 4);
+            EXPECT_EQ(main.windowTitle(), title);
+            EXPECT_EQ(newestRecent(), profile);
+            EXPECT_EQ(rightClick(main, kBackground),
+                      std::vector<QString>{QString::fromStdString(name.shown + ".pro") + " — " +
+                                           QString::fromStdString(dir.path())});
+            EXPECT_TRUE(run.prompts.messages.empty());
+        });
+        // The next start: Ctrl+R opens it from the list kept in the settings.
+        ProgramRun next;
+        next([&](MainDlg& main) {
+            QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier);
+            EXPECT_EQ(g_model.keyHWCode[70][0], 4);
+            EXPECT_EQ(main.windowTitle(), title);
+            EXPECT_TRUE(next.prompts.messages.empty());
+        });
+        // Gone, it is reported by its name written out and taken off.
+        std::filesystem::remove(profile);
+        ProgramRun gone;
+        gone([&](MainDlg& main) {
+            g_model.language = "en-US";
+            QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier);
+            ASSERT_EQ(gone.prompts.messages.size(), 1u);
+            EXPECT_EQ(QString::fromStdWString(gone.prompts.messages[0].text),
+                      "The profile is no longer there; it was taken off the recent profiles.\n" +
+                          QString::fromStdString(dir.file(name.shown + ".pro")));
+            EXPECT_EQ(g_model.keyMode[70][0], 0);
+            EXPECT_TRUE(UserSettings::instance().recentProfiles().empty());
+        });
+    }
+}
+
+// The file dialog gives names back as text, with U+FFFD for the bytes that
+// are not UTF-8. Such a name is refused with a message that names the
+// command line; no other file is opened, replaced or made in its place.
+TEST(MainWindowNames, ANameTheFileDialogChangedIsRefusedAndNothingElseIsTouched) {
+    OwnSettings settings;
+    TempDir dir;
+    const std::string replacement = "\xef\xbf\xbd";
+    const std::string mine = writeProfile(dir.file("mine\xff.pro"), 70, 4);
+    std::filesystem::create_directory(dir.file("lat\xe9"));
+    const std::string other = dir.file("other\xe9.pro");
+    writeProfile(other, 70, 5);
+    writeProfile(dir.file("other" + replacement + ".pro"), 70, 9);
+    const std::string valid = writeProfile(dir.file("caf\xc3\xa9.pro"), 70, 6);
+    const auto entriesBefore = [&] {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.folder()))
+            found.emplace_back(entry.path().native(),
+                               entry.is_regular_file()
+                                   ? testing_support::readFile(entry.path().native())
+                                   : std::string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto before = entriesBefore();
+    const struct {
+        const char* what;
+        int button;
+        std::string answer; // as the dialog gives it back
+    } cases[] = {
+        {"open, nothing under the name given back", layout::mainwin::kOpenButton,
+         dir.file("mine" + replacement + ".pro")},
+        {"open, another profile under the name given back", layout::mainwin::kOpenButton,
+         dir.file("other" + replacement + ".pro")},
+        {"save over a profile", layout::mainwin::kSaveButton,
+         dir.file("mine" + replacement + ".pro")},
+        {"save into a folder", layout::mainwin::kSaveButton,
+         dir.file("lat" + replacement + "/new.pro")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        run.prompts.fileAnswers = {wide(c.answer)};
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            QTest::mouseClick(&main, Qt::LeftButton, {}, centreOf(main, c.button));
+            ASSERT_EQ(run.prompts.messages.size(), 1u);
+            const std::wstring& text = run.prompts.messages[0].text;
+            EXPECT_EQ(text.rfind(L"This name cannot be used from the file dialog", 0), 0u)
+                << QString::fromStdWString(text).toStdString();
+            EXPECT_NE(text.find(L"command line"), std::wstring::npos);
+            EXPECT_EQ(g_model.keyMode[70][0], 0);
+            EXPECT_TRUE(g_model.profilePath.empty());
+        });
+        EXPECT_EQ(entriesBefore(), before);
+    }
+    // A name the dialog gives back as it is opens.
+    ProgramRun run;
+    run.prompts.fileAnswers = {wide(valid)};
+    run([&](MainDlg& main) {
+        QTest::mouseClick(&main, Qt::LeftButton, {}, centreOf(main, layout::mainwin::kOpenButton));
+        EXPECT_TRUE(run.prompts.messages.empty());
+        EXPECT_EQ(g_model.keyHWCode[70][0], 6);
     });
 }
 

@@ -2,12 +2,14 @@
 // The vantacorv program as a user starts it: on its own simulated keyboard,
 // on a simulator daemon, and with a wrong command line.
 #include "HeatRamp.h"
+#include "support/byte_names.h"
 #include "support/process.h"
 
 #include "UserSettings.h"
 
 #include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,67 @@ TEST(Program, RendersThePressCountsWindowWithCountersFromAFile) {
         for (int x = 0; x < image.width(); ++x)
             hotPixels += image.pixelColor(x, y) == QColor(hot.r, hot.g, hot.b);
     EXPECT_GT(hotPixels, 1000);
+}
+
+// File names from the command line and the environment reach the system as
+// they were given, byte for byte: the profile opened at start (never the one
+// a text conversion of its name would reach), the screenshot written, the
+// settings folder and the recent profile it keeps.
+TEST(Program, NamesThatAreNotUtf8ReachTheFilesTheyName) {
+    testing_support::TempDir dir;
+    const std::string space =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VantaCorv><CurrentSettings>"
+        "<KEY ID=\"70\" Level=\"0\" Mode=\"1\" HWCode=\"4\"/></CurrentSettings></VantaCorv>";
+    const std::string empty = "<VantaCorv><CurrentSettings></CurrentSettings></VantaCorv>";
+    const auto shoot = [&](const std::string& profile, const std::string& shot,
+                           const std::string& config) {
+        std::vector<std::string> argv = {
+            binPath("vantacorv"), "--simulate", "vanta", "--lang", "en-US", "--screenshot", shot};
+        if (!profile.empty())
+            argv.push_back(profile);
+        auto env = kOffscreen;
+        env.push_back({"VANTACORV_CONFIG_DIR", config});
+        return runProcess(argv, env);
+    };
+    const auto picture = [](const std::string& path) {
+        return QImage::fromData(QByteArray::fromStdString(testing_support::readFile(path)), "PNG");
+    };
+    ASSERT_EQ(shoot("", dir.file("none.png"), dir.file("conf")).exitCode, 0);
+    const QImage none = picture(dir.file("none.png"));
+    ASSERT_FALSE(none.isNull());
+    int round = 0;
+    for (const auto& name : testing_support::byteNames()) {
+        SCOPED_TRACE(name.what);
+        const std::string n = std::to_string(++round);
+        const std::string profile = dir.file(n + name.bytes + ".pro");
+        std::ofstream(profile) << space;
+        // What the name would turn into holds a profile without the key.
+        const std::string replaced = testing_support::replacedName(name.bytes);
+        if (replaced != name.bytes)
+            std::ofstream(dir.file(n + replaced + ".pro")) << empty;
+        const std::string shot = dir.file(n + "shot" + name.bytes + ".png");
+        const std::string config = dir.file(n + "conf" + name.bytes);
+        const auto r = shoot(profile, shot, config);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(std::filesystem::is_regular_file(shot));
+        const QImage shown = picture(shot);
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_NE(shown, none) << "the profile's key is drawn";
+        // The recent profile is kept, as bytes, in the folder named.
+        const std::string kept = config + "/VantaCorv.conf";
+        ASSERT_TRUE(std::filesystem::is_regular_file(kept));
+        std::filesystem::copy_file(kept, dir.file(n + "copy.conf"));
+        auto& settings = shell::UserSettings::instance();
+        settings.setStore(QString::fromStdString(dir.file(n + "copy.conf")));
+        const auto recent = settings.recentProfiles();
+        settings.setStore(QString::fromLocal8Bit(std::getenv("VANTACORV_CONFIG_DIR")) +
+                          "/VantaCorv.conf");
+        EXPECT_EQ(recent, std::vector<std::string>{profile});
+        if (replaced != name.bytes) {
+            EXPECT_FALSE(std::filesystem::exists(dir.file(n + "shot" + replaced + ".png")));
+            EXPECT_FALSE(std::filesystem::exists(dir.file(n + "conf" + replaced)));
+        }
+    }
 }
 
 // A profile named on the command line opens at start, bare as the desktop
