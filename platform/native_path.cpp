@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t kEscapedLow = 0xDC80; // carries byte 0x80
+constexpr std::uint32_t kEscapedLow = 0xDC80;  // carries byte 0x80
 constexpr std::uint32_t kEscapedHigh = 0xDCFF; // carries byte 0xFF
 
 // The length of the valid UTF-8 sequence at s[i] (its code point in cp), or
