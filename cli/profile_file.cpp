@@ -56,7 +56,7 @@ int readProfile(CTavoModel& model, const std::string& path, Output& io) {
     // The model refuses a damaged document, one that is not a profile and
     // one beyond the profile limits, and says why.
     if (!model.LoadProfile(platform::widePath(path)))
-        return refuse(platform::wideToUtf8(model.profileError));
+        return refuse(platform::nativePath(model.profileError));
     return kDone;
 }
 

@@ -312,6 +312,31 @@ TEST_F(Firmware, FileNamesAreCheckedByTheModelWhenChosenAndBeforeTheDownload) {
     }
 }
 
+// The file dialog gives names back as text, with U+FFFD for bytes that are
+// not UTF-8: such a name is refused when chosen, with a message that names
+// the command line, and Update sends nothing.
+TEST_F(Firmware, AnImageNameTheFileDialogChangedIsRefusedWhenChosen) {
+    const std::string folder = dir.path().toStdString();
+    std::ofstream(folder + "/731RV(XRGB)WP_\xff.bin", std::ios::binary) << hexImage(40);
+    const std::string given = folder + "/731RV(XRGB)WP_\xef\xbf\xbd.bin";
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        auto dialog = shownDialog(app);
+        choose(*dialog, QString::fromStdString(given).toStdWString());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(
+            prompts.messages[0].text.rfind(L"This name cannot be used from the file dialog", 0),
+            0u);
+        EXPECT_NE(prompts.messages[0].text.find(L"command line"), std::wstring::npos);
+        EXPECT_TRUE(dialog->pathEdit()->text().isEmpty());
+        prompts.messages.clear();
+        const std::uint64_t reports = keyboard->reportsTaken();
+        click(*dialog, kUpdateButton);
+        EXPECT_FALSE(dialog->downloading());
+        EXPECT_EQ(keyboard->reportsTaken(), reports);
+        EXPECT_EQ(lastMessage(), kNotMatch);
+    });
+}
+
 // --- The download ------------------------------------------------------------
 
 TEST_F(Firmware, ADownloadEndsWithItsMessageAndTheKeyboardRestarts) {

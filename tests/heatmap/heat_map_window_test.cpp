@@ -232,4 +232,26 @@ TEST(PressCountsWindow, ASaveToAPipeOrAFolderIsRefusedWithAMessageAndWritesNothi
     EXPECT_EQ(dir.entries(), 2u);
 }
 
+// The save dialog gives names back as text, with U+FFFD for bytes that are
+// not UTF-8: such a name is refused with a message and no file is written,
+// neither the one meant nor one under the name given back.
+TEST(PressCountsWindow, ANameTheSaveDialogChangedIsRefusedAndWritesNothing) {
+    NoPauses noPauses;
+    testing_support::TempDir dir;
+    const std::string mine = dir.file("counts\xff.csv");
+    std::ofstream(mine) << "kept";
+    ProgramRun run;
+    withWindow(run, [&](shell::HeatMapWindow& window) {
+        run.prompts.fileAnswers.push_back(
+            QString::fromStdString(dir.file("counts\xef\xbf\xbd.csv")).toStdWString());
+        QTest::mouseClick(window.saveButton(), Qt::LeftButton);
+        ASSERT_EQ(run.prompts.messages.size(), 1u);
+        EXPECT_EQ(
+            run.prompts.messages[0].text.rfind(L"This name cannot be used from the file dialog", 0),
+            0u);
+    });
+    EXPECT_EQ(contentOf(mine), "kept");
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
 } // namespace
