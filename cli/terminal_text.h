@@ -14,6 +14,8 @@ namespace cli {
 // \xNN, U+0080..U+009F as \u00NN, and each byte that is not part of valid
 // UTF-8 as \xNN. Everything else, backslashes included, stands as it is.
 std::string shown(std::string_view utf8);
+// The same for wide text; the bytes a wide path carries (platform/native_path.h)
+// are written out as the bytes they are.
 std::string shown(const std::wstring& text);
 
 } // namespace cli
