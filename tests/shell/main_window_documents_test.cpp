@@ -557,6 +557,34 @@ TEST(MainWindowNames, ANameTheFileDialogChangedIsRefusedAndNothingElseIsTouched)
     });
 }
 
+// The recent profiles are kept as bytes: any name comes back as it went in,
+// alone or among others, and a list an earlier version kept as text is read.
+TEST(MainWindowMemory, TheRecentProfilesKeepEveryNameByteForByte) {
+    const std::vector<std::string> names = {
+        "/tmp/out\xff.pro",         "/tmp/a, b.pro",        "/tmp/\"quoted\".pro",
+        "/tmp/back\\slash.pro",     "/tmp/@ByteArray(x)",   "/tmp/line\nbreak.pro",
+        "/tmp/trailing space.pro ", "/tmp/caf\xc3\xa9.pro", "/tmp/s\xed\xa0\x80.pro",
+    };
+    for (const std::string& name : names) {
+        OwnSettings settings;
+        UserSettings::instance().addRecentProfile(name);
+        UserSettings::instance().setStore(QString::fromStdString(settings.file()));
+        EXPECT_EQ(UserSettings::instance().recentProfiles(), std::vector<std::string>{name});
+    }
+    OwnSettings settings;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        UserSettings::instance().addRecentProfile(*it);
+    UserSettings::instance().setStore(QString::fromStdString(settings.file()));
+    std::vector<std::string> newest(names.begin(), names.begin() + UserSettings::kRecentProfiles);
+    EXPECT_EQ(UserSettings::instance().recentProfiles(), newest);
+
+    OwnSettings earlier;
+    std::ofstream(earlier.file()) << "[General]\nrecentProfiles=/tmp/a.pro, /tmp/caf\xc3\xa9.pro\n";
+    UserSettings::instance().setStore(QString::fromStdString(earlier.file()));
+    EXPECT_EQ(UserSettings::instance().recentProfiles(),
+              (std::vector<std::string>{"/tmp/a.pro", "/tmp/caf\xc3\xa9.pro"}));
+}
+
 TEST(MainWindowMemory, TheLanguageButtonsChoiceIsKeptForTheNextStart) {
     OwnSettings settings;
     ProgramRun run;
