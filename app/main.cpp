@@ -36,7 +36,7 @@ namespace {
 
 int usage(const shell::StartOptions& options) {
     if (!options.error.empty())
-        std::fprintf(stderr, "vantacorv: %s\n", options.error.c_str());
+        std::fprintf(stderr, "vantacorv: %s\n", platform::shownNative(options.error).c_str());
     std::fputs(shell::startUsage().c_str(), options.help ? stdout : stderr);
     return options.help ? 0 : 2;
 }
@@ -55,7 +55,8 @@ bool readCounters(const std::string& path,
     std::string error = in.bad() || !in.is_open() ? "cannot be read" : "";
     if (error.empty() && sim::parseCounterList(text, counters, error))
         return true;
-    std::fprintf(stderr, "vantacorv: --counters %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "vantacorv: --counters %s: %s\n", platform::shownNative(path).c_str(),
+                 error.c_str());
     return false;
 }
 

@@ -43,7 +43,7 @@ int checkSlotsFit(Keyboard& keyboard, const std::string& path, Output& io) {
                 std::fprintf(io.err,
                              "vantacorv-cli: %s: %s: the assignment does not fit a key "
                              "definition of the keyboard\n",
-                             path.c_str(), slotName(k, l).c_str());
+                             shown(path).c_str(), slotName(k, l).c_str());
                 return kBadInput;
             }
         }

@@ -164,6 +164,10 @@ std::wstring shownPath(std::wstring_view wide) {
     return out;
 }
 
+std::string shownNative(std::string_view native) {
+    return wideToUtf8(shownPath(widePath(native)));
+}
+
 bool changedAsText(const std::string& native) {
     static const std::string replacement = "\xEF\xBF\xBD";
     std::size_t from = 0;

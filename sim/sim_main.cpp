@@ -6,6 +6,8 @@
 #include "sim_options.h"
 #include "sim_server.h"
 
+#include "platform/native_path.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -27,12 +29,15 @@ extern "C" void onSignal(int) {
 const std::string kUsage = platform::manual::usageText(sim::manual());
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "vantacorv-sim: %s\n\n%s", message.c_str(), kUsage.c_str());
+    std::fprintf(stderr, "vantacorv-sim: %s\n\n%s", platform::shownNative(message).c_str(),
+                 kUsage.c_str());
     return 2;
 }
 
+// Messages name files by their bytes: written out, so that a name can
+// neither drive the terminal nor show as another.
 int failure(const std::string& message, int code) {
-    std::fprintf(stderr, "vantacorv-sim: %s\n", message.c_str());
+    std::fprintf(stderr, "vantacorv-sim: %s\n", platform::shownNative(message).c_str());
     return code;
 }
 
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
     server.setOnChange([&keyboard, &statePath] {
         std::string saveError;
         if (!keyboard.saveStateFile(statePath, saveError))
-            std::fprintf(stderr, "vantacorv-sim: %s\n", saveError.c_str());
+            std::fprintf(stderr, "vantacorv-sim: %s\n", platform::shownNative(saveError).c_str());
     });
     g_server = &server;
     struct sigaction action {};

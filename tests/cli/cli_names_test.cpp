@@ -145,6 +145,15 @@ TEST_F(CliNames, TheSimulatorsSocketAndStateKeepTheirBytes) {
     const std::string socket = startSim(sim, simName, {"--model", "vanta"});
     const auto verify = cli({"verify", plain}, socket);
     EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+
+    // A state file it cannot take is named with its bytes written out.
+    const std::string bad = dir.file("bad\xff.state");
+    testing_support::writeFile(bad, "not a state");
+    const auto refused = runProcess(
+        {binPath("vantacorv-sim"), "--model", "vanta", "--socket", dir.file("b"), "--state", bad});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.err.rfind("vantacorv-sim: " + cli::shown(bad) + ": ", 0), 0u) << refused.err;
+    EXPECT_EQ(testing_support::readFile(bad), "not a state");
 }
 
 // The firmware image and the backup folder from the environment, named with

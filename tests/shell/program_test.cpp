@@ -163,6 +163,15 @@ TEST(Program, NamesThatAreNotUtf8ReachTheFilesTheyName) {
             EXPECT_FALSE(std::filesystem::exists(dir.file(n + "shot" + replaced + ".png")));
             EXPECT_FALSE(std::filesystem::exists(dir.file(n + "conf" + replaced)));
         }
+        // A file it cannot read is named with its bytes written out.
+        const auto gone = runProcess({binPath("vantacorv"), "--simulate", "vanta", "--counters",
+                                      dir.file(n + "gone" + name.bytes)},
+                                     kOffscreen);
+        EXPECT_EQ(gone.exitCode, 2);
+        EXPECT_NE(gone.err.find("vantacorv: --counters " + dir.file(n + "gone" + name.shown) +
+                                ": cannot be read\n"),
+                  std::string::npos)
+            << gone.err;
     }
 }
 

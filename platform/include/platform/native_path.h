@@ -32,6 +32,8 @@ std::filesystem::path fsPath(std::wstring_view wide);
 // characters (U+0000..U+001F, U+007F..U+009F) as \xNN or \u00NN, so that a
 // name can neither pose as another nor move the text around it.
 std::wstring shownPath(std::wstring_view wide);
+// The same for a message in bytes that may hold file names, as UTF-8.
+std::string shownNative(std::string_view native);
 
 // Whether a path given back as text, by a toolkit that puts U+FFFD in place
 // of bytes that are not UTF-8, may stand for another file: one of its parts
