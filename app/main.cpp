@@ -17,6 +17,7 @@
 #include "inprocess.h"
 #include "platform/hid.h"
 #include "platform/manual.h"
+#include "platform/output_check.h"
 #include "sim_keyboard.h"
 #include "sim_options.h"
 
@@ -37,7 +38,7 @@ int usage(const shell::StartOptions& options) {
     if (!options.error.empty())
         std::fprintf(stderr, "vantacorv: %s\n", options.error.c_str());
     std::fputs(shell::startUsage().c_str(), options.help ? stdout : stderr);
-    return options.help ? 0 : 2;
+    return options.help ? platform::finishStandardOutput("vantacorv", 0) : 2;
 }
 
 bool unset(const char* name) {
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         return usage(options);
     if (options.version) {
         std::fputs(platform::manual::versionLine("vantacorv").c_str(), stdout);
-        return 0;
+        return platform::finishStandardOutput("vantacorv", 0);
     }
 
     // Without a display Qt would abort. A screenshot needs none: its window

@@ -6,6 +6,8 @@
 #include "sim_options.h"
 #include "sim_server.h"
 
+#include "platform/output_check.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage.c_str(), stdout);
-            return 0;
+            return platform::finishStandardOutput("vantacorv-sim", 0);
         }
         if (arg == "--version") {
             // Until it became --firmware-version, "--version TEXT" set the
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
                 return usageError("--version prints the program's version and takes nothing "
                                   "else; the firmware's version text is --firmware-version TEXT");
             std::fputs(platform::manual::versionLine("vantacorv-sim").c_str(), stdout);
-            return 0;
+            return platform::finishStandardOutput("vantacorv-sim", 0);
         }
         if (i + 1 >= argc)
             return usageError(arg.rfind("--", 0) == 0 ? arg + " needs a value"
