@@ -13,8 +13,10 @@
 #include "TavoDialogBkLightSettings.h"
 #include "TavoDialogFirmwareUpdate.h"
 #include "UserSettings.h"
+#include "XmlSafeWrite.h"
 
 #include "inprocess.h"
+#include "platform/codepage.h"
 #include "platform/hid.h"
 #include "platform/manual.h"
 #include "platform/output_check.h"
@@ -70,6 +72,15 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::fputs(platform::manual::versionLine("vantacorv").c_str(), stdout);
         return platform::finishStandardOutput("vantacorv", 0);
+    }
+
+    // Where the screenshot goes is checked before anything is shown or read
+    // from a keyboard (the counts window reads the counters first).
+    if (std::wstring why;
+        !options.screenshot.empty() && !xmlfile::checkReplaceable(options.screenshot, why)) {
+        std::fprintf(stderr, "vantacorv: The screenshot could not be written to %s (%s)\n",
+                     options.screenshot.c_str(), platform::wideToUtf8(why).c_str());
+        return 1;
     }
 
     // Without a display Qt would abort. A screenshot needs none: its window

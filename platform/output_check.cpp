@@ -45,8 +45,7 @@ int finishStandardOutput(const char* program, int code) {
     std::string reason;
     if (closeOutput(stdout, reason))
         return code;
-    std::fprintf(stderr, "%s: standard output could not be written: %s\n", program,
-                 reason.c_str());
+    std::fprintf(stderr, "%s: standard output could not be written: %s\n", program, reason.c_str());
     return code == 0 ? 1 : code;
 }
 

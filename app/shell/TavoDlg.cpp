@@ -8,6 +8,7 @@
 #include "InfoPanelText.h"
 #include "KeyboardAbsence.h"
 #include "KeycapOverlay.h"
+#include "PictureFile.h"
 #include "ProgramIcon.h"
 #include "QtLanguage.h"
 #include "StartOptions.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -333,9 +335,10 @@ void CTavoDlg::writeScreenshot() {
                 painter.setClipRegion(shown.mask());
             painter.drawPixmap(0, 0, shown.grab());
         }
-        if (!picture.save(app_.screenshotPath, "PNG"))
+        if (std::wstring why;
+            !shell::writePng(picture, QFile::encodeName(app_.screenshotPath).toStdString(), why))
             app_.prompts().message(L"The screenshot could not be written to " +
-                                       app_.screenshotPath.toStdWString(),
+                                       app_.screenshotPath.toStdWString() + L" (" + why + L")",
                                    Buttons::Ok, Icon::Error);
     };
     const auto notOpened = [this, &window] {

@@ -87,16 +87,11 @@ TEST_F(CliOutput, OutputThatCannotBeWrittenIsAFailureWithItsReason) {
         std::vector<std::string> args;
         int codeWhenWritten;
     } cases[] = {
-        {{"show", profile}, 0},
-        {{"list"}, 0},
-        {{"counters"}, 0},
-        {{"version"}, 0},
-        {{"verify", profile}, 0},
-        {{"verify", "--json", profile}, 0},
-        {{"--help"}, 0},
-        {{"--version"}, 0},
-        {{"show", "--help"}, 0},
-        {{"read", dir.file("r.pro")}, 0},
+        {{"show", profile}, 0},   {{"list"}, 0},
+        {{"counters"}, 0},        {{"version"}, 0},
+        {{"verify", profile}, 0}, {{"verify", "--json", profile}, 0},
+        {{"--help"}, 0},          {{"--version"}, 0},
+        {{"show", "--help"}, 0},  {{"read", dir.file("r.pro")}, 0},
     };
     const struct {
         const char* redirect;
@@ -147,13 +142,29 @@ TEST_F(CliOutput, VerifyTellsADifferenceFromAComparisonThatCouldNotBeMade) {
         {"the keyboard holds the profile", {"verify", profile}, socket, 0, "true", ""},
         {"the keyboard differs", {"verify", differing}, socket, 6, "false", ""},
         {"no keyboard", {"verify", profile}, "", 4, "null", "Keyboard is not connected!"},
-        {"no such profile", {"verify", missing}, socket, 3, "null",
+        {"no such profile",
+         {"verify", missing},
+         socket,
+         3,
+         "null",
          "vantacorv-cli: " + missing + ": No such file or directory"},
-        {"a keyboard that does not answer", {"verify", profile}, mute, 1, "null",
+        {"a keyboard that does not answer",
+         {"verify", profile},
+         mute,
+         1,
+         "null",
          "The keyboard did not complete reading the keys."},
-        {"no such keyboard", {"verify", profile, "--device", "/no/such"}, socket, 4, "null",
+        {"no such keyboard",
+         {"verify", profile, "--device", "/no/such"},
+         socket,
+         4,
+         "null",
          "Keyboard is not connected! (no keyboard interface /no/such is listed)"},
-        {"wrong usage", {"verify", profile, "--bogus"}, socket, 2, "null",
+        {"wrong usage",
+         {"verify", profile, "--bogus"},
+         socket,
+         2,
+         "null",
          "vantacorv-cli verify: unknown option --bogus"},
     };
     for (const auto& c : cases) {
@@ -200,7 +211,8 @@ TEST_F(CliOutput, ReadChecksWhereItWritesBeforeItReadsTheKeyboard) {
          "no file can be made in its folder " + dir.file("plain") + " (Not a directory)"},
         {"a folder this user may not write to", dir.file("locked/p.pro"), "",
          "no file can be made in its folder " + dir.file("locked") + " (Permission denied)"},
-        {"standard output on a pipe", "/dev/stdout", "| cat", "it is a named pipe, not a regular file"},
+        {"standard output on a pipe", "/dev/stdout", "| cat",
+         "it is a named pipe, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,9 +220,8 @@ TEST_F(CliOutput, ReadChecksWhereItWritesBeforeItReadsTheKeyboard) {
             std::printf("no unwritable folder case: this user writes everywhere\n");
             continue;
         }
-        const auto r = c.redirect[0]
-                           ? cliRedirected({"read", c.output}, c.redirect, socket)
-                           : cli({"read", c.output}, socket);
+        const auto r = c.redirect[0] ? cliRedirected({"read", c.output}, c.redirect, socket)
+                                     : cli({"read", c.output}, socket);
         if (!c.redirect[0]) {
             EXPECT_EQ(r.exitCode, 3);
         }
@@ -284,11 +295,11 @@ TEST_F(CliOutput, DoubleDashEndsTheOptionsAndADashIsNoFileInEveryCommand) {
         }
 
         // "-" names no file: refused as wrong usage where a file is taken.
-        const auto file = std::find_if(
-            command.positionals.begin(), command.positionals.end(), [](platform::manual::Value v) {
-                return v == platform::manual::Value::Profile ||
-                       v == platform::manual::Value::Firmware;
-            });
+        const auto file = std::find_if(command.positionals.begin(), command.positionals.end(),
+                                       [](platform::manual::Value v) {
+                                           return v == platform::manual::Value::Profile ||
+                                                  v == platform::manual::Value::Firmware;
+                                       });
         if (file == command.positionals.end())
             continue;
         const auto dash = cli({command.name, "-"}, none);

@@ -233,6 +233,39 @@ TEST(Program, AScreenshotNeedsNoDisplayAndNeverWaitsOnAMessage) {
     }
 }
 
+// A picture the disk took only part of is a failure, and the file at its
+// name stays as it was (here the file size limit cuts it short where a full
+// disk would).
+TEST(Program, AScreenshotCutShortIsAFailureAndTheFileThereStays) {
+    testing_support::TempDir dir;
+    const testing_support::Environment noDisplay = {
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    auto shoot = [&](const std::string& shot, const std::string& limit) {
+        return runProcess({"/bin/sh", "-c", "trap '' XFSZ; " + limit + " exec \"$0\" \"$@\"",
+                           binPath("vantacorv"), "--simulate", "corv", "--lang", "en-US",
+                           "--screenshot", shot},
+                          noDisplay, 60000);
+    };
+    const auto whole = shoot(dir.file("whole.png"), "");
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::size_t size = testing_support::readFile(dir.file("whole.png")).size();
+    ASSERT_GT(size, 1024u);
+    // Blocks of 512 bytes: the picture's last block does not fit.
+    const std::string limit = "ulimit -f " + std::to_string((size - 1) / 512) + ";";
+
+    testing_support::writeFile(dir.file("old.png"), "the picture that was there");
+    for (const char* name : {"old.png", "new.png"}) {
+        SCOPED_TRACE(name);
+        const auto cut = shoot(dir.file(name), limit);
+        EXPECT_EQ(cut.exitCode, 1) << cut.err;
+        EXPECT_NE(cut.err.find("The screenshot could not be written to " + dir.file(name)),
+                  std::string::npos)
+            << cut.err;
+    }
+    EXPECT_EQ(testing_support::readFile(dir.file("old.png")), "the picture that was there");
+    EXPECT_EQ(dir.entries(), 2u) << "whole.png and old.png, nothing cut short";
+}
+
 TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {
     struct Case {
         std::vector<std::string> args;
