@@ -10,11 +10,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,6 +43,23 @@ int failure(const std::string& message, int code) {
 bool fileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether the state file's folder takes a new file, as every save of the
+// state needs: checked before the keyboard serves, so that a keyboard whose
+// memory cannot be kept never answers as if it could.
+bool stateFolderTakesFiles(const std::string& path, std::string& error) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string probe = folder + "/.vantacorv-sim-check-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        error = "cannot create a file beside the state file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::unlink(probe.c_str());
+    ::close(fd);
+    return true;
 }
 
 bool readText(const std::string& path, std::string& text) {
@@ -146,6 +165,9 @@ int main(int argc, char** argv) {
     }
     keyboard.setFaults(faults);
     keyboard.setTiming(timing);
+
+    if (!stateFolderTakesFiles(statePath, error))
+        return failure(error, 1);
 
     sim::SimServer server(keyboard);
     if (!server.listen(socketPath, error))
