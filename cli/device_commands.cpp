@@ -192,9 +192,10 @@ int runRead(const Arguments& args, Output& io) {
     if (const int code = parseInvocation("read", args, inv, io); code != kDone)
         return code;
     const std::string& path = inv.positional[0];
-    // A folder, a pipe or a device, a folder that takes no file, is refused
-    // before the keyboard is read.
-    if (std::wstring why; !xmlfile::checkReplaceable(path, why)) {
+    // A folder, a pipe or a device, a folder that takes no file, a backup
+    // that cannot be made, is refused before the keyboard is read.
+    const std::string backup = path + platform::wideToUtf8(CTavoModel::kProfileBackupSuffix);
+    if (std::wstring why; !xmlfile::checkReplaceable(path, backup, why)) {
         std::fprintf(io.err, "vantacorv-cli: %s: %s\n", shown(path).c_str(), shown(why).c_str());
         return kBadInput;
     }

@@ -195,6 +195,9 @@ TEST_F(CliOutput, ReadChecksWhereItWritesBeforeItReadsTheKeyboard) {
     BackgroundProcess sim;
     const std::string socket = startSim(sim, "s", {"--model", "vanta"});
     testing_support::writeFile(dir.file("plain"), "mine");
+    auto m = LibraryProfile();
+    saveProfile(*m, "kept.pro");
+    ASSERT_EQ(::mkfifo(dir.file("kept.pro.bak").c_str(), 0600), 0);
     fs::create_directory(dir.file("locked"));
     ::chmod(dir.file("locked").c_str(), 0500);
     // Root writes into any folder: that case needs another user.
@@ -213,6 +216,9 @@ TEST_F(CliOutput, ReadChecksWhereItWritesBeforeItReadsTheKeyboard) {
          "no file can be made in its folder " + dir.file("locked") + " (Permission denied)"},
         {"standard output on a pipe", "/dev/stdout", "| cat",
          "it is a named pipe, not a regular file"},
+        {"a pipe at the backup's name", dir.file("kept.pro"), "",
+         "the backup " + dir.file("kept.pro.bak") +
+             " could not be made (it is a named pipe, not a regular file)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

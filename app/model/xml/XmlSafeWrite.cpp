@@ -279,20 +279,34 @@ std::string fittedBackupName(const std::string& folder, const std::string& name)
 // whole under its name or not at all. Whatever stands at the backup's name
 // as a symbolic link is replaced by the backup, never written through: the
 // file it points to is not the backup's.
+// The backup's path: its name fitted to its folder.
+std::string backupPath(const std::string& backupName) {
+    const std::string folder = folderOf(backupName);
+    return (backupName.find('/') == std::string::npos ? std::string() : folder + "/") +
+           fittedBackupName(folder, nameOf(backupName));
+}
+
+std::wstring backupError(const std::string& backup, const std::wstring& reason) {
+    return L"the backup " + platform::utf8ToWide(backup) + L" could not be made (" + reason + L")";
+}
+
+// What may stand at the backup's name: nothing, a regular file or a link,
+// all of which the backup replaces.
+bool backupReplaceable(const struct stat& st) {
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
 bool keepBackup(const std::string& file, int old, const struct stat& found,
                 const std::string& backupName, std::wstring& error) {
     const std::string folder = folderOf(backupName);
-    const std::string backup =
-        (backupName.find('/') == std::string::npos ? std::string() : folder + "/") +
-        fittedBackupName(folder, nameOf(backupName));
+    const std::string backup = backupPath(backupName);
     auto fail = [&](const std::wstring& reason) {
-        error =
-            L"the backup " + platform::utf8ToWide(backup) + L" could not be made (" + reason + L")";
+        error = backupError(backup, reason);
         return false;
     };
     struct stat st {};
     if (::lstat(backup.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        if (!backupReplaceable(st))
             return fail(notRegularReason(st.st_mode));
         // Already a second name of this very file (a save killed before its
         // last rename leaves that): a rename between two names of one file
@@ -394,25 +408,12 @@ bool isRegularOrAbsent(const std::string& file, const std::string& target, std::
     return true;
 }
 
-} // namespace
-
-WriteFunction SetWriteFunction(WriteFunction write) {
-    return g_write.exchange(write ? write : &::write);
-}
-
-bool checkReplaceable(const std::string& file, std::wstring& error) {
-    std::string target;
-    if (!followLinks(file, target, error))
-        return false;
-    if (!isRegularOrAbsent(file, target, error))
-        return false;
-    // The folder must take a new file: one is made and removed again, the
-    // surest test of what the save itself will need (a folder that is not
-    // there, one this user may not write to, a file system mounted
-    // read-only).
-    const std::string folder = folderOf(target);
+// Whether a new file can be made in folder: one is made and removed again,
+// the surest test of what the save itself will need (a folder that is not
+// there, one this user may not write to, a file system mounted read-only).
+bool folderTakesFiles(const std::string& folder, const std::string& name, std::wstring& error) {
     std::string probe;
-    const int fd = createTemp(folder, tempPrefix(nameOf(target)), 0600, probe);
+    const int fd = createTemp(folder, tempPrefix(name), 0600, probe);
     if (fd < 0) {
         error = L"no file can be made in its folder " + platform::utf8ToWide(folder) + L" (" +
                 lastError() + L")";
@@ -420,6 +421,36 @@ bool checkReplaceable(const std::string& file, std::wstring& error) {
     }
     ::unlink(probe.c_str());
     ::close(fd);
+    return true;
+}
+
+} // namespace
+
+WriteFunction SetWriteFunction(WriteFunction write) {
+    return g_write.exchange(write ? write : &::write);
+}
+
+bool checkReplaceable(const std::string& file, const std::string& backup, std::wstring& error) {
+    std::string target;
+    if (!followLinks(file, target, error))
+        return false;
+    if (!isRegularOrAbsent(file, target, error))
+        return false;
+    if (!folderTakesFiles(folderOf(target), nameOf(target), error))
+        return false;
+    if (backup.empty())
+        return true;
+    const std::string kept = backupPath(backup);
+    if (struct stat st{}; ::lstat(kept.c_str(), &st) == 0 && !backupReplaceable(st)) {
+        error = backupError(kept, notRegularReason(st.st_mode));
+        return false;
+    }
+    std::wstring why;
+    if (folderOf(kept) != folderOf(target) &&
+        !folderTakesFiles(folderOf(kept), nameOf(kept), why)) {
+        error = backupError(kept, why);
+        return false;
+    }
     return true;
 }
 

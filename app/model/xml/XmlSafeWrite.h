@@ -41,11 +41,13 @@ struct Content {
 bool replaceFile(const std::string& file, const Content& content, const std::string& backup,
                  std::wstring& error, std::size_t& written);
 
-// Whether replaceFile could put a file at `file` at all: false, with the
-// reason, when the name (or the end of its links) is something other than a
-// regular file, its links cannot be followed, or its folder takes no new
-// file (a folder that is not there or may not be written to).
-bool checkReplaceable(const std::string& file, std::wstring& error);
+// Whether replaceFile could put a file at `file` at all, with `backup` (or
+// none when empty): false, with the reason, when the name (or the end of its
+// links) is something other than a regular file, its links cannot be
+// followed, its folder takes no new file (a folder that is not there or may
+// not be written to), or something that is neither a file nor a link stands
+// at the backup's name. For a check before work whose result is saved.
+bool checkReplaceable(const std::string& file, const std::string& backup, std::wstring& error);
 
 // The function every write of replaceFile goes through, ::write unless a test
 // has put a faulty one in its place. Returns the one it replaces.
