@@ -140,5 +140,6 @@ int main(int argc, char** argv) {
     app.InitInstance();
     if (printed.printed() > 0)
         return 1;
-    return app.exitCode();
+    // A measuring run (--first-paint-exit) prints its results.
+    return platform::finishStandardOutput("vantacorv", app.exitCode());
 }

@@ -9,8 +9,9 @@ namespace platform {
 namespace {
 
 std::string reasonOf(int error) {
-    // A stream can hold an error from a write whose errno is long gone.
-    return std::strerror(error != 0 ? error : EIO);
+    // A stream can hold an error from an earlier write whose reason is gone
+    // (a flush in the middle of the program failed).
+    return error != 0 ? std::strerror(error) : "an earlier write to it failed";
 }
 
 } // namespace

@@ -27,6 +27,20 @@ TEST(Program, ShowsItsMainWindowOnASimulatedKeyboardOfEachModel) {
     }
 }
 
+// What the program prints for a measuring run is its result: printed to a
+// full device, the run fails with the reason.
+TEST(Program, MeasurementsThatCannotBeWrittenAreAFailure) {
+    const auto r = runProcess({"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
+                               binPath("vantacorv"), "--simulate", "corv", "--first-paint-exit"},
+                              kOffscreen);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    // The write that failed was flushed at once; its reason is gone by the end.
+    EXPECT_NE(r.err.find("vantacorv: standard output could not be written: an earlier write to "
+                         "it failed\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(Program, UsesASimulatorDaemonNamedInTheEnvironment) {
     testing_support::TempDir dir;
     testing_support::BackgroundProcess daemon;
