@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     // Where the screenshot goes is checked before anything is shown or read
     // from a keyboard (the counts window reads the counters first).
     if (std::wstring why;
-        !options.screenshot.empty() && !xmlfile::checkReplaceable(options.screenshot, {}, why)) {
+        !options.screenshot.empty() && !xmlfile::checkReplaceable(options.screenshot, why)) {
         std::fprintf(stderr, "vantacorv: The screenshot could not be written to %s (%s)\n",
                      options.screenshot.c_str(), platform::wideToUtf8(why).c_str());
         return 1;

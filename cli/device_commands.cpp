@@ -195,7 +195,7 @@ int runRead(const Arguments& args, Output& io) {
     // A folder, a pipe or a device, a folder that takes no file, a backup
     // that cannot be made, is refused before the keyboard is read.
     const std::string backup = path + platform::wideToUtf8(CTavoModel::kProfileBackupSuffix);
-    if (std::wstring why; !xmlfile::checkReplaceable(path, backup, why)) {
+    if (std::wstring why; !xmlfile::checkReplaceable(path, why, backup)) {
         std::fprintf(io.err, "vantacorv-cli: %s: %s\n", shown(path).c_str(), shown(why).c_str());
         return kBadInput;
     }

@@ -430,7 +430,7 @@ WriteFunction SetWriteFunction(WriteFunction write) {
     return g_write.exchange(write ? write : &::write);
 }
 
-bool checkReplaceable(const std::string& file, const std::string& backup, std::wstring& error) {
+bool checkReplaceable(const std::string& file, std::wstring& error, const std::string& backup) {
     std::string target;
     if (!followLinks(file, target, error))
         return false;

@@ -47,7 +47,7 @@ bool replaceFile(const std::string& file, const Content& content, const std::str
 // followed, its folder takes no new file (a folder that is not there or may
 // not be written to), or something that is neither a file nor a link stands
 // at the backup's name. For a check before work whose result is saved.
-bool checkReplaceable(const std::string& file, const std::string& backup, std::wstring& error);
+bool checkReplaceable(const std::string& file, std::wstring& error, const std::string& backup = {});
 
 // The function every write of replaceFile goes through, ::write unless a test
 // has put a faulty one in its place. Returns the one it replaces.
