@@ -64,6 +64,7 @@ bool readCounters(const std::string& path,
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::holdStandardDescriptors();
     // The command line is judged before the window system is opened, so that
     // --help, --version and mistakes need no display.
     const shell::StartOptions options = shell::parseStartOptions({argv + 1, argv + argc});

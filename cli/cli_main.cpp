@@ -5,6 +5,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    platform::holdStandardDescriptors();
     cli::Output io{stdout, stderr};
     const int code = cli::runCommandLine(cli::Arguments(argv + 1, argv + argc), io);
     // A failed write was reported by runCommandLine; written is not yet

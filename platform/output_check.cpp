@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -15,6 +17,21 @@ std::string reasonOf(int error) {
 }
 
 } // namespace
+
+void holdStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Open the other way round from the stream's use: a read from a
+        // write-only descriptor and a write to a read-only one fail with
+        // EBADF, as they would on the closed one.
+        const int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+}
 
 bool outputWritten(std::FILE* out, std::string& reason) {
     errno = 0;

@@ -75,6 +75,7 @@ bool readText(const std::string& path, std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::holdStandardDescriptors();
     std::string modelName, socketPath, statePath, version, nextVersion, countersPath;
     bool versionGiven = false, nextVersionGiven = false;
     std::vector<std::string> counterSettings;

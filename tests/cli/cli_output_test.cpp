@@ -119,6 +119,29 @@ TEST_F(CliOutput, OutputThatCannotBeWrittenIsAFailureWithItsReason) {
     }
 }
 
+// A closed standard output or error keeps its number: the connection to the
+// keyboard, opened later, would take it, and progress text would reach the
+// keyboard as reports.
+TEST_F(CliOutput, AClosedStandardStreamNeverReachesTheKeyboard) {
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "s", {"--model", "vanta"});
+    auto m = LibraryProfile();
+    const std::string profile = saveProfile(*m, "p.pro");
+    for (const char* closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+        SCOPED_TRACE(closed);
+        const auto write = cliRedirected({"write", profile}, closed, socket);
+        // What it would print is lost (exit 1 once standard output is
+        // closed); what it sends is not.
+        EXPECT_EQ(write.exitCode, std::string(closed) == "2>&-" ? 0 : 1);
+        EXPECT_EQ(cli({"verify", profile}, socket).exitCode, 0);
+        const std::string into = dir.file("r.pro");
+        std::filesystem::remove(into);
+        const auto read = cliRedirected({"read", into}, closed, socket);
+        EXPECT_EQ(read.exitCode, std::string(closed) == "2>&-" ? 0 : 1);
+        EXPECT_EQ(cli({"verify", into}, socket).exitCode, 0);
+    }
+}
+
 TEST_F(CliOutput, VerifyTellsADifferenceFromAComparisonThatCouldNotBeMade) {
     auto m = LibraryProfile();
     const std::string profile = saveProfile(*m, "p.pro");
