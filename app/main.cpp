@@ -13,11 +13,14 @@
 #include "TavoDialogBkLightSettings.h"
 #include "TavoDialogFirmwareUpdate.h"
 #include "UserSettings.h"
+#include "XmlSafeWrite.h"
 
 #include "inprocess.h"
+#include "platform/codepage.h"
 #include "platform/hid.h"
 #include "platform/manual.h"
 #include "platform/native_path.h"
+#include "platform/output_check.h"
 #include "sim_keyboard.h"
 #include "sim_options.h"
 
@@ -38,7 +41,7 @@ int usage(const shell::StartOptions& options) {
     if (!options.error.empty())
         std::fprintf(stderr, "vantacorv: %s\n", platform::shownNative(options.error).c_str());
     std::fputs(shell::startUsage().c_str(), options.help ? stdout : stderr);
-    return options.help ? 0 : 2;
+    return options.help ? platform::finishStandardOutput("vantacorv", 0) : 2;
 }
 
 bool unset(const char* name) {
@@ -63,6 +66,7 @@ bool readCounters(const std::string& path,
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::holdStandardDescriptors();
     // The command line is judged before the window system is opened, so that
     // --help, --version and mistakes need no display.
     const shell::StartOptions options = shell::parseStartOptions({argv + 1, argv + argc});
@@ -70,7 +74,16 @@ int main(int argc, char** argv) {
         return usage(options);
     if (options.version) {
         std::fputs(platform::manual::versionLine("vantacorv").c_str(), stdout);
-        return 0;
+        return platform::finishStandardOutput("vantacorv", 0);
+    }
+
+    // Where the screenshot goes is checked before anything is shown or read
+    // from a keyboard (the counts window reads the counters first).
+    if (std::wstring why;
+        !options.screenshot.empty() && !xmlfile::checkReplaceable(options.screenshot, why)) {
+        std::fprintf(stderr, "vantacorv: The screenshot could not be written to %s (%s)\n",
+                     options.screenshot.c_str(), platform::wideToUtf8(why).c_str());
+        return 1;
     }
 
     // Without a display Qt would abort. A screenshot needs none: its window
@@ -132,5 +145,6 @@ int main(int argc, char** argv) {
     app.InitInstance();
     if (printed.printed() > 0)
         return 1;
-    return app.exitCode();
+    // A measuring run (--first-paint-exit) prints its results.
+    return platform::finishStandardOutput("vantacorv", app.exitCode());
 }

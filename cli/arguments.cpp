@@ -44,6 +44,29 @@ std::vector<int> keysLabelled(const std::wstring& text, bool ignoreCase) {
     return found;
 }
 
+// A file argument of "-" would be standard input or output to most tools.
+// Profiles and firmware images are files: a profile is replaced whole, with
+// a backup, which standard output cannot be, and a run that read one from
+// standard input could not say what it wrote. So "-" is refused rather than
+// taken as a file of that name; "./-" names such a file.
+bool isFileValue(platform::manual::Value value) {
+    return value == platform::manual::Value::Profile || value == platform::manual::Value::Firmware;
+}
+
+int takePositional(const char* commandName, const Command* command, const std::string& arg,
+                   Invocation& into, Output& io) {
+    const std::size_t positionals = command ? command->positionals.size() : 0;
+    if (into.positional.size() == positionals)
+        return usageError(commandName, "unexpected argument " + arg, io);
+    if (arg == "-" && isFileValue(command->positionals[into.positional.size()]))
+        return usageError(commandName,
+                          "'-' is not taken for standard input or output: give a file name "
+                          "(./- for a file named -)",
+                          io);
+    into.positional.push_back(arg);
+    return kDone;
+}
+
 } // namespace
 
 int usageError(const char* commandName, const std::string& message, Output& io) {
@@ -57,8 +80,20 @@ int parseInvocation(const char* commandName, const Arguments& args, Invocation& 
     const Command* command = findCommand(commandName);
     const std::size_t positionals = command ? command->positionals.size() : 0;
     const unsigned options = command ? command->options : kNoOptions;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // "--" ends the options: what follows is a value, whatever it looks
+        // like (a file named "--json" or "-x.pro").
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (const int code = takePositional(commandName, command, arg, into, io); code != kDone)
+                return code;
+            continue;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         if (arg.rfind("--", 0) == 0) {
@@ -106,9 +141,8 @@ int parseInvocation(const char* commandName, const Arguments& args, Invocation& 
         // A lone "-" and negative numbers are values; other dashes are options.
         if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1])))
             return usageError(commandName, "unknown option " + arg, io);
-        if (into.positional.size() == positionals)
-            return usageError(commandName, "unexpected argument " + arg, io);
-        into.positional.push_back(arg);
+        if (const int code = takePositional(commandName, command, arg, into, io); code != kDone)
+            return code;
     }
     if (into.positional.size() < positionals)
         return usageError(commandName, "missing argument", io);

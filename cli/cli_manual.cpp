@@ -28,7 +28,8 @@ const std::pair<unsigned, Option> kCommandOptions[] = {
       "print the differences as one JSON object: profile, equal, keysCompared, "
       "coloursCompared and differences, a list of {kind slot, key, name, layer top|fn, "
       "profile, keyboard} (each side {mode, text, definition}) and {kind colour, key, name, "
-      "profile RRGGBB, keyboard RRGGBB}"}},
+      "profile RRGGBB, keyboard RRGGBB}; when it could not compare, {profile, equal null, "
+      "error} with the reason"}},
     {kNoBackupOption, {"--no-backup", "", "download without keeping the configuration"}},
 };
 
@@ -44,7 +45,10 @@ platform::manual::Page makeManual() {
         "opens and saves.\n"
         "\n"
         "Each command opens the first keyboard present unless --device names another; "
-        "'vantacorv-cli COMMAND --help' prints the command's help.";
+        "'vantacorv-cli COMMAND --help' prints the command's help. '--' ends the options: "
+        "what follows is a value even when it begins with '-'. A file argument of '-' is "
+        "refused, not taken as standard input or output (a profile is replaced whole, with a "
+        "backup, which standard output cannot be): './-' names a file called '-'.";
     page.options = {
         {"--help", "", "print the commands, or with a command its help, and exit"},
         {"--version", "", "print the program's version and exit"},
@@ -60,11 +64,13 @@ platform::manual::Page makeManual() {
     }
     page.exitStatus = {
         {"0", "done"},
-        {"1", "the keyboard did not complete the operation, or verify found a difference"},
+        {"1", "the operation failed: the keyboard did not complete it, or standard output "
+              "could not be written"},
         {"2", "wrong usage"},
         {"3", "a bad input file"},
         {"4", "no keyboard"},
         {"5", "keyboard occupied (another program holds it)"},
+        {"6", "verify compared, and the keyboard differs from the profile"},
     };
     page.environment = {
         {"VANTACORV_SIM",

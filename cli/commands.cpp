@@ -4,6 +4,7 @@
 #include "arguments.h"
 #include "command_runs.h"
 #include "exit_codes.h"
+#include "platform/output_check.h"
 #include "terminal_text.h"
 
 namespace cli {
@@ -65,7 +66,14 @@ const std::vector<Command> kCommands = {
      "FILE.pro",
      "read the keyboard's keys and colours into a profile",
      "Reads every key definition and the colours from the keyboard and saves them as a "
-     "profile. The file is written only when the whole read succeeded.",
+     "profile. The file is written only when the whole read succeeded; a file it replaces "
+     "is kept as FILE.pro.bak.\n"
+     "\n"
+     "Over an existing profile, the keys and colours are the keyboard's and the profile's "
+     "combination, macro and emulation libraries are kept, since the keyboard does not hold "
+     "them; the command says how many it kept. A file there that cannot be read as a "
+     "profile is refused (exit 3), as are a folder, a pipe or a device, and a folder that "
+     "takes no new file: all before the keyboard is read.",
      kAllOptions,
      {Value::Profile},
      runRead},
@@ -74,7 +82,9 @@ const std::vector<Command> kCommands = {
      "compare the keyboard with a profile",
      "Reads the keyboard and compares, slot by slot, the key definitions it holds with the "
      "ones the profile writes (on a Vanta also the colours, key by key). Prints each "
-     "difference with both assignments; exits with 1 when there is any.",
+     "difference with both assignments; exits with 6 when there is any. When the comparison "
+     "could not be made (no keyboard, a bad profile, a read that failed) the exit code says "
+     "why, as for any command: 1 is a failed read, never a difference.",
      kAllOptions | kJsonOption,
      {Value::Profile},
      runVerify},
@@ -133,9 +143,13 @@ const std::vector<Command> kCommands = {
 #undef WRITE_CHECK
 
 bool wantsHelp(const Arguments& args) {
-    for (const auto& arg : args)
+    for (const auto& arg : args) {
+        // After "--" everything is a value, "--help" too.
+        if (arg == "--")
+            return false;
         if (arg == "--help" || arg == "-h")
             return true;
+    }
     return false;
 }
 
@@ -162,7 +176,9 @@ const std::vector<Command>& commands() {
     return kCommands;
 }
 
-int runCommandLine(const Arguments& args, Output& io) {
+namespace {
+
+int runArguments(const Arguments& args, Output& io) {
     if (args.empty()) {
         printOverview(io.err);
         return kUsage;
@@ -188,6 +204,21 @@ int runCommandLine(const Arguments& args, Output& io) {
     std::fprintf(io.err, "vantacorv-cli: unknown command '%s'\n\n", shown(args[0]).c_str());
     printOverview(io.err);
     return kUsage;
+}
+
+} // namespace
+
+int runCommandLine(const Arguments& args, Output& io) {
+    const int code = runArguments(args, io);
+    // What a command printed is its result: output lost on the way (a full
+    // disk, a closed pipe's reader gone) makes the command fail, whatever
+    // it did besides.
+    if (std::string reason; !platform::outputWritten(io.out, reason)) {
+        std::fprintf(io.err, "vantacorv-cli: standard output could not be written: %s\n",
+                     shown(reason).c_str());
+        return code == kDone || code == kDiffers ? kDeviceFailed : code;
+    }
+    return code;
 }
 
 } // namespace cli

@@ -20,6 +20,8 @@
 #include "verify.h"
 
 #include <cstdint>
+#include <optional>
+#include <sys/stat.h>
 
 namespace cli {
 
@@ -96,6 +98,43 @@ int writeProfile(const char* name, const Arguments& args, bool keys, bool lights
     return kDone;
 }
 
+// The combination, macro and emulation libraries of a profile: the keyboard
+// holds none of them, so a read over a profile keeps them.
+struct Libraries {
+    CItemList combos, macros, emulations;
+};
+
+// The libraries of the profile at path, when there is one: none for a new
+// name or an empty file. A file that cannot be read as a profile is refused
+// (kBadInput) before the keyboard is read: replacing it would lose what it
+// holds for good after a second read, when its backup is replaced too.
+int librariesOf(const std::string& path, std::optional<Libraries>& kept, Output& io) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size == 0)
+        return kDone;
+    auto existing = newModel("en-US");
+    if (!existing->LoadProfile(platform::widePath(path))) {
+        std::fprintf(io.err,
+                     "vantacorv-cli: %s: the file there cannot be read as a profile (%s), so "
+                     "its combination, macro and emulation libraries could not be kept; "
+                     "nothing was read (read into another name, or move the file away)\n",
+                     shown(path).c_str(), shown(existing->profileError).c_str());
+        return kBadInput;
+    }
+    kept = Libraries{existing->predefinedCombos, existing->predefinedMacros,
+                     existing->predefinedEmulations};
+    return kDone;
+}
+
+std::string keptText(const Libraries& kept) {
+    auto count = [](const CItemList& list, const char* one, const char* many) {
+        return std::to_string(list.Count()) + ' ' + (list.Count() == 1 ? one : many);
+    };
+    return count(kept.combos, "combination", "combinations") + ", " +
+           count(kept.macros, "macro", "macros") + ", " +
+           count(kept.emulations, "emulation", "emulations");
+}
+
 } // namespace
 
 int runList(const Arguments& args, Output& io) {
@@ -154,11 +193,16 @@ int runRead(const Arguments& args, Output& io) {
     if (const int code = parseInvocation("read", args, inv, io); code != kDone)
         return code;
     const std::string& path = inv.positional[0];
-    // A folder, a pipe or a device is refused before the keyboard is read.
-    if (std::wstring why; !xmlfile::checkReplaceable(path, why)) {
+    // A folder, a pipe or a device, a folder that takes no file, a backup
+    // that cannot be made, is refused before the keyboard is read.
+    const std::string backup = path + platform::wideToUtf8(CTavoModel::kProfileBackupSuffix);
+    if (std::wstring why; !xmlfile::checkReplaceable(path, why, backup)) {
         std::fprintf(io.err, "vantacorv-cli: %s: %s\n", shown(path).c_str(), shown(why).c_str());
         return kBadInput;
     }
+    std::optional<Libraries> kept;
+    if (const int code = librariesOf(path, kept, io); code != kDone)
+        return code;
     Keyboard keyboard;
     if (const int code = keyboard.selectAndOpen(inv.device, inv.language, io); code != kDone)
         return code;
@@ -172,6 +216,11 @@ int runRead(const Arguments& args, Output& io) {
     }
     if (!model.readLightFromDevice())
         return readFailed("reading the colours", model.device, io);
+    if (kept) {
+        model.predefinedCombos = kept->combos;
+        model.predefinedMacros = kept->macros;
+        model.predefinedEmulations = kept->emulations;
+    }
     // Only a whole read is saved; a file that was there stays until then.
     if (!model.SaveProfile(platform::widePath(path))) {
         std::fprintf(io.err, "vantacorv-cli: %s: the profile could not be written: %s\n",
@@ -179,6 +228,10 @@ int runRead(const Arguments& args, Output& io) {
         return kBadInput;
     }
     std::fprintf(io.out, "Keys and colours read into %s.\n", shown(path).c_str());
+    if (kept)
+        std::fprintf(io.out,
+                     "Kept from the profile it replaced (the keyboard does not hold them): %s.\n",
+                     keptText(*kept).c_str());
     return kDone;
 }
 

@@ -6,11 +6,13 @@ namespace cli {
 
 enum ExitCode {
     kDone = 0,         // the operation completed
-    kDeviceFailed = 1, // the keyboard did not complete the operation
+    kDeviceFailed = 1, // the operation failed: the keyboard did not complete it, or its
+                       // output could not be written
     kUsage = 2,        // wrong usage
     kBadInput = 3,     // a bad input file
     kNoKeyboard = 4,   // "Keyboard is not connected!"
     kOccupied = 5,     // "Keyboard has be occupied!"
+    kDiffers = 6,      // verify compared, and the keyboard differs from the profile
 };
 
 } // namespace cli

@@ -10,7 +10,11 @@
 #include "progress.h"
 #include "terminal_text.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace cli {
 
@@ -96,19 +100,70 @@ const char* notReadBack(const Invocation& inv) {
     return inv.verify ? "" : " (not read back)";
 }
 
-int runVerify(const Arguments& args, Output& io) {
-    Invocation inv;
-    if (const int code = parseInvocation("verify", args, inv, io); code != kDone)
-        return code;
+namespace {
+
+// Runs one step of verify whose failure prints its reason on standard
+// error. The text goes to standard error as ever; under --json the reason
+// is kept for the JSON object too.
+template <class Step> int keepingReason(Output& io, std::string& reason, Step&& step) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* captured = ::open_memstream(&text, &size);
+    if (!captured)
+        return step(io);
+    Output into{io.out, captured};
+    const int code = step(into);
+    std::fclose(captured);
+    const std::string said(text, size);
+    std::free(text);
+    std::fputs(said.c_str(), io.err);
+    if (code != kDone && reason.empty()) {
+        // Its first paragraph, on one line (a usage message is followed by
+        // the command's help).
+        for (std::size_t from = 0; from < said.size();) {
+            const std::size_t end = std::min(said.find('\n', from), said.size());
+            if (end == from)
+                break;
+            reason += (reason.empty() ? "" : " ") + said.substr(from, end - from);
+            from = end + 1;
+        }
+    }
+    return code;
+}
+
+// The JSON object of a comparison that could not be made.
+std::string notComparedJson(const std::optional<std::string>& path, const std::string& reason) {
+    const nlohmann::json document = {{"profile", path ? nlohmann::json(*path) : nlohmann::json()},
+                                     {"equal", nullptr},
+                                     {"error", reason}};
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+// Whether the arguments ask for --json (before a "--" that ends the options).
+bool asksForJson(const Arguments& args) {
+    for (const auto& arg : args) {
+        if (arg == "--")
+            return false;
+        if (arg == "--json")
+            return true;
+    }
+    return false;
+}
+
+int compare(const Invocation& inv, std::string& reason, Output& io) {
     const std::string& path = inv.positional[0];
+    auto step = [&](auto&& run) { return keepingReason(io, reason, run); };
     Keyboard keyboard;
-    if (const int code = keyboard.select(inv.device, inv.language, io); code != kDone)
+    if (const int code =
+            step([&](Output& o) { return keyboard.select(inv.device, inv.language, o); });
+        code != kDone)
         return code;
     CTavoModel& held = keyboard.model();
     auto profile = newModel(inv.language, held.deviceType);
-    if (const int code = loadProfile(*profile, path, io); code != kDone)
+    if (const int code = step([&](Output& o) { return loadProfile(*profile, path, o); });
+        code != kDone)
         return code;
-    if (const int code = keyboard.open(io); code != kDone)
+    if (const int code = step([&](Output& o) { return keyboard.open(o); }); code != kDone)
         return code;
 
     CTavoModel::DeviceRead read;
@@ -117,19 +172,20 @@ int runVerify(const Arguments& args, Output& io) {
         const bool ok = held.fetchKeysFromDevice(progress.window(), read);
         progress.finish(ok);
         if (!ok)
-            return readFailed("reading the keys", held.device, io);
+            return step([&](Output& o) { return readFailed("reading the keys", held.device, o); });
     }
     ConfigImage meant = KeysImageOf(*profile);
     if (keyboard.takesColours()) {
         if (!held.fetchLightFromDevice(read))
-            return readFailed("reading the colours", held.device, io);
+            return step(
+                [&](Output& o) { return readFailed("reading the colours", held.device, o); });
         AddColoursOf(*profile, meant);
     }
     const KeyboardDifferences found = CompareImages(meant, ImageOfRead(held, read));
 
     if (inv.json) {
         std::fputs(differencesJson(path, found).c_str(), io.out);
-        return found.none() ? kDone : kDeviceFailed;
+        return found.none() ? kDone : kDiffers;
     }
     printLines(io.out, found, L"profile", inv.language);
     if (found.none()) {
@@ -138,7 +194,27 @@ int runVerify(const Arguments& args, Output& io) {
     }
     std::fprintf(io.out, "%zu difference%s between %s and the keyboard.\n", found.count(),
                  found.count() == 1 ? "" : "s", shown(path).c_str());
-    return kDeviceFailed;
+    return kDiffers;
+}
+
+} // namespace
+
+int runVerify(const Arguments& args, Output& io) {
+    Invocation inv;
+    std::string reason;
+    const int parsed = keepingReason(
+        io, reason, [&](Output& o) { return parseInvocation("verify", args, inv, o); });
+    const bool json = inv.json || (parsed != kDone && asksForJson(args));
+    const int code = parsed == kDone ? compare(inv, reason, io) : parsed;
+    // Under --json there is one object whatever happened: the differences,
+    // or why there are none to give.
+    if (json && code != kDone && code != kDiffers) {
+        std::optional<std::string> path;
+        if (!inv.positional.empty())
+            path = inv.positional[0];
+        std::fputs(notComparedJson(path, reason).c_str(), io.out);
+    }
+    return code;
 }
 
 } // namespace cli

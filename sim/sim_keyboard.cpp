@@ -708,8 +708,12 @@ bool SimKeyboard::saveStateFile(const std::string& path, std::string& error) con
             at += static_cast<std::size_t>(n);
     }
     written = written && ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
+    int saved = errno;
+    // Some file systems report a failed write only when the file is closed.
+    if (::close(fd) != 0 && written) {
+        written = false;
+        saved = errno;
+    }
     if (!written) {
         error = "cannot write " + temporary + ": " + std::strerror(saved);
         ::unlink(temporary.c_str());

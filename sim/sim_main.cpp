@@ -7,14 +7,17 @@
 #include "sim_server.h"
 
 #include "platform/native_path.h"
+#include "platform/output_check.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,6 +49,23 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Whether the state file's folder takes a new file, as every save of the
+// state needs: checked before the keyboard serves, so that a keyboard whose
+// memory cannot be kept never answers as if it could.
+bool stateFolderTakesFiles(const std::string& path, std::string& error) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string probe = folder + "/.vantacorv-sim-check-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        error = "cannot create a file beside the state file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::unlink(probe.c_str());
+    ::close(fd);
+    return true;
+}
+
 bool readText(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -59,6 +79,7 @@ bool readText(const std::string& path, std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::holdStandardDescriptors();
     std::string modelName, socketPath, statePath, version, nextVersion, countersPath;
     bool versionGiven = false, nextVersionGiven = false;
     std::vector<std::string> counterSettings;
@@ -69,7 +90,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage.c_str(), stdout);
-            return 0;
+            return platform::finishStandardOutput("vantacorv-sim", 0);
         }
         if (arg == "--version") {
             // Until it became --firmware-version, "--version TEXT" set the
@@ -78,7 +99,7 @@ int main(int argc, char** argv) {
                 return usageError("--version prints the program's version and takes nothing "
                                   "else; the firmware's version text is --firmware-version TEXT");
             std::fputs(platform::manual::versionLine("vantacorv-sim").c_str(), stdout);
-            return 0;
+            return platform::finishStandardOutput("vantacorv-sim", 0);
         }
         if (i + 1 >= argc)
             return usageError(arg.rfind("--", 0) == 0 ? arg + " needs a value"
@@ -149,6 +170,9 @@ int main(int argc, char** argv) {
     }
     keyboard.setFaults(faults);
     keyboard.setTiming(timing);
+
+    if (!stateFolderTakesFiles(statePath, error))
+        return failure(error, 1);
 
     sim::SimServer server(keyboard);
     if (!server.listen(socketPath, error))

@@ -77,7 +77,9 @@ platform::manual::Page makeManual() {
     };
     page.exitStatus = {
         {"0", "stopped by SIGTERM or SIGINT, the state saved"},
-        {"1", "the socket could not be served, or the state could not be saved"},
+        {"1", "the socket could not be served, the state could not be saved (its folder is "
+              "checked before the keyboard serves), or --help or --version could not be "
+              "written"},
         {"2", "wrong usage"},
         {"3", "the state file or the counters file cannot be read or used (it is left as it is)"},
     };

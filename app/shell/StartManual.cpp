@@ -55,8 +55,8 @@ platform::manual::Page makeManual() {
     page.positionals = {Value::Profile};
     page.exitStatus = {
         {"0", "the program ended normally, or the screenshot was written"},
-        {"1", "no display to show the window on, or a screenshot run could not do what it was "
-              "asked (the reason is printed)"},
+        {"1", "no display to show the window on, a screenshot run could not do what it was "
+              "asked (the reason is printed), or what the program prints could not be written"},
         {"2", "wrong usage"},
     };
     page.environment = {

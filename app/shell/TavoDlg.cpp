@@ -8,6 +8,7 @@
 #include "InfoPanelText.h"
 #include "KeyboardAbsence.h"
 #include "KeycapOverlay.h"
+#include "PictureFile.h"
 #include "ProgramIcon.h"
 #include "QtLanguage.h"
 #include "StartOptions.h"
@@ -24,6 +25,7 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -335,19 +337,10 @@ void CTavoDlg::writeScreenshot() {
                 painter.setClipRegion(shown.mask());
             painter.drawPixmap(0, 0, shown.grab());
         }
-        // Written by its bytes: the toolkit would take the name as text.
-        QByteArray png;
-        QBuffer buffer(&png);
-        bool written = buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG");
-        if (written) {
-            std::ofstream out(app_.screenshotPath, std::ios::binary | std::ios::trunc);
-            out.write(png.constData(), png.size());
-            out.close();
-            written = !out.fail();
-        }
-        if (!written)
+        if (std::wstring why; !shell::writePng(picture, app_.screenshotPath, why))
             app_.prompts().message(L"The screenshot could not be written to " +
-                                       platform::shownPath(platform::widePath(app_.screenshotPath)),
+                                       platform::shownPath(platform::widePath(app_.screenshotPath)) +
+                                       L" (" + why + L")",
                                    Buttons::Ok, Icon::Error);
     };
     const auto notOpened = [this, &window] {

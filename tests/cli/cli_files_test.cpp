@@ -38,17 +38,13 @@ TEST_F(CliFiles, ReadWritesALinksFileAndRefusesWhatIsNotARegularFile) {
         EXPECT_TRUE(model->LoadProfile(fs::path(dir.file("real/p.pro")).wstring()));
     }
 
-    // A save that fails after the read says why.
+    // A backup that cannot be made is named before the keyboard is read.
     fs::create_directory(dir.file("real/p.pro.bak"));
     const auto blocked = cli({"read", dir.file("real/p.pro")}, socket);
     EXPECT_EQ(blocked.exitCode, 3);
-    const std::string why = "\nvantacorv-cli: " + dir.file("real/p.pro") +
-                            ": the profile could not be written: the backup " +
-                            dir.file("real/p.pro.bak") +
-                            " could not be made (it is a folder, not a file)\n";
-    EXPECT_TRUE(blocked.err.size() > why.size() &&
-                blocked.err.compare(blocked.err.size() - why.size(), why.size(), why) == 0)
-        << blocked.err;
+    EXPECT_EQ(blocked.err, "vantacorv-cli: " + dir.file("real/p.pro") + ": the backup " +
+                               dir.file("real/p.pro.bak") +
+                               " could not be made (it is a folder, not a file)\n");
 
     ASSERT_EQ(::mkfifo(dir.file("pipe.pro").c_str(), 0600), 0);
     fs::create_directory(dir.file("folder.pro"));

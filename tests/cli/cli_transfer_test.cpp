@@ -175,7 +175,7 @@ TEST_F(CliTest, WrittenProfileVerifiesAndAChangedSlotIsNamed) {
     BackgroundProcess sim;
     const std::string socket = startSim(sim, "s", {"--model", "vanta"});
     const auto verify = cli({"verify", profile}, socket);
-    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.exitCode, 6);
     EXPECT_EQ(verify.out, "key 3 F2, top layer: profile Combo \"A | B\", keyboard Combo \"A | C\"\n"
                           "key 43 A: colour profile 010203, keyboard 010209\n"
                           "2 differences between " +
@@ -183,7 +183,7 @@ TEST_F(CliTest, WrittenProfileVerifiesAndAChangedSlotIsNamed) {
 
     // The same differences for a program to read.
     const auto json = cli({"verify", "--json", profile}, socket);
-    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.exitCode, 6);
     const auto document = nlohmann::json::parse(json.out, nullptr, false);
     ASSERT_FALSE(document.is_discarded()) << json.out;
     EXPECT_EQ(document.at("profile"), profile);
@@ -339,7 +339,11 @@ TEST_F(CliTest, AReadWithADamagedReplyFailsWholeAndLeavesTheFileAlone) {
         {keyEnd, "reading the keys"},
         {keyEnd + 2, "reading the colours"}, // the key read went well
     };
-    const std::string old = "what the user had\n";
+    // What the user had: a profile of their own (a file that is no profile
+    // is refused before the keyboard is read).
+    auto mine = NewModel();
+    Assign(*mine, 43, 0, MODE_SINGLE, 5);
+    const std::string old = testing_support::readFile(saveProfile(*mine, "mine.pro"));
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "reply " << c.reply);
@@ -456,7 +460,7 @@ TEST_F(CliTest, TransfersGoToTheChosenInterface) {
     EXPECT_EQ(cli({"verify", profile, "--device", "1"}, all).exitCode, 0);
     // The first keyboard was left alone.
     const auto untouched = cli({"verify", profile}, all);
-    EXPECT_EQ(untouched.exitCode, 1);
+    EXPECT_EQ(untouched.exitCode, 6);
     EXPECT_NE(
         untouched.out.find("key 2 F1, top layer: profile Single \"A\", keyboard Not set \"\""),
         std::string::npos)

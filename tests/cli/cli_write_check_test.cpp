@@ -143,7 +143,7 @@ TEST_P(CliKeepingOfProduct, AnUpdateThatWipesTheKeyboardEndsWithItsConfiguration
     const auto bare = cli({"firmware", image, "--no-backup"}, socket);
     EXPECT_EQ(bare.exitCode, 0) << bare.err;
     EXPECT_FALSE(Contains(bare.out, "backup")) << bare.out;
-    EXPECT_EQ(cli({"verify", profile}, socket).exitCode, 1);
+    EXPECT_EQ(cli({"verify", profile}, socket).exitCode, 6);
 }
 
 TEST_P(CliKeepingOfProduct, ARestoreThatFailsNamesTheBackupAndHowToWriteItBack) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The conventions of a command-line program on all three: --version, every
 // option --help names is one the program takes, help that fits a terminal,
-// and vantacorv judging its command line before it needs a display.
+// help that could not be written is a failure, and vantacorv judging its
+// command line before it needs a display.
 #include "manual_support.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,28 @@ TEST(CommandLine, VersionAlonePrintsTheProgramsVersion) {
     const auto a = runProcess({binPath("vantacorv"), "--version"}, bareEnvironment());
     const auto b = runProcess({binPath("vantacorv-sim"), "--version"}, bareEnvironment());
     EXPECT_EQ(a.out.substr(a.out.find(' ')), b.out.substr(b.out.find(' ')));
+}
+
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenAreAFailure) {
+    // Standard output on a full device, and closed.
+    const struct {
+        const char* redirect;
+        const char* reason;
+    } outputs[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const char* program : kPrograms) {
+        for (const char* option : {"--help", "--version"}) {
+            for (const auto& output : outputs) {
+                SCOPED_TRACE(std::string(program) + " " + option + " " + output.redirect);
+                const auto r = runProcess({"/bin/sh", "-c",
+                                           std::string("exec \"$0\" \"$1\" ") + output.redirect,
+                                           binPath(program), option},
+                                          bareEnvironment());
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(r.err, std::string(program) + ": standard output could not be written: " +
+                                     output.reason + "\n");
+            }
+        }
+    }
 }
 
 TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {

@@ -29,6 +29,20 @@ TEST(Program, ShowsItsMainWindowOnASimulatedKeyboardOfEachModel) {
     }
 }
 
+// What the program prints for a measuring run is its result: printed to a
+// full device, the run fails with the reason.
+TEST(Program, MeasurementsThatCannotBeWrittenAreAFailure) {
+    const auto r = runProcess({"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
+                               binPath("vantacorv"), "--simulate", "corv", "--first-paint-exit"},
+                              kOffscreen);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    // The write that failed was flushed at once; its reason is gone by the end.
+    EXPECT_NE(r.err.find("vantacorv: standard output could not be written: an earlier write to "
+                         "it failed\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(Program, UsesASimulatorDaemonNamedInTheEnvironment) {
     testing_support::TempDir dir;
     testing_support::BackgroundProcess daemon;
@@ -303,6 +317,39 @@ TEST(Program, AScreenshotNeedsNoDisplayAndNeverWaitsOnAMessage) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(QImage(QString::fromStdString(c.shot)).isNull(), c.exitCode != 0);
     }
+}
+
+// A picture the disk took only part of is a failure, and the file at its
+// name stays as it was (here the file size limit cuts it short where a full
+// disk would).
+TEST(Program, AScreenshotCutShortIsAFailureAndTheFileThereStays) {
+    testing_support::TempDir dir;
+    const testing_support::Environment noDisplay = {
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    auto shoot = [&](const std::string& shot, const std::string& limit) {
+        return runProcess({"/bin/sh", "-c", "trap '' XFSZ; " + limit + " exec \"$0\" \"$@\"",
+                           binPath("vantacorv"), "--simulate", "corv", "--lang", "en-US",
+                           "--screenshot", shot},
+                          noDisplay, 60000);
+    };
+    const auto whole = shoot(dir.file("whole.png"), "");
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::size_t size = testing_support::readFile(dir.file("whole.png")).size();
+    ASSERT_GT(size, 1024u);
+    // Blocks of 512 bytes: the picture's last block does not fit.
+    const std::string limit = "ulimit -f " + std::to_string((size - 1) / 512) + ";";
+
+    testing_support::writeFile(dir.file("old.png"), "the picture that was there");
+    for (const char* name : {"old.png", "new.png"}) {
+        SCOPED_TRACE(name);
+        const auto cut = shoot(dir.file(name), limit);
+        EXPECT_EQ(cut.exitCode, 1) << cut.err;
+        EXPECT_NE(cut.err.find("The screenshot could not be written to " + dir.file(name)),
+                  std::string::npos)
+            << cut.err;
+    }
+    EXPECT_EQ(testing_support::readFile(dir.file("old.png")), "the picture that was there");
+    EXPECT_EQ(dir.entries(), 2u) << "whole.png and old.png, nothing cut short";
 }
 
 TEST(Program, AnswersHelpAndRefusesAWrongCommandLine) {

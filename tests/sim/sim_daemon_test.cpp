@@ -313,6 +313,31 @@ TEST_F(SimDaemon, MalformedStateIsRefusedAndLeftAlone) {
     EXPECT_EQ(testing_support::readFile(state), bad);
 }
 
+// A state that could not be kept is found before the keyboard serves: it
+// would otherwise take writes it forgets.
+TEST_F(SimDaemon, AStateFileThatCannotBeWrittenStopsTheStart) {
+    testing_support::writeFile(dir.file("plain"), "mine");
+    const struct {
+        const char* what;
+        std::string state;
+        const char* reason;
+    } cases[] = {
+        {"a folder that is not there", dir.file("none/kb.json"), "No such file or directory"},
+        {"a file where the folder should be", dir.file("plain/kb.json"), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = testing_support::runProcess(
+            {binPath("vantacorv-sim"), "--model", "vanta", "--socket", socket, "--state", c.state},
+            {}, 5000);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "vantacorv-sim: cannot create a file beside the state file " +
+                                  c.state + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(testing_support::readFile(dir.file("plain")), "mine");
+}
+
 TEST(InProcessLink, WritesTakeTheirFramesAndRepliesFollowFrameByFrame) {
     sim::SimKeyboard keyboard(sim::Model::Vanta);
     keyboard.setTiming({.latencyUs = 1000, .restartMs = 2000});

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -201,11 +202,10 @@ std::string randomSuffix() {
 
 // Creates a new temporary file in folder, locked; `mode` goes through the
 // umask as for any new file.
-int createTemp(const std::string& folder, const std::string& prefix, mode_t mode, std::string& path,
-               std::string& suffix) {
+int createTemp(const std::string& folder, const std::string& prefix, mode_t mode,
+               std::string& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        suffix = randomSuffix();
-        path = folder + "/" + prefix + suffix;
+        path = folder + "/" + prefix + randomSuffix();
         const int fd =
             ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
@@ -242,25 +242,72 @@ bool copyInto(int from, int to) {
     return ::fsync(to) == 0;
 }
 
+// The longest file name the folder takes.
+std::size_t longestName(const std::string& folder) {
+    const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
+}
+
+// The backup's name in its folder: as given when the folder takes it; a name
+// too long for the folder keeps its leading bytes (whole UTF-8 characters),
+// then "~" and eight hexadecimal digits of a hash of the whole name, then
+// its last extension, so that two long names sharing their leading bytes
+// still get backups of their own.
+std::string fittedBackupName(const std::string& folder, const std::string& name) {
+    const std::size_t most = longestName(folder);
+    if (name.size() <= most)
+        return name;
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 16777619u;
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    std::string extension;
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        extension = name.substr(dot);
+    if (extension.size() > 16)
+        extension.clear();
+    std::size_t keep = most - std::strlen(mark) - extension.size();
+    // Never half a character: a cut before a continuation byte moves back.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + mark + extension;
+}
+
 // Makes the file at `file` (open as `old` when it could be read, described
 // by `found`) the new backup: a second name for the old file itself where
 // the file system has hard links, else a flushed copy. The backup appears
-// whole under its name or not at all; a link at the backup's name is
-// followed as at the file's.
+// whole under its name or not at all. Whatever stands at the backup's name
+// as a symbolic link is replaced by the backup, never written through: the
+// file it points to is not the backup's.
+// The backup's path: its name fitted to its folder.
+std::string backupPath(const std::string& backupName) {
+    const std::string folder = folderOf(backupName);
+    return (backupName.find('/') == std::string::npos ? std::string() : folder + "/") +
+           fittedBackupName(folder, nameOf(backupName));
+}
+
+std::wstring backupError(const std::string& backup, const std::wstring& reason) {
+    return L"the backup " + platform::widePath(backup) + L" could not be made (" + reason + L")";
+}
+
+// What may stand at the backup's name: nothing, a regular file or a link,
+// all of which the backup replaces.
+bool backupReplaceable(const struct stat& st) {
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
 bool keepBackup(const std::string& file, int old, const struct stat& found,
-                const std::string& backup, const std::string& suffix, std::wstring& error) {
+                const std::string& backupName, std::wstring& error) {
+    const std::string folder = folderOf(backupName);
+    const std::string backup = backupPath(backupName);
     auto fail = [&](const std::wstring& reason) {
-        error =
-            L"the backup " + platform::widePath(backup) + L" could not be made (" + reason + L")";
+        error = backupError(backup, reason);
         return false;
     };
-    std::string target;
-    std::wstring why;
-    if (!followLinks(backup, target, why))
-        return fail(why);
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
+    if (::lstat(backup.c_str(), &st) == 0) {
+        if (!backupReplaceable(st))
             return fail(notRegularReason(st.st_mode));
         // Already a second name of this very file (a save killed before its
         // last rename leaves that): a rename between two names of one file
@@ -268,14 +315,22 @@ bool keepBackup(const std::string& file, int old, const struct stat& found,
         if (sameFile(st, found))
             return true;
     }
-    const std::string folder = folderOf(target);
-    const std::string prefix = tempPrefix(nameOf(target));
+    const std::string prefix = tempPrefix(nameOf(backup));
     clearLeftovers(folder, prefix);
-    const std::string tmp = folder + "/" + prefix + suffix;
     // The old file is held locked, and with it the second name it gets.
     if (old >= 0)
         (void)::flock(old, LOCK_EX | LOCK_NB);
-    if (::link(file.c_str(), tmp.c_str()) == 0) {
+    // The temporary name gets a suffix of its own: cut to fit, a long
+    // backup's temporary name can start as the new file's does.
+    std::string tmp;
+    bool linked = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = folder + "/" + prefix + randomSuffix();
+        linked = ::link(file.c_str(), tmp.c_str()) == 0;
+        if (linked || errno != EEXIST)
+            break;
+    }
+    if (linked) {
         if (::lstat(tmp.c_str(), &st) != 0 || !sameFile(st, found)) {
             ::unlink(tmp.c_str());
             return fail(L"the file was replaced during the save");
@@ -283,8 +338,14 @@ bool keepBackup(const std::string& file, int old, const struct stat& found,
     } else {
         if (old < 0)
             return fail(lastError());
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              found.st_mode & 0777);
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            tmp = folder + "/" + prefix + randomSuffix();
+            fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        found.st_mode & 0777);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
         if (fd < 0)
             return fail(lastError());
         (void)::flock(fd, LOCK_EX | LOCK_NB);
@@ -299,7 +360,8 @@ bool keepBackup(const std::string& file, int old, const struct stat& found,
             return fail(reason);
         }
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    // A rename replaces a link at the backup's name, not the link's file.
+    if (::rename(tmp.c_str(), backup.c_str()) != 0) {
         const std::wstring reason = lastError();
         ::unlink(tmp.c_str());
         return fail(reason);
@@ -331,19 +393,63 @@ void syncFolder(const std::string& folder) {
     }
 }
 
+// What the name finally stands for must be a regular file or nothing. Both
+// the links as read and the name as the system opens it are looked at: some
+// links (those of /proc, such as /dev/stdout) name no path a look at their
+// text could follow.
+bool isRegularOrAbsent(const std::string& file, const std::string& target, std::wstring& error) {
+    for (const std::string* name : {&target, &file}) {
+        struct stat st {};
+        const int got = name == &target ? ::lstat(name->c_str(), &st) : ::stat(name->c_str(), &st);
+        if (got == 0 && !S_ISREG(st.st_mode)) {
+            error = notRegularReason(st.st_mode);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a new file can be made in folder: one is made and removed again,
+// the surest test of what the save itself will need (a folder that is not
+// there, one this user may not write to, a file system mounted read-only).
+bool folderTakesFiles(const std::string& folder, const std::string& name, std::wstring& error) {
+    std::string probe;
+    const int fd = createTemp(folder, tempPrefix(name), 0600, probe);
+    if (fd < 0) {
+        error = L"no file can be made in its folder " + platform::widePath(folder) + L" (" +
+                lastError() + L")";
+        return false;
+    }
+    ::unlink(probe.c_str());
+    ::close(fd);
+    return true;
+}
+
 } // namespace
 
 WriteFunction SetWriteFunction(WriteFunction write) {
     return g_write.exchange(write ? write : &::write);
 }
 
-bool checkReplaceable(const std::string& file, std::wstring& error) {
+bool checkReplaceable(const std::string& file, std::wstring& error, const std::string& backup) {
     std::string target;
     if (!followLinks(file, target, error))
         return false;
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = notRegularReason(st.st_mode);
+    if (!isRegularOrAbsent(file, target, error))
+        return false;
+    if (!folderTakesFiles(folderOf(target), nameOf(target), error))
+        return false;
+    if (backup.empty())
+        return true;
+    const std::string kept = backupPath(backup);
+    if (struct stat st{}; ::lstat(kept.c_str(), &st) == 0 && !backupReplaceable(st)) {
+        error = backupError(kept, notRegularReason(st.st_mode));
+        return false;
+    }
+    std::wstring why;
+    if (folderOf(kept) != folderOf(target) &&
+        !folderTakesFiles(folderOf(kept), nameOf(kept), why)) {
+        error = backupError(kept, why);
         return false;
     }
     return true;
@@ -353,7 +459,7 @@ bool replaceFile(const std::string& file, const Content& content, const std::str
                  std::wstring& error, std::size_t& written) {
     written = 0;
     std::string target;
-    if (!followLinks(file, target, error))
+    if (!followLinks(file, target, error) || !isRegularOrAbsent(file, target, error))
         return false;
 
     // What is there now: nothing, or a regular file, opened without waiting
@@ -389,10 +495,10 @@ bool replaceFile(const std::string& file, const Content& content, const std::str
     const std::string folder = folderOf(target);
     const std::string prefix = tempPrefix(nameOf(target));
     clearLeftovers(folder, prefix);
-    std::string tmp, suffix;
+    std::string tmp;
     // A new file is made as any other (0666 less the umask); a replaced one
     // keeps its owner, as far as this user may give it, and its mode.
-    const int fd = createTemp(folder, prefix, existed ? 0600 : 0666, tmp, suffix);
+    const int fd = createTemp(folder, prefix, existed ? 0600 : 0666, tmp);
     if (fd < 0) {
         error = lastError();
         if (old >= 0)
@@ -423,7 +529,7 @@ bool replaceFile(const std::string& file, const Content& content, const std::str
         ok = false;
         err = L"the file was replaced during the save";
     }
-    if (ok && existed && !backup.empty() && !keepBackup(target, old, found, backup, suffix, err))
+    if (ok && existed && !backup.empty() && !keepBackup(target, old, found, backup, err))
         ok = false;
     if (::close(fd) != 0 && ok) {
         ok = false;

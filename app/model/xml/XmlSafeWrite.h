@@ -29,7 +29,11 @@ struct Content {
 // Writes `content` to `file` as described above. With a non-empty `backup`,
 // an existing regular file at `file` becomes `backup` (replacing an older
 // one) just before the new file takes its place; a backup that cannot be
-// made stops the save. False with `error` set (the system's message, or what
+// made stops the save. The backup's name is never followed: a symbolic link
+// there is replaced by the backup, the file it points to left alone. A name
+// too long for its folder is cut to fit, keeping its leading bytes and its
+// extension, with "~" and eight hexadecimal digits between them that tell
+// long names apart. False with `error` set (the system's message, or what
 // is wrong with the file or its backup, naming the backup) when anything
 // failed; `file` is then as it was. A replaced file keeps its mode; a new
 // one gets 0666 less the umask. `written` receives the length of the new
@@ -37,10 +41,13 @@ struct Content {
 bool replaceFile(const std::string& file, const Content& content, const std::string& backup,
                  std::wstring& error, std::size_t& written);
 
-// Whether replaceFile could put a file at `file` at all: false, with the
-// reason, when the name (or the end of its links) is something other than a
-// regular file, or its links cannot be followed.
-bool checkReplaceable(const std::string& file, std::wstring& error);
+// Whether replaceFile could put a file at `file` at all, with `backup` (or
+// none when empty): false, with the reason, when the name (or the end of its
+// links) is something other than a regular file, its links cannot be
+// followed, its folder takes no new file (a folder that is not there or may
+// not be written to), or something that is neither a file nor a link stands
+// at the backup's name. For a check before work whose result is saved.
+bool checkReplaceable(const std::string& file, std::wstring& error, const std::string& backup = {});
 
 // The function every write of replaceFile goes through, ::write unless a test
 // has put a faulty one in its place. Returns the one it replaces.

@@ -225,9 +225,6 @@ TEST(SaveTarget, ABackupThatCannotBeMadeIsNamedAndTheProfileStaysAsItWas) {
          L"it is a folder, not a file"},
         {"a pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
          L"it is a named pipe, not a regular file"},
-        {"a link into a folder that is not there",
-         [](const fs::path& p) { fs::create_symlink("missing/p.pro.bak", p); },
-         L"No such file or directory"},
     };
     int n = 0;
     for (const auto& c : cases) {
