@@ -17,6 +17,7 @@ namespace shell {
 
 void CTavoDlg::paintAdditions(QPainter& painter) {
     keycaps_->paint(painter, elements_, g_model, keycapLabels_);
+    paintKeyboardGone(painter);
 }
 
 bool CTavoDlg::event(QEvent* event) {
