@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window while its keyboard is gone: the user is told once, every
 // window and edit stays as it is, and the commands that need the keyboard
-// are drawn dimmed and refused until a keyboard of its model is back.
+// are drawn dimmed and refused until a keyboard of its model is back, whose
+// content is then taken as not known.
 #include "TavoDlg.h"
 
 #include "ElementIds.h"
@@ -32,6 +33,11 @@ void CTavoDlg::keyboardBack() {
     if (!app_.keyboardGone())
         return;
     app_.setKeyboardGone(false);
+    // Another keyboard of the model, or this one changed elsewhere while it
+    // was away: what it holds is not known until it is written, read or
+    // compared.
+    g_model.keyboardHoldsUnknown(true);
+    g_model.keyboardHoldsUnknown(false);
     invalidateAll();
 }
 

@@ -15,7 +15,9 @@
 #include "support/hex_image.h"
 #include "support/temp_dir.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -153,6 +155,15 @@ QColor pixelAt(MainDlg& main, int id) {
     return {};
 }
 
+std::wstring descriptionOf(MainDlg& main, int id) {
+    const auto& elements = main.elements();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].id == id && !elements[i].isLabel)
+            return main.elementDescription(static_cast<int>(i));
+    ADD_FAILURE() << "no element " << id;
+    return {};
+}
+
 // Away for good, wherever the user is (the main window, another message):
 // "Keyboard is not connected" and that the work is kept, then the program
 // goes on without it. Nothing is asked, nothing ends; the commands that need
@@ -197,6 +208,20 @@ TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheProgramGoesOnWithoutI
             EXPECT_EQ(shownTexts(run.prompts), told) << "reported once, nothing asked";
             EXPECT_EQ(g_model.keyHWCode[44][1], 7);
             EXPECT_NE(pixelAt(main, kWriteKeysButton), lit) << "drawn as not available";
+            EXPECT_EQ(descriptionOf(main, kReadAllButton), kGone) << "and read so";
+
+            // The comparison is offered disabled.
+            bool compareOffered = true;
+            {
+                shell_test::WhileMenuUp whileUp([&](QMenu& menu) {
+                    for (QAction* a : menu.actions())
+                        if (a->text() == "Compare with keyboard")
+                            compareOffered = a->isEnabled();
+                    menu.close();
+                });
+                QTest::mouseClick(main.windowHandle(), Qt::RightButton, {}, QPoint(60, 480));
+            }
+            EXPECT_FALSE(compareOffered);
 
             // Each command that needs the keyboard says it is not there and
             // changes nothing.
@@ -215,10 +240,15 @@ TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheProgramGoesOnWithoutI
             run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
             ASSERT_TRUE(backWithin(5000));
             EXPECT_EQ(pixelAt(main, kWriteKeysButton), lit);
+            EXPECT_NE(descriptionOf(main, kReadAllButton), kGone);
             EXPECT_TRUE(run.prompts.messages.empty());
+            // It may be another keyboard of the model, or have been changed
+            // elsewhere: nothing of it is taken as known until it is written.
+            EXPECT_TRUE(g_model.slotNotOnKeyboard(1, 0));
             clickCommand(main, kWriteKeysButton);
             EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
             EXPECT_EQ(g_model.keysNotWritten, 0);
+            EXPECT_FALSE(g_model.slotNotOnKeyboard(1, 0));
             EXPECT_NE(run.keyboard->slot(104 + 44 - 1), std::vector<std::uint8_t>{});
 
             // Gone again and back again: the same, a second time.
