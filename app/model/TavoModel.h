@@ -53,9 +53,8 @@ class CTavoModel {
     // DetectDeviceType at start: 0 none, else the product's row in
     // hwi/DeviceTraits.h (traits()).
     int deviceType = 0;
-    // 1 while the key assignments may differ from the keyboard's (after the
-    // key editor's OK, Open, Clear, a failed write), 0 after the keys were
-    // written or read.
+    // 1 while a slot differs from what the keyboard is known to hold, or
+    // what it holds there is not known; worked out by settleNotWritten.
     int keysNotWritten = 0;
     // The same for the key colours, which a key write does not send.
     int coloursNotWritten = 0;
@@ -263,8 +262,8 @@ class CTavoModel {
     // A key write (keys) or colour write that failed without a read-back:
     // what the keyboard holds of that part is not known.
     void keyboardHoldsUnknown(bool keys);
-    // What a read brought without being taken in (a comparison): the keyboard
-    // holds it, for each part it read.
+    // What a read brought, taken in (applyDeviceRead) or only compared: the
+    // keyboard holds it, for each part it read.
     void keyboardHoldsRead(const DeviceRead& read);
     // Works keysNotWritten and coloursNotWritten out from what the keyboard
     // is known to hold.
