@@ -97,21 +97,24 @@ void CTavoDialogBkLightSettings::storeColours() {
     waitForDeviceOperations();
     // Colours the keyboard was not given make the configuration differ from
     // it, as key edits do.
-    if (g_model.keyColour != colours_)
-        g_model.coloursNotWritten = 1;
     g_model.keyColour = colours_;
+    g_model.settleNotWritten();
 }
 
 void CTavoDialogBkLightSettings::write() {
+    // Without the keyboard the window stays open with its colours as they are.
+    if (refuseWithoutKeyboard(app_))
+        return;
     storeColours();
-    switch (runDeviceOperation(app_, OP_WRITE_LIGHT, this)) {
+    std::shared_ptr<const DeviceDelivery> delivery;
+    switch (runDeviceOperation(app_, OP_WRITE_LIGHT, this, &delivery)) {
     case DeviceOpOutcome::Done:
         g_model.keyboardTookColoursWrite();
         app_.prompts().message(L"OK!");
         break;
     case DeviceOpOutcome::Failed:
         // The keyboard may hold part of the colours.
-        g_model.coloursNotWritten = 1;
+        keyboardAfterFailedWrite(OP_WRITE_LIGHT, delivery);
         break;
     default:
         break;

@@ -171,7 +171,6 @@ bool CTavoModel::writeKeysToDevice(HWND progress) {
         return false;
     if (!device.prepare())
         return false;
-    sentKeys_ = ConfigState::of(*this);
     sentKeysImage_ = KeysImageOf(*this);
     for (int l = 0; l < kLayers; ++l) {
         for (int k = kFirstKey; k <= kLastKey; ++k) {
@@ -269,15 +268,13 @@ void CTavoModel::applyDeviceRead(DeviceRead&& read) {
                     keyList[k][l] = std::move(slot->list);
             }
         }
-        onKeyboard.keyMode = keyMode;
-        onKeyboard.keyHWCode = keyHWCode;
-        onKeyboard.keyList = keyList;
     }
     if (read.colours) {
         for (int k = kFirstKey; k <= kLastKey; ++k)
             keyColour[k] = (*read.colours)[k];
-        onKeyboard.keyColour = keyColour;
     }
+    // The keyboard holds what it gave, in the form it gave it.
+    keyboardHoldsRead(read);
     if (read.counters) {
         for (int k = kFirstKey; k <= kLastKey; ++k)
             pressCount[k] = (*read.counters)[k];

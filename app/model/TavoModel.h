@@ -53,9 +53,8 @@ class CTavoModel {
     // DetectDeviceType at start: 0 none, else the product's row in
     // hwi/DeviceTraits.h (traits()).
     int deviceType = 0;
-    // 1 while the key assignments may differ from the keyboard's (after the
-    // key editor's OK, Open, Clear, a failed write), 0 after the keys were
-    // written or read.
+    // 1 while a slot differs from what the keyboard is known to hold, or
+    // what it holds there is not known; worked out by settleNotWritten.
     int keysNotWritten = 0;
     // The same for the key colours, which a key write does not send.
     int coloursNotWritten = 0;
@@ -234,10 +233,14 @@ class CTavoModel {
     bool checkColoursWritten(KeyboardDifferences& found);
 
     // --- What the keyboard and the profile hold -----------------------------
-    // The configuration as the keyboard last took or gave it, keys and colours
-    // each from their own last transfer; at start, the configuration the
-    // program starts with. What differs from it is not written yet.
-    ConfigState onKeyboard;
+    // What the keyboard is known to hold is kept slot by slot and colour by
+    // colour in the form the wire carries it (what a read gives back): a slot
+    // is not written while the configuration's slot would travel otherwise, or
+    // while nobody knows what the keyboard holds there (after a write that
+    // failed without a read-back). keysNotWritten and coloursNotWritten are
+    // worked out from it (settleNotWritten) after every write, read,
+    // comparison, undo and redo; colours only where the model has a backlight.
+    //
     // The configuration as the profile last opened or saved holds it (the
     // start state before any); what differs from it is not saved yet.
     ConfigState inProfile;
@@ -252,8 +255,21 @@ class CTavoModel {
     // knows it ended whole: what the last key or colour write sent.
     void keyboardTookKeysWrite();
     void keyboardTookColoursWrite();
+    // A write whose read-back found the keyboard holding something else: it
+    // holds what was sent, except where found says what it holds instead
+    // (the keys or the colours, as found compared them).
+    void keyboardTookWriteExcept(const KeyboardDifferences& found);
+    // A key write (keys) or colour write that failed without a read-back:
+    // what the keyboard holds of that part is not known.
+    void keyboardHoldsUnknown(bool keys);
+    // What a read brought, taken in (applyDeviceRead) or only compared: the
+    // keyboard holds it, for each part it read.
+    void keyboardHoldsRead(const DeviceRead& read);
+    // Works keysNotWritten and coloursNotWritten out from what the keyboard
+    // is known to hold.
+    void settleNotWritten();
     // Whether the slot (key 1..104, layer 0 or 1) or the key's colour differs
-    // from what the keyboard holds.
+    // from what the keyboard holds, or what it holds there is not known.
     bool slotNotOnKeyboard(int key, int layer) const;
     bool colourNotOnKeyboard(int key) const;
     // Where the keyboard was last found holding something other than what it
@@ -302,8 +318,15 @@ class CTavoModel {
     std::vector<LoadNote> loadNotes;
 
   private:
-    // What the last key write and colour write sent (see keyboardTook...).
-    ConfigState sentKeys_;
+    // Where slot (key, layer) stands in ConfigImage order: the top layer's
+    // keys 1..104, then the Fn layer's.
+    static std::size_t slotIndex(int key, int layer);
+    // What the keyboard is known to hold (see settleNotWritten): per slot in
+    // ConfigImage order, the array a read gives back; per key, its colour.
+    std::vector<std::optional<std::vector<int>>> keysHeld_ =
+        std::vector<std::optional<std::vector<int>>>(kLayers * (kKeyRows - 1));
+    std::array<std::optional<std::array<int, 3>>, kKeyRows> coloursHeld_{};
+    // What the last colour write sent (see keyboardTook...).
     ConfigState sentColours_;
     // The same in the form a read-back is compared with.
     ConfigImage sentKeysImage_;

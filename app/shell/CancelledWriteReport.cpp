@@ -44,14 +44,12 @@ std::intptr_t CancelledWriteReport::follow(std::shared_ptr<const DeviceDelivery>
 void CancelledWriteReport::report(std::uintptr_t step, std::intptr_t op,
                                   const std::shared_ptr<const DeviceDelivery>& delivery) {
     const auto ended = static_cast<DeviceStep>(step);
-    int& notWritten = op == OP_WRITE_LIGHT ? g_model.coloursNotWritten : g_model.keysNotWritten;
     if (ended != DeviceStep::None) {
-        // Part of the write may have reached the keyboard.
-        notWritten = 1;
+        // Part of the write may have reached the keyboard: what its read-back
+        // found, if it got that far.
         const KeyboardDifferences none;
         const KeyboardDifferences& found = delivery ? delivery->differences : none;
-        if (ended == DeviceStep::WriteKeysDiffers || ended == DeviceStep::WriteLightDiffers)
-            g_model.keyboardHeldOtherwise(found);
+        keyboardAfterFailedWrite(static_cast<DeviceOp>(op), delivery);
         repaintWindows();
         prompts_.message(deviceFailedText(ended, g_model.language, found), Buttons::Ok,
                          Icon::Error);

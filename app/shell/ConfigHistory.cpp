@@ -68,9 +68,7 @@ void ConfigHistory::redo() {
 void ConfigHistory::settleMarks() {
     // The keyboard keeps what it was given: the marks follow the
     // configuration back and forth.
-    const ConfigState now = ConfigState::of(model_);
-    model_.keysNotWritten = now.sameKeys(model_.onKeyboard) ? 0 : 1;
-    model_.coloursNotWritten = now.sameColours(model_.onKeyboard) ? 0 : 1;
+    model_.settleNotWritten();
 }
 
 QString ConfigHistory::undoText() const {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts for a run nobody watches (--screenshot): every message goes to
-// standard error and is answered as if closed at once (OK, No, Cancel); no
+// standard error and is answered as if closed at once (OK, else Cancel); no
 // file, colour or menu is chosen and no document opened. The run counts what
 // it had to say, so that it can end as failed instead of waiting on a box.
 #pragma once

@@ -13,6 +13,12 @@ namespace {
 const Bilingual kBusy{L"다른 작업이 아직 키보드를 사용하고 있습니다. 잠시 후 다시 시도하세요.",
                       L"Another operation is still using the keyboard. Try again in a moment."};
 
+const Bilingual kKeptWhileGone{
+    L"변경 사항은 그대로 유지됩니다. 키보드에 기록하거나 키보드에서 읽는 일은 이 모델의 키보드가 "
+    L"다시 연결되면 할 수 있습니다.",
+    L"Your changes are kept. Writing to the keyboard and reading from it can go on once a "
+    L"keyboard of this model is connected again."};
+
 struct Failure {
     DeviceStep step;
     Bilingual text;
@@ -96,6 +102,10 @@ std::wstring cancelledWriteDoneText(DeviceOp op, const std::string& language) {
 
 std::wstring deviceBusyText(const std::string& language) {
     return kBusy.in(language);
+}
+
+std::wstring keyboardGoneText(const std::string& language) {
+    return L"Keyboard is not connected\n" + kKeptWhileGone.in(language);
 }
 
 std::wstring deviceFailedText(DeviceStep step, const std::string& language) {

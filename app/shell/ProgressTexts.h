@@ -11,6 +11,9 @@ namespace shell {
 
 // Another operation still holds the keyboard.
 std::wstring deviceBusyText(const std::string& language);
+// The keyboard stayed away: "Keyboard is not connected", and that the work is
+// kept until one is back.
+std::wstring keyboardGoneText(const std::string& language);
 // What failed; empty for DeviceStep::None, the unknown operation's text for
 // a value that names no step.
 std::wstring deviceFailedText(DeviceStep step, const std::string& language);

@@ -9,14 +9,7 @@ const std::wstring& programName() {
 }
 
 int closedAnswer(Buttons buttons) {
-    switch (buttons) {
-    case Buttons::Ok:
-        return IDOK;
-    case Buttons::YesNo:
-        return IDNO;
-    default:
-        return IDCANCEL;
-    }
+    return buttons == Buttons::Ok ? IDOK : IDCANCEL;
 }
 
 int Prompts::message(const std::wstring& text, Buttons buttons, Icon icon) {

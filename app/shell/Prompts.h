@@ -25,8 +25,11 @@ enum class Icon { None, Information, Question, Warning, Error };
 // The program's own name: the caption of its message boxes.
 const std::wstring& programName();
 
-// What a message box with these buttons answers when it is closed at once:
-// OK, No, or Cancel.
+// What a message box with these buttons answers when it is closed (Esc, the
+// box's close, a run nobody watches): OK where OK is the only button, else
+// IDCANCEL. A question is never answered by closing it: IDCANCEL is neither
+// Yes nor No but "back to where it was asked", so that work is discarded only
+// by an explicit No.
 int closedAnswer(Buttons buttons);
 
 struct MessageRequest {
@@ -62,7 +65,8 @@ struct MenuItem {
 class Prompts {
   public:
     virtual ~Prompts() = default;
-    // IDOK, IDCANCEL, IDYES or IDNO.
+    // IDOK, IDCANCEL, IDYES or IDNO; closed without a button,
+    // closedAnswer(request.buttons).
     virtual int message(const MessageRequest& request) = 0;
     // The chosen full path; nothing when the user cancelled.
     virtual std::optional<std::wstring> file(const FileRequest& request) = 0;

@@ -64,8 +64,12 @@ int QtPrompts::message(const MessageRequest& request) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     case Buttons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
+        // Esc and the box's close answer neither: a Cancel nobody sees takes
+        // them (without an escape button the box would refuse its close, and
+        // Qt would take No for one).
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.button(QMessageBox::Cancel)->hide();
+        box.setEscapeButton(QMessageBox::Cancel);
         break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -82,7 +86,7 @@ int QtPrompts::message(const MessageRequest& request) {
     default:
         break;
     }
-    return request.buttons == Buttons::Ok ? IDOK : IDCANCEL;
+    return closedAnswer(request.buttons);
 }
 
 std::optional<std::wstring> QtPrompts::file(const FileRequest& request) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts answered from a script, for tests: every request is recorded, and
 // each is answered by the next scripted answer of its kind. Without one a
-// message box answers IDOK when OK is its only button, IDNO for yes/no and
-// IDCANCEL otherwise; the pickers are cancelled.
+// message box answers as a box closed by Esc does (closedAnswer: IDOK when OK
+// is its only button, else IDCANCEL); the pickers are cancelled.
 #pragma once
 
 #include "Prompts.h"

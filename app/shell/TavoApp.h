@@ -70,6 +70,10 @@ class CTavoApp {
     QString programFolder() const;
     // Where a write whose progress window was closed reports its end.
     CancelledWriteReport& cancelledWrites();
+    // The keyboard stayed away past the grace period and no keyboard of its
+    // model is back yet: what needs it is refused (refuseWithoutKeyboard).
+    bool keyboardGone() const { return keyboardGone_; }
+    void setKeyboardGone(bool gone) { keyboardGone_ = gone; }
 
     // Print the time to the main window's first paint and quit (benchmarks).
     bool firstPaintExit = false;
@@ -102,6 +106,7 @@ class CTavoApp {
     std::unique_ptr<QObject> hookFeed_;
     std::unique_ptr<CancelledWriteReport> cancelledWrites_;
     int exitCode_ = 0;
+    bool keyboardGone_ = false;
 };
 
 } // namespace shell

@@ -143,6 +143,8 @@ void CTavoDialogProgress::paintAdditions(QPainter& painter) {
 
 DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner,
                                    std::shared_ptr<const DeviceDelivery>* delivered) {
+    if (refuseWithoutKeyboard(app))
+        return DeviceOpOutcome::NoKeyboard;
     DeviceOperationGuard claim(g_model);
     if (!claim.owns()) {
         app.prompts().message(deviceBusyText(g_model.language), Buttons::Ok, Icon::Warning);
@@ -178,6 +180,22 @@ DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner,
     app.prompts().message(deviceFailedText(failed, g_model.language, found), Buttons::Ok,
                           Icon::Error);
     return DeviceOpOutcome::Failed;
+}
+
+void keyboardAfterFailedWrite(DeviceOp op, const std::shared_ptr<const DeviceDelivery>& delivery) {
+    const bool keys = op == OP_WRITE_KEYS;
+    const KeyboardDifferences* found = delivery ? &delivery->differences : nullptr;
+    if (found && (keys ? found->keysCompared : found->coloursCompared))
+        g_model.keyboardTookWriteExcept(*found);
+    else
+        g_model.keyboardHoldsUnknown(keys);
+}
+
+bool refuseWithoutKeyboard(CTavoApp& app) {
+    if (!app.keyboardGone())
+        return false;
+    app.prompts().message(keyboardGoneText(g_model.language), Buttons::Ok, Icon::Warning);
+    return true;
 }
 
 void waitForDeviceOperations() {

@@ -44,10 +44,11 @@ struct DeviceDelivery {
 };
 
 enum class DeviceOpOutcome {
-    Done,      // the worker finished and every transfer succeeded
-    Failed,    // the worker finished but a transfer failed (reported to the user)
-    Cancelled, // the user closed the window; the worker may still run
-    Busy,      // another operation still holds the keyboard (reported to the user)
+    Done,       // the worker finished and every transfer succeeded
+    Failed,     // the worker finished but a transfer failed (reported to the user)
+    Cancelled,  // the user closed the window; the worker may still run
+    Busy,       // another operation still holds the keyboard (reported to the user)
+    NoKeyboard, // the keyboard is gone; nothing was tried (reported to the user)
 };
 
 // The window itself. runDeviceOperation is the way to use it; a window shown
@@ -137,6 +138,15 @@ class CTavoDialogProgress : public SkinnedDialog {
 // the worker handed over.
 DeviceOpOutcome runDeviceOperation(CTavoApp& app, DeviceOp op, QWidget* owner,
                                    std::shared_ptr<const DeviceDelivery>* delivered = nullptr);
+
+// What the keyboard holds after a write of op (OP_WRITE_KEYS or
+// OP_WRITE_LIGHT) that failed: what was sent, except what its read-back found
+// otherwise; not known when there was no read-back.
+void keyboardAfterFailedWrite(DeviceOp op, const std::shared_ptr<const DeviceDelivery>& delivery);
+
+// While the keyboard is gone (CTavoApp::keyboardGone): tells the user so and
+// returns true; the caller then leaves everything as it is.
+bool refuseWithoutKeyboard(CTavoApp& app);
 
 // Waits until no worker of an operation is running any more (the program
 // calls it before it closes the keyboard).

@@ -104,16 +104,17 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
         return g_model.device.DetectDeviceType() == g_model.deviceType;
     };
     // Back: the old handle is dead, the next operation opens a new one.
-    hooks.returned = [] { g_model.device.markLinkStale(); };
+    hooks.returned = [this] {
+        g_model.device.markLinkStale();
+        keyboardBack();
+    };
     hooks.stayedAway = [this] {
         // A firmware download waits longer than the grace for the keyboard's
         // restart: while an operation holds the keyboard, so does this watch.
-        if (g_model.DeviceOperationRunning()) {
-            if (absence_->check())
-                g_model.device.markLinkStale();
-            return;
-        }
+        if (g_model.DeviceOperationRunning())
+            return false;
         reportKeyboardGone();
+        return true;
     };
     absence_ = new KeyboardAbsence(std::move(hooks), app.keyboardGraceMs, this);
 
@@ -253,26 +254,9 @@ int CTavoDlg::OnTrayNotify(int iconId, int mouseMessage) {
 }
 
 void CTavoDlg::OnDeviceChange() {
-    // Changes that arrive while the loss is being reported are the same news.
-    if (reportingGone_)
-        return;
     // Unplugged and back between two looks is still a dead handle.
     if (absence_->check())
         g_model.device.markLinkStale();
-}
-
-void CTavoDlg::reportKeyboardGone() {
-    reportingGone_ = true;
-    app_.prompts().message(L"Keyboard is not connected");
-    // Whatever is open (the key editor, another message) ends with the
-    // program, but the configuration is offered to a profile first. A save
-    // that failed or was cancelled keeps the program open without the
-    // keyboard; the next device change looks for it again.
-    if (!offerToSave()) {
-        reportingGone_ = false;
-        return;
-    }
-    endProgram(QDialog::Rejected);
 }
 
 void CTavoDlg::endProgram(int result) {

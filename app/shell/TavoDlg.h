@@ -7,8 +7,9 @@
 // also opens when dropped on it or chosen from the recent profiles of its
 // context menu (Ctrl+R the newest), where the keyboard can also be compared
 // with the configuration shown. A keyboard that goes away is waited for
-// (KeyboardAbsence) and opened again when it returns; one that stays away
-// ends the program after the configuration has been offered to a profile.
+// (KeyboardAbsence) and opened again when it returns; one that stays away is
+// reported, and the program goes on without it, every window and edit as it
+// was, refusing what needs the keyboard until one of its model is back.
 #pragma once
 
 #include "SkinnedDialog.h"
@@ -137,8 +138,9 @@ class CTavoDlg : public SkinnedDialog {
     // The save dialog and the save; false when the chosen file could not be
     // written (the user has been told).
     bool askAndSave();
-    // Asks whether to save the configuration to a profile and saves it; false
-    // when the user wanted it saved and it was not.
+    // Asks whether to save the configuration to a profile and saves it; true
+    // to go on leaving: saved, or an explicit No. False when the question was
+    // closed (Esc) or the save did not happen.
     bool offerToSave();
     // Loads the profile; a refused one is reported and changes nothing.
     bool openProfileFile(const std::wstring& path);
@@ -163,9 +165,14 @@ class CTavoDlg : public SkinnedDialog {
     // the title up to date.
     void invalidateAll();
     void endProgram(int result);
-    // The keyboard stayed away beyond the grace period: the user is told and
-    // offered to save, then the program ends (unless the save did not happen).
+    // The keyboard stayed away beyond the grace period: the user is told, and
+    // the commands that need it are refused (and drawn so) until it is back.
     void reportKeyboardGone();
+    void keyboardBack();
+    // The window's commands that use the keyboard.
+    static bool needsKeyboard(int id);
+    // Dims those commands while the keyboard is gone.
+    void paintKeyboardGone(QPainter& painter);
 
     // Undo and redo, then the window shows what they put back.
     void undoStep();
@@ -186,7 +193,6 @@ class CTavoDlg : public SkinnedDialog {
     bool initialised_ = false;
     bool inTray_ = false;
     bool painted_ = false;
-    bool reportingGone_ = false;
 };
 
 } // namespace shell

@@ -120,8 +120,7 @@ void CTavoDlg::onCommand(int id) {
     case kClearButton: {
         const ConfigState before = ConfigState::of(g_model);
         g_model.ResetKeySettings();
-        g_model.keysNotWritten = 1;
-        g_model.coloursNotWritten = 1;
+        g_model.settleNotWritten();
         history_->record(ConfigHistory::clearStep(g_model.language), before);
         invalidateAll();
         break;
@@ -140,7 +139,8 @@ void CTavoDlg::onCommand(int id) {
         runReadAll();
         break;
     case kFirmwareButton:
-        openFirmwareUpdate();
+        if (!refuseWithoutKeyboard(app_))
+            openFirmwareUpdate();
         break;
     case kLayerSwitch:
         toggleLayer();
@@ -257,8 +257,7 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
         app_.prompts().message(fileMessage(kOpenFailed, path), Buttons::Ok, Icon::Warning);
         return false;
     }
-    g_model.keysNotWritten = 1;
-    g_model.coloursNotWritten = 1;
+    g_model.settleNotWritten();
     history_->record(
         ConfigHistory::openStep(QString::fromStdWString(shownFileName(path)), g_model.language),
         before);
@@ -284,9 +283,10 @@ void CTavoDlg::exitProgram() {
     question.caption = caption();
     question.buttons = Buttons::YesNo;
     question.icon = Icon::Question;
+    // Only Yes goes on: No, Esc and the box's close keep the program.
     if (g_model.keysNotWritten || g_model.coloursNotWritten) {
         question.text = kUnsavedQuestion.in(g_model.language);
-        if (app_.prompts().message(question) == IDNO)
+        if (app_.prompts().message(question) != IDYES)
             return;
     }
     // A save that failed or whose file dialog was cancelled keeps the
@@ -302,7 +302,16 @@ bool CTavoDlg::offerToSave() {
     question.buttons = Buttons::YesNo;
     question.icon = Icon::Question;
     question.text = kSaveQuestion.in(g_model.language);
-    return app_.prompts().message(question) != IDYES || askAndSave();
+    // Only an explicit No leaves the configuration unsaved; Esc or the box's
+    // close is "back to the program".
+    switch (app_.prompts().message(question)) {
+    case IDYES:
+        return askAndSave();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CTavoDlg::reject() {
@@ -329,14 +338,14 @@ void CTavoDlg::runWriteKeys() {
                                Icon::Warning);
         return;
     }
-    switch (runDeviceOperation(app_, OP_WRITE_KEYS, this)) {
+    std::shared_ptr<const DeviceDelivery> delivery;
+    switch (runDeviceOperation(app_, OP_WRITE_KEYS, this, &delivery)) {
     case DeviceOpOutcome::Done:
         g_model.keyboardTookKeysWrite();
         app_.prompts().message(L"OK!!");
         break;
     case DeviceOpOutcome::Failed:
-        // The keyboard may hold part of the write: it holds no known state.
-        g_model.keysNotWritten = 1;
+        keyboardAfterFailedWrite(OP_WRITE_KEYS, delivery);
         break;
     default:
         break;
@@ -347,9 +356,9 @@ void CTavoDlg::runWriteKeys() {
 void CTavoDlg::runReadAll() {
     const ConfigState before = ConfigState::of(g_model);
     if (runDeviceOperation(app_, OP_READ_ALL, this) == DeviceOpOutcome::Done) {
+        // The configuration is now what the keyboard holds, and the marks
+        // say so (the read set what it holds).
         history_->record(ConfigHistory::readStep(g_model.language), before);
-        // The configuration is now what the keyboard holds.
-        g_model.keyboardHoldsCurrent();
         app_.prompts().message(L"OK!");
     }
     invalidateAll();
@@ -367,6 +376,9 @@ void CTavoDlg::compareWithKeyboard() {
     if (g_model.traits().backlight)
         AddColoursOf(g_model, shown);
     const KeyboardDifferences found = CompareImages(shown, ImageOfRead(g_model, delivery->held));
+    // What was read is what the keyboard holds: the not-written marks follow
+    // it as the comparison's red marks do.
+    g_model.keyboardHoldsRead(delivery->held);
     g_model.keyboardHeldOtherwise(found);
     invalidateAll();
     const auto& lang = g_model.language;
@@ -392,7 +404,7 @@ void CTavoDlg::openKey(int keyIndex) {
     g_model.currentKey = keyIndex;
     const ConfigState before = ConfigState::of(g_model);
     if (openKeyEditor() == IDOK) {
-        g_model.keysNotWritten = 1;
+        g_model.settleNotWritten();
         history_->record(ConfigHistory::keyStep(keyIndex, g_model.currentLayer, g_model.language),
                          before);
     }
@@ -430,6 +442,7 @@ void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
     connect(redo, &QAction::triggered, this, &CTavoDlg::redoStep);
     menu.addSeparator();
     QAction* compare = menu.addAction(QString::fromStdWString(kCompareCommand.in(lang)));
+    compare->setEnabled(!app_.keyboardGone());
     connect(compare, &QAction::triggered, this, &CTavoDlg::compareWithKeyboard);
     menu.addSeparator();
     addRecentProfiles(menu);

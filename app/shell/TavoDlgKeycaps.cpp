@@ -7,6 +7,8 @@
 #include "KeyTables.h"
 #include "KeycapOverlay.h"
 #include "KeycapText.h"
+#include "ProgressTexts.h"
+#include "TavoApp.h"
 #include "TavoModel.h"
 #include "UserSettings.h"
 
@@ -17,6 +19,7 @@ namespace shell {
 
 void CTavoDlg::paintAdditions(QPainter& painter) {
     keycaps_->paint(painter, elements_, g_model, keycapLabels_);
+    paintKeyboardGone(painter);
 }
 
 bool CTavoDlg::event(QEvent* event) {
@@ -70,6 +73,9 @@ std::wstring CTavoDlg::elementDescription(int index) const {
         const layout::SkinElement& e = elements_[static_cast<std::size_t>(index)];
         if (layout::isKeyElementId(e.id) && e.keyIndex > 0)
             return KeycapTip(g_model, e.keyIndex, g_model.currentLayer == 1 ? 1 : 0);
+        // A command drawn dimmed says why.
+        if (app_.keyboardGone() && needsKeyboard(e.id))
+            return keyboardGoneText(g_model.language);
     }
     return SkinnedDialog::elementDescription(index);
 }

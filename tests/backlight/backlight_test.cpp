@@ -164,7 +164,9 @@ struct Backlight : ::testing::Test {
     // with an empty configuration, English texts and the keyboard open.
     void withApp(std::function<void(CTavoApp&)> body) {
         runInPlaceOfMainWindow(otherPrompts ? *otherPrompts : prompts, [&](CTavoApp& app) {
+            // As the main window starts: the keyboard is taken to hold it.
             g_model.ResetKeySettings();
+            g_model.keyboardHoldsCurrent();
             body(app);
         });
     }

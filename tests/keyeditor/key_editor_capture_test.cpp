@@ -324,10 +324,15 @@ TEST(KeyEditorEnding, TheHookNeverOutlivesTheEditor) {
          shell::IDCANCEL},
         {"rejected by its owner", Start::Combination,
          [](MainDlg&, Editor& e, ProgramRun&) { e.reject(); }, shell::IDCANCEL},
-        {"the keyboard went away", Start::Capture,
-         [](MainDlg& main, Editor&, ProgramRun& run) {
+        {"Cancel after the keyboard went away for good", Start::Capture,
+         [](MainDlg& main, Editor& e, ProgramRun& run) {
              run.attached.reset();
              main.deviceChanged();
+             // The program goes on without the keyboard, the editor with it.
+             EXPECT_TRUE(main.isVisible());
+             EXPECT_TRUE(e.isVisible());
+             EXPECT_TRUE(platform::keyboardHookInstalled());
+             clickElement(e, kCancelButton);
          },
          shell::IDCANCEL},
     };

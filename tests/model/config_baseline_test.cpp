@@ -107,6 +107,73 @@ TEST(KeyboardBaseline, AReadMakesTheConfigurationWhatTheKeyboardHolds) {
     EXPECT_EQ(m.keyHWCode[12][1], 44);
 }
 
+// A slot is compared with the keyboard by what it travels as: a slot not set
+// keeps the code and list it had aside (a read leaves them), which the
+// keyboard never sees. The marks on leaving follow the slots, and colours
+// count only where the model has a backlight.
+TEST(KeyboardBaseline, SlotsCompareByWhatTravelsAndTheMarksFollowThem) {
+    Simulated s;
+    CTavoModel& m = *s.model;
+    m.keyHWCode[12][0] = 99;
+    m.keyList[12][0] = List(6, {L"A", L"B"});
+    m.settleNotWritten();
+    EXPECT_FALSE(m.slotNotOnKeyboard(12, 0));
+    EXPECT_EQ(m.keysNotWritten, 0);
+
+    m.keyMode[12][0] = MODE_COMBO;
+    m.settleNotWritten();
+    EXPECT_TRUE(m.slotNotOnKeyboard(12, 0));
+    EXPECT_EQ(m.keysNotWritten, 1);
+    // Back by hand to what travels as the keyboard's: no longer marked.
+    m.keyMode[12][0] = MODE_NOT_SET;
+    m.settleNotWritten();
+    EXPECT_EQ(m.keysNotWritten, 0);
+
+    m.keyColour[7] = {1, 1, 1};
+    m.settleNotWritten();
+    EXPECT_EQ(m.coloursNotWritten, 1);
+    m.deviceType = 2; // a Corv holds no colours
+    ASSERT_FALSE(m.traits().backlight);
+    m.settleNotWritten();
+    EXPECT_EQ(m.coloursNotWritten, 0);
+}
+
+// A write that failed: with a read-back, the keyboard holds what was sent
+// except where the read-back says otherwise; without one, nothing of that
+// part is known until the next write or read.
+TEST(KeyboardBaseline, AFailedWriteCountsForWhatItsReadBackProved) {
+    Simulated s;
+    CTavoModel& m = *s.model;
+    m.keyMode[3][0] = MODE_SINGLE;
+    m.keyHWCode[3][0] = 5;
+    m.keyMode[4][1] = MODE_SINGLE;
+    m.keyHWCode[4][1] = 6;
+    ASSERT_TRUE(m.writeKeysToDevice(nullptr));
+    KeyboardDifferences found;
+    found.keysCompared = true;
+    SlotDifference lost;
+    lost.key = 3;
+    lost.layer = 0;
+    lost.held = {0, 0};
+    found.slots.push_back(lost);
+    m.keyboardTookWriteExcept(found);
+    EXPECT_TRUE(m.slotNotOnKeyboard(3, 0));
+    EXPECT_FALSE(m.slotNotOnKeyboard(4, 1));
+    EXPECT_FALSE(m.slotNotOnKeyboard(5, 0));
+    EXPECT_TRUE(m.slotHeldOtherwise(3, 0));
+    EXPECT_EQ(m.keysNotWritten, 1);
+    EXPECT_EQ(m.coloursNotWritten, 0) << "a key write leaves the colours";
+
+    m.keyboardHoldsUnknown(true);
+    for (int k = 1; k <= 104; ++k)
+        EXPECT_TRUE(m.slotNotOnKeyboard(k, 0)) << k;
+    EXPECT_FALSE(m.colourNotOnKeyboard(3));
+    ASSERT_TRUE(m.readKeysFromDevice(nullptr));
+    EXPECT_FALSE(m.slotNotOnKeyboard(4, 1));
+    EXPECT_FALSE(m.slotNotOnKeyboard(5, 0));
+    EXPECT_EQ(m.keysNotWritten, 0);
+}
+
 TEST(ProfileBaseline, OpenAndSaveSetWhatTheProfileHolds) {
     testing_support::TempDir dir;
     const std::wstring a = (dir.folder() / "a.pro").wstring();

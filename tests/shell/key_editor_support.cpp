@@ -99,14 +99,16 @@ bool whileModal(const std::function<void()>& open, const std::function<bool(QDia
 }
 
 int editKey(MainDlg& main, int keyIndex, const std::function<void(Editor&)>& drive) {
-    // The main window's repaint after the editor tells the result: OK sets
-    // keysNotWritten.
-    g_model.keysNotWritten = 0;
-    const bool opened =
-        whileModalOf<Editor>([&] { click(main, keyCentre(main, keyIndex)); }, drive);
-    if (!opened)
-        return -1;
-    return g_model.keysNotWritten ? shell::IDOK : shell::IDCANCEL;
+    int result = shell::IDCANCEL;
+    const bool opened = whileModalOf<Editor>(
+        [&] { click(main, keyCentre(main, keyIndex)); },
+        [&](Editor& editor) {
+            QObject::connect(&editor, &QDialog::finished, &editor, [&result](int ended) {
+                result = ended == shell::IDOK ? shell::IDOK : shell::IDCANCEL;
+            });
+            drive(editor);
+        });
+    return opened ? result : -1;
 }
 
 void click(QWidget& widget, QPoint p) {

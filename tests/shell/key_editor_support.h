@@ -28,7 +28,8 @@ class MainDlg : public shell::CTavoDlg {
   public:
     using CTavoDlg::CTavoDlg;
     // A device change, as the watcher reports one; a keyboard that has gone
-    // is waited for until the run's short grace period is over.
+    // is waited for until the run's short grace period is over (and the
+    // window does not end).
     void deviceChanged();
 
   protected:

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program with a keyboard that goes away: back within the grace period it
 // is opened again and the work goes on; away for good, the user is told and
-// offered to save before the program ends, whatever else is on the screen.
+// the program goes on without it, every window and edit as it was, until a
+// keyboard of its model is back.
 #include "key_editor_support.h"
 
 #include "ElementIds.h"
 #include "ProgressWorker.h"
 #include "TavoApp.h"
+#include "TavoDialogBkLightSettings.h"
 #include "TavoDialogFirmwareUpdate.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
 #include "support/hex_image.h"
 #include "support/temp_dir.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -31,8 +35,9 @@ namespace {
 using namespace key_editor_test;
 using namespace layout::mainwin;
 
-const std::wstring kNotConnected = L"Keyboard is not connected";
-const std::wstring kSaveQuestion = L"Save configuration file of key??";
+const std::wstring kGone = L"Keyboard is not connected\nYour changes are kept. Writing to the "
+                           L"keyboard and reading from it can go on once a keyboard of this model "
+                           L"is connected again.";
 const std::wstring kWriteFailed = L"Writing the key settings to the keyboard failed. Check the "
                                   L"keyboard's connection and try again.";
 
@@ -62,10 +67,6 @@ template <typename W> void whenShown(std::function<void(W&)> act) {
 
 // The keyboard was unplugged: the presence poll notices within a second, and
 // the grace period then runs out.
-bool endsWithin(MainDlg& main, int ms) {
-    return QTest::qWaitFor([&] { return !main.isVisible(); }, ms);
-}
-
 constexpr int kEndMs = 1500 + 10 * kGraceMs;
 
 TEST(KeyboardReturn, AWriteCutShortByALeavingKeyboardFailsAndRunsAgainOnceItIsBack) {
@@ -126,87 +127,216 @@ TEST(KeyboardReturn, UnpluggedAndBackWhileIdleTheNextOperationWorks) {
     }
 }
 
-// Away for good: "Keyboard is not connected", then the Exit button's offer
-// to save; only a save that did not happen keeps the program open.
-TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheConfigurationOfferedToAProfile) {
-    testing_support::TempDir dir;
-    const std::wstring profile = std::filesystem::path(dir.file("kept.pro")).wstring();
-    const struct Case {
+// The keyboard is gone: the grace period ran out without it.
+bool goneWithin(shell::ScriptedPrompts& prompts, int ms) {
+    return QTest::qWaitFor(
+        [&] {
+            for (const auto& m : prompts.messages)
+                if (m.text == kGone)
+                    return true;
+            return false;
+        },
+        ms);
+}
+
+// A keyboard of the model is back and the program has seen it.
+bool backWithin(int ms) {
+    return QTest::qWaitFor([] { return !shell::CTavoApp::current()->keyboardGone(); }, ms);
+}
+
+QColor pixelAt(MainDlg& main, int id) {
+    for (const auto& e : main.elements())
+        if (e.id == id && !e.isLabel) {
+            QTest::mouseMove(main.windowHandle(), QPoint(60, 480));
+            return shell_test::grabImage(main).pixelColor(
+                QPoint((e.rect.left + e.rect.right) / 2, e.rect.top + 3));
+        }
+    ADD_FAILURE() << "no element " << id;
+    return {};
+}
+
+std::wstring descriptionOf(MainDlg& main, int id) {
+    const auto& elements = main.elements();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].id == id && !elements[i].isLabel)
+            return main.elementDescription(static_cast<int>(i));
+    ADD_FAILURE() << "no element " << id;
+    return {};
+}
+
+// Away for good, wherever the user is (the main window, another message):
+// "Keyboard is not connected" and that the work is kept, then the program
+// goes on without it. Nothing is asked, nothing ends; the commands that need
+// the keyboard are dimmed and refused without touching anything; a keyboard
+// of the model that comes back is taken up by itself, and the edit is
+// written. (The program used to end after offering a profile.)
+TEST(KeyboardReturn, AKeyboardThatStaysAwayIsReportedAndTheProgramGoesOnWithoutIt) {
+    NoPauses noPauses;
+    const struct {
         const char* name;
-        std::vector<int> answers;
-        std::optional<std::wstring> file;
-        bool ends;
-    } cases[] = {
-        {"no to saving", {shell::IDOK, shell::IDNO}, std::nullopt, true},
-        {"saved", {shell::IDOK, shell::IDYES}, profile, true},
-        {"the save dialog cancelled", {shell::IDOK, shell::IDYES}, std::nullopt, false},
-    };
-    for (const Case& c : cases) {
+        bool whileAMessageIsUp;
+    } cases[] = {{"from the main window", false}, {"while another message is up", true}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramRun run;
-        run.prompts.messageAnswers.assign(c.answers.begin(), c.answers.end());
-        if (c.file)
-            run.prompts.fileAnswers.push_back(c.file);
         run([&](MainDlg& main) {
             g_model.language = "en-US";
             g_model.keyMode[44][1] = MODE_SINGLE;
             g_model.keyHWCode[44][1] = 7;
-            run.attached.reset();
-            EXPECT_EQ(endsWithin(main, kEndMs), c.ends);
-            EXPECT_EQ(shownTexts(run.prompts),
-                      (std::vector<std::wstring>{kNotConnected, kSaveQuestion}));
-            if (c.ends) {
-                EXPECT_EQ(main.result(), QDialog::Rejected);
-                return;
+            g_model.keysNotWritten = 1;
+            const QColor lit = pixelAt(main, kWriteKeysButton);
+            if (c.whileAMessageIsUp) {
+                bool unplugged = false;
+                run.prompts.whileShown = [&](const shell::MessageRequest& m) {
+                    if (unplugged || m.text != L"OK!")
+                        return;
+                    unplugged = true;
+                    run.attached.reset();
+                    EXPECT_TRUE(goneWithin(run.prompts, kEndMs));
+                };
+                clickCommand(main, kReadCountersButton);
+                run.prompts.whileShown = nullptr;
+            } else {
+                run.attached.reset();
             }
-            // Still there with the configuration; the keyboard comes back and
-            // is used.
+            ASSERT_TRUE(goneWithin(run.prompts, kEndMs));
+            QTest::qWait(3 * kGraceMs);
+            EXPECT_TRUE(main.isVisible());
+            const std::vector<std::wstring> told = c.whileAMessageIsUp
+                                                       ? std::vector<std::wstring>{L"OK!", kGone}
+                                                       : std::vector<std::wstring>{kGone};
+            EXPECT_EQ(shownTexts(run.prompts), told) << "reported once, nothing asked";
             EXPECT_EQ(g_model.keyHWCode[44][1], 7);
-            run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
-            QTest::qWait(1500);
+            EXPECT_NE(pixelAt(main, kWriteKeysButton), lit) << "drawn as not available";
+            EXPECT_EQ(descriptionOf(main, kReadAllButton), kGone) << "and read so";
+
+            // The comparison is offered disabled.
+            bool compareOffered = true;
+            {
+                shell_test::WhileMenuUp whileUp([&](QMenu& menu) {
+                    for (QAction* a : menu.actions())
+                        if (a->text() == "Compare with keyboard")
+                            compareOffered = a->isEnabled();
+                    menu.close();
+                });
+                QTest::mouseClick(main.windowHandle(), Qt::RightButton, {}, QPoint(60, 480));
+            }
+            EXPECT_FALSE(compareOffered);
+
+            // Each command that needs the keyboard says it is not there and
+            // changes nothing.
+            for (const int id :
+                 {kWriteKeysButton, kReadAllButton, kReadCountersButton, kFirmwareButton}) {
+                run.prompts.messages.clear();
+                clickCommand(main, id);
+                EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{kGone}) << id;
+                EXPECT_EQ(g_model.keyHWCode[44][1], 7) << id;
+                EXPECT_EQ(g_model.keysNotWritten, 1) << id;
+                EXPECT_TRUE(main.isVisible()) << id;
+            }
+
+            // Back: taken up without a word, and the edit is written.
             run.prompts.messages.clear();
+            run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
+            ASSERT_TRUE(backWithin(5000));
+            EXPECT_EQ(pixelAt(main, kWriteKeysButton), lit);
+            EXPECT_NE(descriptionOf(main, kReadAllButton), kGone);
+            EXPECT_TRUE(run.prompts.messages.empty());
+            // It may be another keyboard of the model, or have been changed
+            // elsewhere: nothing of it is taken as known until it is written.
+            EXPECT_TRUE(g_model.slotNotOnKeyboard(1, 0));
+            clickCommand(main, kWriteKeysButton);
+            EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+            EXPECT_EQ(g_model.keysNotWritten, 0);
+            EXPECT_FALSE(g_model.slotNotOnKeyboard(1, 0));
+            EXPECT_NE(run.keyboard->slot(104 + 44 - 1), std::vector<std::uint8_t>{});
+
+            // Gone again and back again: the same, a second time.
+            run.prompts.messages.clear();
+            run.attached.reset();
+            ASSERT_TRUE(goneWithin(run.prompts, kEndMs));
+            run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
+            ASSERT_TRUE(backWithin(5000));
             clickCommand(main, kReadCountersButton);
-            EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!"});
+            EXPECT_EQ(run.prompts.messages.back().text, L"OK!");
         });
-        if (c.file) {
-            CTavoModel loaded;
-            ASSERT_TRUE(loaded.LoadProfile(*c.file));
-            EXPECT_EQ(loaded.keyHWCode[44][1], 7);
-        }
     }
 }
 
-// The keyboard goes for good while the user reads another message: the
-// report and the offer to save still come, then everything ends.
-TEST(KeyboardReturn, AKeyboardLostWhileAnotherMessageIsUpIsStillOfferedToAProfile) {
+// A recording finished in an open key editor, and colours set in an open
+// backlight window, while the keyboard goes for good: the window stays open
+// with what the user did, its own write is refused without closing it, and
+// once the keyboard is back the recording is confirmed and written, the
+// colours written from the window. (The key editor used to be closed with
+// the program, its recording dropped.)
+TEST(KeyboardReturn, NothingDoneInAnOpenWindowIsLostWhileTheKeyboardIsAway) {
     NoPauses noPauses;
-    testing_support::TempDir dir;
-    const std::wstring profile = std::filesystem::path(dir.file("kept.pro")).wstring();
     ProgramRun run;
-    // Answered as they close: the two asked while "OK!" is up come first.
-    run.prompts.messageAnswers = {shell::IDOK, shell::IDYES, shell::IDOK};
-    run.prompts.fileAnswers.push_back(profile);
-    bool unplugged = false;
     run([&](MainDlg& main) {
         g_model.language = "en-US";
-        g_model.keyMode[9][0] = MODE_SINGLE;
-        g_model.keyHWCode[9][0] = 11;
-        run.prompts.whileShown = [&](const shell::MessageRequest& m) {
-            if (unplugged || m.text != L"OK!")
-                return;
-            unplugged = true;
+        constexpr int kKey = 40;
+        CItemList macro(9);
+        g_model.predefinedMacros = libraryWith(L"Macro", macro);
+        const int result = editKey(main, kKey, [&](Editor& editor) {
+            clickElement(editor, layout::keyeditor::pageTab(2));
+            clickElement(editor, layout::keyeditor::kMacroRecordButton);
+            ASSERT_TRUE(editor.macroRecording());
+            tap(editor, Qt::Key_A, 38);
+            tap(editor, Qt::Key_B, 56);
+            clickElement(editor, layout::keyeditor::macroRow(layout::keyeditor::kMacroRows - 1));
+            ASSERT_FALSE(editor.macroRecording());
+            const std::vector<std::wstring> recorded = editor.content(2).items;
+            ASSERT_FALSE(recorded.empty());
+
             run.attached.reset();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return run.prompts.messages.size() > 2; }, kEndMs));
-        };
-        clickCommand(main, kReadCountersButton);
-        EXPECT_TRUE(endsWithin(main, kEndMs));
-        EXPECT_EQ(main.result(), QDialog::Rejected);
+            ASSERT_TRUE(goneWithin(run.prompts, kEndMs));
+            QTest::qWait(3 * kGraceMs);
+            EXPECT_TRUE(editor.isVisible()) << "the editor stays";
+            EXPECT_EQ(editor.content(2).items, recorded);
+
+            run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
+            ASSERT_TRUE(backWithin(5000));
+            clickElement(editor, layout::keyeditor::kOkButton);
+            EXPECT_FALSE(editor.isVisible());
+        });
+        EXPECT_EQ(result, shell::IDOK);
+        ASSERT_EQ(g_model.keyMode[kKey][0], MODE_MACRO);
+        EXPECT_EQ(g_model.keyList[kKey][0].items.front(), L"A Down");
+        run.prompts.messages.clear();
+        clickCommand(main, kWriteKeysButton);
+        EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!!"});
+        EXPECT_EQ(g_model.keysNotWritten, 0);
+
+        // The backlight window, its colours set, Write refused while the
+        // keyboard is gone, then written from the same window.
+        run.prompts.messages.clear();
+        constexpr layout::ColorRef kTeal = layout::rgb(0, 0x80, 0x80);
+        const bool written = whileModalOf<shell::CTavoDialogBkLightSettings>(
+            [&] { clickCommand(main, kBacklightButton); },
+            [&](shell::CTavoDialogBkLightSettings& window) {
+                run.prompts.colourAnswers = {kTeal};
+                clickCommand(window, layout::backlightwin::kSetAllButton);
+                const auto colours = window.workingColours();
+                run.attached.reset();
+                ASSERT_TRUE(goneWithin(run.prompts, kEndMs));
+                run.prompts.messages.clear();
+                clickCommand(window, layout::backlightwin::kWriteButton);
+                EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{kGone});
+                EXPECT_TRUE(window.isVisible()) << "the window stays";
+                EXPECT_EQ(window.workingColours(), colours);
+
+                run.attached = std::make_unique<sim::InProcessKeyboard>(*run.keyboard);
+                ASSERT_TRUE(backWithin(5000));
+                run.prompts.messages.clear();
+                clickCommand(window, layout::backlightwin::kWriteButton);
+                EXPECT_EQ(shownTexts(run.prompts), std::vector<std::wstring>{L"OK!"});
+            });
+        EXPECT_TRUE(written);
+        EXPECT_EQ(g_model.coloursNotWritten, 0);
+        const auto light = run.keyboard->light();
+        EXPECT_EQ(light[3 * (kKey - 1) + 1], 0x80);
+        EXPECT_EQ(light[3 * (kKey - 1) + 2], 0x80);
     });
-    EXPECT_EQ(shownTexts(run.prompts),
-              (std::vector<std::wstring>{L"OK!", kNotConnected, kSaveQuestion}));
-    CTavoModel loaded;
-    ASSERT_TRUE(loaded.LoadProfile(profile));
-    EXPECT_EQ(loaded.keyHWCode[9][0], 11);
 }
 
 // Edit, cancel a read, update the firmware, unplug and replug, leave: the

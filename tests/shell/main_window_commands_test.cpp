@@ -284,7 +284,9 @@ TEST(MainWindowKeys, AClickOpensTheKeyUnderItsRightAndBottomEdgesExcluded) {
             const std::vector<int> want = c.key ? std::vector<int>{c.key} : std::vector<int>{};
             EXPECT_EQ(dialog.editedKeys, want) << c.point.x() << "," << c.point.y();
         }
-        EXPECT_EQ(g_model.keysNotWritten, 1); // the editor ended with OK
+        // The stand-in editor ends with OK but changes nothing: nothing is
+        // left to write.
+        EXPECT_EQ(g_model.keysNotWritten, 0);
     });
 }
 
@@ -404,33 +406,38 @@ TEST(MainWindowProfiles, SaveOpenAndClear) {
 }
 
 // The question about changes the keyboard does not hold follows what it
-// holds: an opened profile, a cleared configuration and a failed write are
-// not on it; a write or a read that succeeded makes them one again.
+// holds: a profile opened or a configuration cleared counts for what it
+// differs from the keyboard in (keys, colours), a failed write leaves nothing
+// known; a write or a read that succeeded makes the configuration the
+// keyboard's again.
 TEST(MainWindowProfiles, TheNotWrittenMarkFollowsWhatTheKeyboardHolds) {
     FastProgress fast;
     QTemporaryDir dir;
     const std::wstring file = QDir(dir.path()).filePath("mine.pro").toStdWString();
     MainRun run;
-    run.prompts.fileAnswers = {file, file};
+    run.prompts.fileAnswers = {file, file, file, file};
     run([&](TestDlg& dialog, sim::SimKeyboard& keyboard) {
         g_model.keyMode[5][1] = MODE_SINGLE;
         g_model.keyHWCode[5][1] = 30;
+        g_model.keyColour[5] = {1, 2, 3};
         clickElement(dialog, kSaveButton);
         ASSERT_TRUE(std::filesystem::exists(file));
 
         // The marks of the keys and of the colours: a key write sends no
-        // colours, so it leaves theirs.
+        // colours, so it leaves theirs; the keyboard starts dark.
         const struct {
             const char* what;
             std::function<void()> act;
             int keys, colours;
         } steps[] = {
-            {"written", [&] { clickElement(dialog, kWriteKeysButton); }, 0, 0},
-            {"opened", [&] { clickElement(dialog, kOpenButton); }, 1, 1},
             {"keys written", [&] { clickElement(dialog, kWriteKeysButton); }, 0, 1},
+            {"cleared", [&] { clickElement(dialog, kClearButton); }, 1, 0},
+            {"opened", [&] { clickElement(dialog, kOpenButton); }, 0, 1},
             {"read back", [&] { clickElement(dialog, kReadAllButton); }, 0, 0},
-            {"cleared", [&] { clickElement(dialog, kClearButton); }, 1, 1},
-            {"written again", [&] { clickElement(dialog, kWriteKeysButton); }, 0, 1},
+            {"opened again", [&] { clickElement(dialog, kOpenButton); }, 0, 1},
+            {"cleared again", [&] { clickElement(dialog, kClearButton); }, 1, 0},
+            {"written again", [&] { clickElement(dialog, kWriteKeysButton); }, 0, 0},
+            {"opened once more", [&] { clickElement(dialog, kOpenButton); }, 1, 1},
             {"a write that failed",
              [&] {
                  keyboard.setFaults({.silent = true});

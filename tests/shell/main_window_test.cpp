@@ -5,6 +5,7 @@
 #include "gui_support.h"
 
 #include "ElementIds.h"
+#include "QtPrompts.h"
 #include "ScriptedPrompts.h"
 #include "TavoApp.h"
 #include "TavoDlg.h"
@@ -13,6 +14,9 @@
 #include "inprocess.h"
 #include "support/traits_param.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -30,7 +34,7 @@ const QColor kHover(0, 200, 0);
 // Runs start-up with the fake skins and a simulated keyboard of the model,
 // and hands the main window to check.
 void runMainWindow(sim::Model model, std::function<void(CTavoDlg&)> check,
-                   shell::ScriptedPrompts* prompts = nullptr) {
+                   shell::Prompts* prompts = nullptr) {
     sim::SimKeyboard keyboard(model);
     auto attached = std::make_unique<sim::InProcessKeyboard>(keyboard);
     shell::ScriptedPrompts own;
@@ -153,6 +157,80 @@ TEST(MainWindow, EnterStaysAndEscOrCloseAskAsExitDoes) {
         for (const auto& m : prompts.messages)
             asked.push_back(m.text);
         EXPECT_EQ(asked, c.questions) << c.name;
+    }
+}
+
+// Leaving through Qt's own boxes: Esc or the box's close on either question
+// is "back to the program" with every edit kept; only an explicit No to
+// saving leaves without a profile. (Esc used to count as No: the program
+// ended and the edits were gone.)
+TEST(MainWindow, EscOrClosingAQuestionAboutLeavingReturnsToTheProgramWithTheEdits) {
+    enum Act { Yes, No, Escape, Close };
+    const struct {
+        const char* name;
+        int keysNotWritten;
+        std::vector<Act> acts; // one per box, in turn
+        bool ends;
+    } cases[] = {
+        {"Esc at the save question", 0, {Escape}, false},
+        {"close at the save question", 0, {Close}, false},
+        {"Esc at the not-written question", 1, {Escape}, false},
+        {"close at the not-written question", 1, {Close}, false},
+        {"Yes to leaving unwritten, then Esc at the save question", 1, {Yes, Escape}, false},
+        {"an explicit No to saving leaves", 0, {No}, true},
+    };
+    for (const auto& c : cases) {
+        shell::QtPrompts prompts;
+        std::vector<QString> asked;
+        std::size_t next = 0;
+        // Answers each box as it comes up, from inside its own loop.
+        QTimer answerer;
+        answerer.setInterval(20);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || next >= c.acts.size())
+                return;
+            asked.push_back(box->text());
+            switch (c.acts[next++]) {
+            case Yes:
+                box->button(QMessageBox::Yes)->click();
+                break;
+            case No:
+                box->button(QMessageBox::No)->click();
+                break;
+            case Escape:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Close:
+                box->close();
+                break;
+            }
+        });
+        answerer.start();
+        runMainWindow(
+            sim::Model::Vanta,
+            [&](CTavoDlg& dialog) {
+                g_model.language = "en-US";
+                g_model.keyMode[33][1] = MODE_SINGLE;
+                g_model.keyHWCode[33][1] = 12;
+                g_model.keysNotWritten = c.keysNotWritten;
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                EXPECT_EQ(next, c.acts.size()) << c.name;
+                EXPECT_EQ(dialog.isVisible(), !c.ends) << c.name;
+                // Still there, edits and all.
+                EXPECT_EQ(g_model.keyMode[33][1], MODE_SINGLE) << c.name;
+                EXPECT_EQ(g_model.keyHWCode[33][1], 12) << c.name;
+                EXPECT_EQ(g_model.keysNotWritten, c.keysNotWritten) << c.name;
+                answerer.stop();
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            },
+            &prompts);
+        ASSERT_FALSE(asked.empty()) << c.name;
+        EXPECT_EQ(asked.front(), c.keysNotWritten
+                                     ? "Configuration don't be writted,continue to exit??"
+                                     : "Save configuration file of key??")
+            << c.name;
     }
 }
 

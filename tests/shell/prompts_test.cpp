@@ -6,6 +6,7 @@
 #include "QtPrompts.h"
 #include "ScriptedPrompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -99,7 +100,8 @@ TEST(Prompts, MessageBoxHasCaptionIconAndButtonsAndAnswersTheClickedOne) {
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
-            buttonCount = static_cast<int>(box->buttons().size());
+            for (QAbstractButton* b : box->buttons())
+                buttonCount += b->isVisible() ? 1 : 0;
             box->button(c.click)->click();
         });
         EXPECT_EQ(prompts.message(L"Keyboard is not connected!", c.buttons, c.icon), c.answer);
@@ -108,6 +110,39 @@ TEST(Prompts, MessageBoxHasCaptionIconAndButtonsAndAnswersTheClickedOne) {
         EXPECT_EQ(icon, c.qtIcon);
         EXPECT_EQ(buttonCount, c.buttons == Buttons::Ok ? 1 : 2);
     }
+}
+
+// Esc or the box's close answers no question: a yes/no box answers IDCANCEL
+// ("back to where it was asked"), never No, so that nothing is discarded by
+// closing it; a box with OK alone answers OK.
+TEST(Prompts, EscOrTheBoxsCloseAnswersNeitherYesNorNo) {
+    const struct {
+        const char* name;
+        Buttons buttons;
+        bool escape; // else the box's close
+        int answer;
+    } cases[] = {
+        {"Esc on yes/no", Buttons::YesNo, true, IDCANCEL},
+        {"close on yes/no", Buttons::YesNo, false, IDCANCEL},
+        {"Esc on OK", Buttons::Ok, true, IDOK},
+        {"close on OK", Buttons::Ok, false, IDOK},
+        {"Esc on OK/Cancel", Buttons::OkCancel, true, IDCANCEL},
+    };
+    QtPrompts prompts;
+    for (const auto& c : cases) {
+        whenOpen<QMessageBox>([&](QMessageBox* box) {
+            if (c.escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        EXPECT_EQ(prompts.message(L"Save configuration file of key??", c.buttons, Icon::Question),
+                  c.answer)
+            << c.name;
+        EXPECT_EQ(closedAnswer(c.buttons), c.answer) << c.name;
+    }
+    ScriptedPrompts unanswered;
+    EXPECT_EQ(unanswered.message(L"Save configuration file of key??", Buttons::YesNo), IDCANCEL);
 }
 
 TEST(Prompts, SaveDialogShowsTheFiltersAndAddsTheDefaultExtension) {
@@ -201,7 +236,7 @@ TEST(Prompts, ScriptedPromptsRecordAndAnswerInTurn) {
     ScriptedPrompts prompts;
     prompts.messageAnswers = {IDYES};
     EXPECT_EQ(prompts.message(L"first?", Buttons::YesNo, Icon::Question), IDYES);
-    EXPECT_EQ(prompts.message(L"second?", Buttons::YesNo, Icon::Question), IDNO);
+    EXPECT_EQ(prompts.message(L"second?", Buttons::YesNo, Icon::Question), IDCANCEL);
     EXPECT_EQ(prompts.message(L"done"), IDOK);
     ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(prompts.messages[0].caption, L"VantaCorv");

@@ -9,8 +9,10 @@
 #include "key_editor_support.h"
 #include "keyboard_tamper.h"
 
+#include "ConfigHistory.h"
 #include "DeviceGuard.h"
 #include "ElementIds.h"
+#include "KeyboardComparison.h"
 #include "KeycapOverlay.h"
 #include "ProgressWorker.h"
 #include "TavoDialogProgress.h"
@@ -344,6 +346,206 @@ TEST_P(WriteCheckOfProduct, CompareWithKeyboardNamesWhatDiffersAndChangesNothing
         EXPECT_EQ(heldMarks(main), std::vector<int>{});
         shell::setProgressSleep(nullptr);
     });
+}
+
+// --- The not-written marks -------------------------------------------------------
+
+// Which slots and (where there is a backlight) colours a set of marks names.
+struct Marks {
+    std::vector<std::pair<int, int>> slots; // key, layer
+    std::vector<int> colours;
+    bool operator==(const Marks&) const = default;
+    bool empty() const { return slots.empty() && colours.empty(); }
+    bool within(const Marks& other) const {
+        return std::includes(other.slots.begin(), other.slots.end(), slots.begin(), slots.end()) &&
+               std::includes(other.colours.begin(), other.colours.end(), colours.begin(),
+                             colours.end());
+    }
+};
+
+void PrintTo(const Marks& m, std::ostream* out) {
+    *out << "slots {";
+    for (const auto& [k, l] : m.slots)
+        *out << " " << k << "/" << l;
+    *out << " } colours {";
+    for (int k : m.colours)
+        *out << " " << k;
+    *out << " }";
+}
+
+// What the program marks as not on the keyboard.
+Marks marked() {
+    Marks m;
+    for (int k = 1; k <= 104; ++k)
+        for (int l = 0; l < 2; ++l)
+            if (g_model.slotNotOnKeyboard(k, l))
+                m.slots.emplace_back(k, l);
+    if (g_model.traits().backlight)
+        for (int k = 1; k <= 104; ++k)
+            if (g_model.colourNotOnKeyboard(k))
+                m.colours.push_back(k);
+    std::sort(m.slots.begin(), m.slots.end());
+    return m;
+}
+
+// What really differs: the keyboard read behind the program's back and
+// compared with the configuration shown.
+Marks differing() {
+    DeviceOperationGuard guard(g_model);
+    EXPECT_TRUE(guard.owns());
+    g_model.device.reopenIfStale();
+    CTavoModel::DeviceRead read;
+    EXPECT_TRUE(g_model.fetchKeysFromDevice(nullptr, read));
+    ConfigImage shown = KeysImageOf(g_model);
+    if (g_model.traits().backlight) {
+        EXPECT_TRUE(g_model.fetchLightFromDevice(read));
+        AddColoursOf(g_model, shown);
+    }
+    const KeyboardDifferences found = CompareImages(shown, ImageOfRead(g_model, read));
+    Marks m;
+    for (const auto& d : found.slots)
+        m.slots.emplace_back(d.key, d.layer);
+    for (const auto& d : found.colours)
+        m.colours.push_back(d.key);
+    std::sort(m.slots.begin(), m.slots.end());
+    return m;
+}
+
+// The window's shortcuts answer while it is the active window.
+void chord(MainDlg& main, int key) {
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
+enum class Step {
+    SetS,           // key S (W) takes C through the key editor
+    SetT,           // key T (E) takes D
+    Colour,         // key 9's colour is set, as the backlight window confirms it
+    Write,          // WriteKeys
+    WriteLosingS,   // WriteKeys on a keyboard that drops S's record
+    WriteUnchecked, // WriteKeys whose read-back fails
+    ReadAll,
+    Clear,
+    Undo,
+    Redo,
+};
+
+constexpr int kS = kW;
+constexpr int kT = 18; // E
+
+void take(MainDlg& main, ProgramRun& run, Step step) {
+    const auto capture = [&](int key, int qtKey) {
+        const int result = editKey(main, key, [&](Editor& editor) {
+            clickElement(editor, layout::keyeditor::kSingleCaptureButton);
+            tap(editor, qtKey);
+            clickElement(editor, layout::keyeditor::kOkButton);
+        });
+        EXPECT_EQ(result, shell::IDOK);
+    };
+    switch (step) {
+    case Step::SetS:
+        capture(kS, Qt::Key_C);
+        break;
+    case Step::SetT:
+        capture(kT, Qt::Key_D);
+        break;
+    case Step::Colour: {
+        const ConfigState before = ConfigState::of(g_model);
+        g_model.keyColour[9] = {255, 0, 0};
+        g_model.settleNotWritten();
+        main.history().record(QStringLiteral("colour"), before);
+        break;
+    }
+    case Step::Write:
+        clickCommand(main, kWriteKeysButton);
+        break;
+    case Step::WriteLosingS:
+        run.keyboard->setFaults(
+            {.dropRecord = static_cast<std::uint64_t>(tamper_test::slotOf(kS, 0) + 1)});
+        clickCommand(main, kWriteKeysButton);
+        run.keyboard->setFaults({});
+        break;
+    case Step::WriteUnchecked: {
+        InFirstPause pause([&] { run.keyboard->setFaults({.silent = true}); });
+        clickCommand(main, kWriteKeysButton);
+        run.keyboard->setFaults({});
+        break;
+    }
+    case Step::ReadAll:
+        clickCommand(main, kReadAllButton);
+        break;
+    case Step::Clear:
+        clickCommand(main, kClearButton);
+        break;
+    case Step::Undo:
+        chord(main, Qt::Key_Z);
+        break;
+    case Step::Redo:
+        chord(main, Qt::Key_Y);
+        break;
+    }
+}
+
+// Sequences of edits, writes (whole, failed on one key, unchecked), reads,
+// undo and redo: the dots and the question on leaving name exactly what the
+// keyboard, read behind the program's back, holds otherwise (all of it where
+// a write left nobody knowing), and the comparison agrees with them. They used
+// to lie: set S, ReadAll, undo twice kept S's dot while the keyboard held the
+// configuration shown; after a write that failed on one key, the keys its
+// read-back proved written stayed marked.
+TEST_P(WriteCheckOfProduct, TheNotWrittenMarksFollowWhatTheKeyboardIsKnownToHold) {
+    using enum Step;
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        bool known = true; // false: nobody knows what the keyboard holds
+    } cases[] = {
+        {"set S, read, undo twice", {SetS, ReadAll, Undo, Undo}},
+        {"set S, read, undo", {SetS, ReadAll, Undo}},
+        {"set S, read, undo, redo", {SetS, ReadAll, Undo, Redo}},
+        {"set S, write, undo", {SetS, Write, Undo}},
+        {"set S, write, undo, redo", {SetS, Write, Undo, Redo}},
+        {"set S, write, clear, read, undo twice", {SetS, Write, Clear, ReadAll, Undo, Undo}},
+        {"set S and T, a write that lost S", {SetS, SetT, WriteLosingS}},
+        {"set S and T, a write that lost S, undo", {SetS, SetT, WriteLosingS, Undo}},
+        {"set S and T, a write that lost S, write", {SetS, SetT, WriteLosingS, Write}},
+        {"set S, a write left unchecked", {SetS, WriteUnchecked}, false},
+        {"set S, a write left unchecked, read", {SetS, WriteUnchecked, ReadAll}},
+        {"set S, a write left unchecked, write", {SetS, WriteUnchecked, Write}},
+        {"colour, write the keys", {Colour, Write}},
+        {"colour, read, undo", {Colour, ReadAll, Undo}},
+        {"colour, read, undo, redo", {Colour, ReadAll, Undo, Redo}},
+        {"clear, undo", {Clear, Undo}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        run.model = sim::modelOf(GetParam());
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            shell::setProgressSleep([](int) {});
+            for (const Step step : c.steps) {
+                g_model.ignoreClicks = 0;
+                take(main, run, step);
+            }
+            const Marks shownAsNotWritten = marked();
+            const Marks held = differing();
+            if (c.known)
+                EXPECT_EQ(shownAsNotWritten, held);
+            else
+                EXPECT_TRUE(held.within(shownAsNotWritten)) << "nothing is taken as written";
+            // The question on leaving follows the marks.
+            EXPECT_EQ(g_model.keysNotWritten, shownAsNotWritten.slots.empty() ? 0 : 1);
+            EXPECT_EQ(g_model.coloursNotWritten, shownAsNotWritten.colours.empty() ? 0 : 1);
+            // And the comparison agrees: it reads what the keyboard holds.
+            compare(main);
+            EXPECT_EQ(lastText(run) == kSame, held.empty()) << platform::wideToUtf8(lastText(run));
+            EXPECT_EQ(marked(), held);
+            shell::setProgressSleep(nullptr);
+        });
+    }
 }
 
 } // namespace
