@@ -2,6 +2,7 @@
 #include "DocumentTitle.h"
 
 #include "Bilingual.h"
+#include "platform/shown_text.h"
 
 #include <filesystem>
 
@@ -15,9 +16,10 @@ std::wstring documentTitle(const std::wstring& profilePath, bool changed, const 
                            const std::string& language) {
     if (profilePath.empty() && !changed)
         return model;
-    std::wstring name = profilePath.empty()
-                            ? kUntitled.in(language)
-                            : std::filesystem::path(profilePath).filename().wstring();
+    std::wstring name =
+        profilePath.empty()
+            ? kUntitled.in(language)
+            : platform::shownText(std::filesystem::path(profilePath).filename().wstring());
     if (changed)
         name += L'*';
     return name + L" - " + model;

@@ -10,7 +10,8 @@ namespace shell {
 // "gaming.pro - Vanta", with a '*' after the file name while the
 // configuration differs from the profile: "gaming.pro* - Vanta". Before any
 // profile, the model alone until something changes, then "Untitled* - Vanta"
-// (in the local texts "제목 없음* - Vanta").
+// (in the local texts "제목 없음* - Vanta"). The file name is shown with its
+// control characters written out (platform::shownText).
 std::wstring documentTitle(const std::wstring& profilePath, bool changed, const std::wstring& model,
                            const std::string& language);
 

@@ -9,14 +9,17 @@
 #include "GuideWindow.h"
 #include "KeyboardComparison.h"
 #include "QtLanguage.h"
+#include "ShownNames.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
 #include "UserSettings.h"
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
+#include "platform/shown_text.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -73,7 +76,8 @@ std::wstring findingsMessage(const Bilingual& what, const std::vector<ConfigFind
 
 // "<what happened>\n<file>: <why>".
 std::wstring fileMessage(const Bilingual& what, const std::wstring& path) {
-    return what.in(g_model.language) + L"\n" + path + L": " + g_model.profileError;
+    return what.in(g_model.language) + L"\n" + platform::shownText(path) + L": " +
+           g_model.profileError;
 }
 
 } // namespace
@@ -161,6 +165,11 @@ void CTavoDlg::toggleLanguage() {
         g_model.language = e.selected ? "en-US" : "zh-CN";
     }
     applyQtLanguage(g_model.language);
+    // The windows open beside this one (the press counts) follow at once.
+    QEvent changed(QEvent::LanguageChange);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            QCoreApplication::sendEvent(child, &changed);
     // The next start begins in the language chosen last.
     UserSettings::instance().setLanguage(QString::fromStdString(g_model.language));
     invalidateAll();
@@ -268,7 +277,7 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
     // A screenshot run waits on nobody, and the profile did open: it says so
     // on standard error without failing the run.
     if (!app_.screenshotPath.isEmpty())
-        std::fprintf(stderr, "%s: %s\n", platform::wideToUtf8(path).c_str(),
+        std::fprintf(stderr, "%s: %s\n", platform::shownText(platform::wideToUtf8(path)).c_str(),
                      platform::wideToUtf8(text).c_str());
     else
         app_.prompts().message(text, Buttons::Ok, Icon::Warning);
@@ -413,13 +422,13 @@ void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const auto& lang = g_model.language;
     QAction* undo = menu.addAction(
-        history_->canUndo() ? history_->undoText()
+        history_->canUndo() ? menuEntry(history_->undoText())
                             : QString::fromStdWString(Bilingual{L"실행 취소", L"Undo"}.in(lang)));
     undo->setShortcut(QKeySequence::Undo);
     undo->setEnabled(history_->canUndo());
     connect(undo, &QAction::triggered, this, &CTavoDlg::undoStep);
     QAction* redo = menu.addAction(
-        history_->canRedo() ? history_->redoText()
+        history_->canRedo() ? menuEntry(history_->redoText())
                             : QString::fromStdWString(Bilingual{L"다시 실행", L"Redo"}.in(lang)));
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setEnabled(history_->canRedo());

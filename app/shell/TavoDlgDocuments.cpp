@@ -6,9 +6,11 @@
 
 #include "Bilingual.h"
 #include "DocumentTitle.h"
+#include "ShownNames.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "UserSettings.h"
+#include "platform/shown_text.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -75,7 +77,7 @@ bool CTavoDlg::openProfileOver(const std::wstring& path) {
         question.caption = caption();
         question.buttons = Buttons::YesNo;
         question.icon = Icon::Question;
-        question.text = kReplaceQuestion.in(g_model.language) + L"\n" + path;
+        question.text = kReplaceQuestion.in(g_model.language) + L"\n" + platform::shownText(path);
         if (app_.prompts().message(question) != IDYES)
             return false;
     }
@@ -91,7 +93,8 @@ void CTavoDlg::openRecentProfile(int index) {
     const QString path = recent[index];
     if (!QFileInfo::exists(path)) {
         UserSettings::instance().removeRecentProfile(path);
-        app_.prompts().message(kRecentGone.in(g_model.language) + L"\n" + path.toStdWString(),
+        app_.prompts().message(kRecentGone.in(g_model.language) + L"\n" +
+                                   platform::shownText(path.toStdWString()),
                                Buttons::Ok, Icon::Warning);
         return;
     }
@@ -103,9 +106,8 @@ void CTavoDlg::addRecentProfiles(QMenu& menu) {
     const QStringList paths = UserSettings::instance().recentProfiles();
     for (int i = 0; i < paths.size(); ++i) {
         const QFileInfo file(paths[i]);
-        QString text = file.fileName() + QStringLiteral(" — ") + file.path();
-        // As it stands: a '&' in a name is no shortcut letter.
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text =
+            menuEntry(shownName(file.fileName()) + QStringLiteral(" — ") + shownName(file.path()));
         connect(recent->addAction(text), &QAction::triggered, this,
                 [this, i] { openRecentProfile(i); });
     }
