@@ -17,6 +17,7 @@
 #include "inprocess.h"
 #include "platform/hid.h"
 #include "platform/manual.h"
+#include "platform/shown_text.h"
 #include "sim_keyboard.h"
 #include "sim_options.h"
 
@@ -54,7 +55,8 @@ bool readCounters(const std::string& path,
     std::string error = in.bad() || !in.is_open() ? "cannot be read" : "";
     if (error.empty() && sim::parseCounterList(text, counters, error))
         return true;
-    std::fprintf(stderr, "vantacorv: --counters %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "vantacorv: --counters %s: %s\n", platform::shownText(path).c_str(),
+                 error.c_str());
     return false;
 }
 
