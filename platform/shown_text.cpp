@@ -8,8 +8,7 @@ namespace platform {
 
 namespace {
 
-template <typename Text>
-void appendEscape(Text& out, const char* format, unsigned value) {
+template <typename Text> void appendEscape(Text& out, const char* format, unsigned value) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, format, value);
     for (int i = 0; i < n; ++i)

@@ -22,7 +22,9 @@ TEST(ShownText, WideTextIsWrittenOutAsItsUtf8FormIs) {
         {std::wstring(L"nul\0end", 7), L"nul\\x00end"},
         {L"\x1b]0;title\x07", L"\\x1b]0;title\\x07"},
         {L"del\x7f", L"del\\x7f"},
-        {L"\x9b" L"31m\x85", L"\\u009b31m\\u0085"},
+        {L"\x9b"
+         L"31m\x85",
+         L"\\u009b31m\\u0085"},
         {L"\u00a0\u4e2d\U0001F600 \\ &", L"\u00a0\u4e2d\U0001F600 \\ &"},
         // A byte outside UTF-8 carried as U+DC80..U+DCFF reads as that byte
         // does in the UTF-8 form; another lone surrogate by its number.
@@ -33,8 +35,7 @@ TEST(ShownText, WideTextIsWrittenOutAsItsUtf8FormIs) {
         EXPECT_EQ(platform::shownText(c.in), c.out);
         // The same text in UTF-8 shows the same.
         if (c.in.find_first_of(L"\xdce9\xd800") == std::wstring::npos)
-            EXPECT_EQ(platform::shownText(platform::wideToUtf8(c.in)),
-                      platform::wideToUtf8(c.out));
+            EXPECT_EQ(platform::shownText(platform::wideToUtf8(c.in)), platform::wideToUtf8(c.out));
     }
     EXPECT_EQ(platform::shownText(std::string("lat\xe9.pro")), "lat\\xe9.pro");
 }
