@@ -21,6 +21,7 @@
 #include "platform/manual.h"
 #include "platform/native_path.h"
 #include "platform/output_check.h"
+#include "platform/shown_text.h"
 #include "sim_keyboard.h"
 #include "sim_options.h"
 

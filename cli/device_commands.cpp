@@ -245,14 +245,15 @@ int runCounters(const Arguments& args, Output& io) {
     CTavoModel& model = keyboard.model();
     if (!model.readPressCounters())
         return readFailed("reading the press counters", model.device, io);
-    auto count = [&](int k) { return static_cast<std::uint32_t>(model.pressCount[k]); };
+    // Every counter was read: the counts are the keyboard's 0..2^32 - 1.
+    auto count = [&](int k) { return std::to_string(model.pressCount[k]); };
     for (int k = 1; k <= 104; ++k)
-        std::fprintf(io.out, "%s: %u\n", keyName(k).c_str(), count(k));
+        std::fprintf(io.out, "%s: %s\n", keyName(k).c_str(), count(k).c_str());
     auto extreme = [&](const char* what, int k) {
         if (k < 1)
             std::fprintf(io.out, "%s: none\n", what);
         else
-            std::fprintf(io.out, "%s: %s (%u)\n", what, keyName(k).c_str(), count(k));
+            std::fprintf(io.out, "%s: %s (%s)\n", what, keyName(k).c_str(), count(k).c_str());
     };
     extreme("most pressed", model.mostPressedKey);
     extreme("least pressed", model.leastPressedKey);

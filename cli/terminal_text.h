@@ -10,9 +10,10 @@
 
 namespace cli {
 
-// utf8 with each control character written out: U+0000..U+001F and U+007F as
-// \xNN, U+0080..U+009F as \u00NN, and each byte that is not part of valid
-// UTF-8 as \xNN. Everything else, backslashes included, stands as it is.
+// utf8 with each control character written out, by the rule the program
+// shows names with (platform::shownText): U+0000..U+001F and U+007F as \xNN,
+// U+0080..U+009F as \u00NN, and each byte that is not part of valid UTF-8 as
+// \xNN. Everything else, backslashes included, stands as it is.
 std::string shown(std::string_view utf8);
 // The same for wide text; the bytes a wide path carries (platform/native_path.h)
 // are written out as the bytes they are.

@@ -2,10 +2,10 @@
 #include "platform/native_path.h"
 
 #include "platform/codepage.h"
+#include "platform/shown_text.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <dirent.h>
 
 namespace platform {
@@ -69,13 +69,6 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-void appendEscape(std::wstring& out, const char* format, unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, format, value);
-    for (const char* c = text; *c; ++c)
-        out += static_cast<wchar_t>(*c);
 }
 
 // Text as a name reads once what is not UTF-8 is replaced, each run of
@@ -146,26 +139,11 @@ std::filesystem::path fsPath(std::wstring_view wide) {
 }
 
 std::wstring shownPath(std::wstring_view wide) {
-    std::wstring out;
-    out.reserve(wide.size());
-    for (wchar_t w : wide) {
-        const auto cp = static_cast<std::uint32_t>(w);
-        if (cp >= kEscapedLow && cp <= kEscapedHigh)
-            appendEscape(out, "\\x%02x", cp - kEscapedLow + 0x80);
-        else if (cp < 0x20 || cp == 0x7F)
-            appendEscape(out, "\\x%02x", cp);
-        else if (cp >= 0x80 && cp <= 0x9F)
-            appendEscape(out, "\\u%04x", cp);
-        else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            out += L'\uFFFD';
-        else
-            out += w;
-    }
-    return out;
+    return shownText(wide);
 }
 
 std::string shownNative(std::string_view native) {
-    return wideToUtf8(shownPath(widePath(native)));
+    return shownText(native);
 }
 
 bool changedAsText(const std::string& native) {

@@ -10,6 +10,7 @@
 #include "FirmwareWorker.h"
 #include "ProgressTexts.h"
 #include "ProgressWorker.h"
+#include "ShownNames.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "TextFit.h"
@@ -149,8 +150,8 @@ void CTavoDialogFirmwareUpdate::readVersion() {
         app_.prompts().message(kVersionFailed.in(g_model.language));
         return;
     }
-    versionEdit_->setText(
-        QString::fromWCharArray(version, static_cast<qsizetype>(wcsnlen(version, kVersionChars))));
+    // The keyboard's own text, shown as the command line shows it.
+    versionEdit_->setText(shownName(std::wstring(version, wcsnlen(version, kVersionChars))));
 }
 
 void CTavoDialogFirmwareUpdate::warn(const std::wstring& text) {

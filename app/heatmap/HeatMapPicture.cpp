@@ -73,6 +73,12 @@ HeatMapPicture::HeatMapPicture(const heatmap::KeyCounts& counts, const heatmap::
     setFixedSize(sizeHint());
 }
 
+void HeatMapPicture::setTexts(const heatmap::KeyNames& names, Texts texts) {
+    names_ = names;
+    texts_ = std::move(texts);
+    update();
+}
+
 QSize HeatMapPicture::sizeHint() const {
     return {keysArea_.right() + 1 + kMargin, keysArea_.bottom() + 1 + kMargin + kLegendHeight};
 }
@@ -88,9 +94,10 @@ QString HeatMapPicture::hoverText(QPoint at) const {
     for (const Key& k : keys_) {
         if (!k.rect.contains(at))
             continue;
-        const int count = counts_[static_cast<std::size_t>(k.index)];
+        const PressCount count = counts_[static_cast<std::size_t>(k.index)];
         const QString name = QString::fromStdWString(names_[static_cast<std::size_t>(k.index)]);
-        return texts_.countsOf.arg(name, count >= 0 ? QString::number(count) : texts_.notRead);
+        return texts_.countsOf.arg(name,
+                                   countRead(count) ? QString::number(count) : texts_.notRead);
     }
     return {};
 }
@@ -121,10 +128,10 @@ void HeatMapPicture::paintEvent(QPaintEvent*) {
 }
 
 void HeatMapPicture::paintKey(QPainter& painter, const Key& key) const {
-    const int count = counts_[static_cast<std::size_t>(key.index)];
+    const PressCount count = counts_[static_cast<std::size_t>(key.index)];
     const heatmap::Rgb colour =
-        count >= 0 ? heatmap::heatColour(count, hottest_) : heatmap::kNotReadColour;
-    if (count >= 0)
+        countRead(count) ? heatmap::heatColour(count, hottest_) : heatmap::kNotReadColour;
+    if (countRead(count))
         painter.fillRect(key.rect, qColour(colour));
     else
         fillNotRead(painter, key.rect);

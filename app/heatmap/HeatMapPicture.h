@@ -32,6 +32,9 @@ class HeatMapPicture : public QWidget {
     HeatMapPicture(const heatmap::KeyCounts& counts, const heatmap::KeyNames& names, int deviceType,
                    Texts texts, QWidget* parent = nullptr);
 
+    // New key names and texts (the program's language changed); redrawn.
+    void setTexts(const heatmap::KeyNames& names, Texts texts);
+
     // Where a key (1..104) is drawn; empty for a key the picture lacks.
     QRect keyRect(int key) const;
     // The hover text of the key at a point; empty outside every key.
@@ -55,7 +58,7 @@ class HeatMapPicture : public QWidget {
     heatmap::KeyNames names_;
     Texts texts_;
     std::vector<Key> keys_;
-    int hottest_;
+    PressCount hottest_;
     QRect keysArea_;
 };
 

@@ -8,7 +8,9 @@
 #include "TavoModel.h"
 #include "WindowLayouts.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,12 +37,25 @@ QString text(const Bilingual& b) {
     return QString::fromStdWString(b.in(g_model.language));
 }
 
+// The rows of a list, its header and its key names in the language now.
+void fillRankList(QTreeWidget& list, const std::vector<heatmap::RankedKey>& ranked,
+                  const heatmap::KeyNames& names) {
+    list.setHeaderLabels({text(kKeyColumn), text(kCountColumn)});
+    list.clear();
+    for (const auto& r : ranked) {
+        auto* item =
+            new QTreeWidgetItem({QString::fromStdWString(names[static_cast<std::size_t>(r.key)]),
+                                 QString::number(r.count)});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        list.addTopLevelItem(item);
+    }
+}
+
 QTreeWidget* rankList(const std::vector<heatmap::RankedKey>& ranked, const heatmap::KeyNames& names,
                       const QString& objectName) {
     auto* list = new QTreeWidget;
     list->setObjectName(objectName);
     list->setColumnCount(2);
-    list->setHeaderLabels({text(kKeyColumn), text(kCountColumn)});
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
@@ -49,13 +64,7 @@ QTreeWidget* rankList(const std::vector<heatmap::RankedKey>& ranked, const heatm
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     list->header()->setStretchLastSection(false);
-    for (const auto& r : ranked) {
-        auto* item =
-            new QTreeWidgetItem({QString::fromStdWString(names[static_cast<std::size_t>(r.key)]),
-                                 QString::number(r.count)});
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        list->addTopLevelItem(item);
-    }
+    fillRankList(*list, ranked, names);
     // Room for every place, filled or not.
     const int row = list->fontMetrics().height() + 4;
     list->setFixedSize(170, list->header()->sizeHint().height() +
@@ -63,11 +72,11 @@ QTreeWidget* rankList(const std::vector<heatmap::RankedKey>& ranked, const heatm
     return list;
 }
 
-QWidget* titled(const Bilingual& title, QWidget* content) {
+QWidget* titled(QLabel* title, QWidget* content) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new QLabel(text(title)));
+    column->addWidget(title);
     column->addWidget(content);
     column->addStretch();
     return box;
@@ -84,17 +93,17 @@ heatmap::KeyNames shownKeyNames(int deviceType, const std::string& language) {
 }
 
 HeatMapWindow::HeatMapWindow(CTavoApp& app, QWidget* parent)
-    : QDialog(parent), app_(app), counts_(g_model.pressCount) {
+    : QDialog(parent), app_(app), counts_(g_model.pressCount),
+      ranking_(heatmap::rankKeys(counts_, kListed)) {
     const heatmap::KeyNames names = shownKeyNames(g_model.deviceType, g_model.language);
-    const heatmap::Ranking ranking = heatmap::rankKeys(counts_, kListed);
 
-    setWindowTitle(QString::fromLatin1(g_model.traits().name) + QStringLiteral(" - ") +
-                   text(kTitle));
     picture_ = new HeatMapPicture(counts_, names, g_model.deviceType,
                                   {text(kNotRead), QStringLiteral("%1: %2")}, this);
-    mostUsed_ = rankList(ranking.most, names, QStringLiteral("mostUsed"));
-    leastUsed_ = rankList(ranking.least, names, QStringLiteral("leastUsed"));
-    saveButton_ = new QPushButton(text(kSave));
+    mostUsed_ = rankList(ranking_.most, names, QStringLiteral("mostUsed"));
+    leastUsed_ = rankList(ranking_.least, names, QStringLiteral("leastUsed"));
+    mostUsedTitle_ = new QLabel;
+    leastUsedTitle_ = new QLabel;
+    saveButton_ = new QPushButton;
     saveButton_->setObjectName(QStringLiteral("saveCsv"));
     saveButton_->setAutoDefault(false);
     connect(saveButton_, &QPushButton::clicked, this, [this] { saveCsv(); });
@@ -108,10 +117,29 @@ HeatMapWindow::HeatMapWindow(CTavoApp& app, QWidget* parent)
     left->addStretch();
     auto* row = new QHBoxLayout(this);
     row->addLayout(left);
-    row->addWidget(titled(kMostUsed, mostUsed_));
-    row->addWidget(titled(kLeastUsed, leastUsed_));
+    row->addWidget(titled(mostUsedTitle_, mostUsed_));
+    row->addWidget(titled(leastUsedTitle_, leastUsed_));
     row->setSizeConstraint(QLayout::SetFixedSize);
     setAttribute(Qt::WA_DeleteOnClose);
+    showTexts();
+}
+
+void HeatMapWindow::showTexts() {
+    setWindowTitle(QString::fromLatin1(g_model.traits().name) + QStringLiteral(" - ") +
+                   text(kTitle));
+    const heatmap::KeyNames names = shownKeyNames(g_model.deviceType, g_model.language);
+    picture_->setTexts(names, {text(kNotRead), QStringLiteral("%1: %2")});
+    fillRankList(*mostUsed_, ranking_.most, names);
+    fillRankList(*leastUsed_, ranking_.least, names);
+    mostUsedTitle_->setText(text(kMostUsed));
+    leastUsedTitle_->setText(text(kLeastUsed));
+    saveButton_->setText(text(kSave));
+}
+
+void HeatMapWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        showTexts();
+    QDialog::changeEvent(event);
 }
 
 void HeatMapWindow::saveCsv() {

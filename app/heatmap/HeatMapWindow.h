@@ -3,7 +3,8 @@
 // the keyboard (HeatMapPicture), the ten most and the ten least used keys
 // beside it, and a button that saves every key's count as a CSV file. It
 // shows the counts as they were when it opened, and stays open beside the
-// main window until it is closed or the main window ends.
+// main window until it is closed or the main window ends. It follows the
+// program's language while it is open (LanguageChange).
 #pragma once
 
 #include "CountsCsv.h"
@@ -11,6 +12,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -32,15 +34,23 @@ class HeatMapWindow : public QDialog {
     QTreeWidget* leastUsed() const { return leastUsed_; }
     QPushButton* saveButton() const { return saveButton_; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    // Every text, the key names included, in the program's language now.
+    void showTexts();
     // Asks for a file and writes the counts to it; a failed save is reported.
     void saveCsv();
 
     CTavoApp& app_;
     heatmap::KeyCounts counts_;
+    heatmap::Ranking ranking_;
     HeatMapPicture* picture_;
     QTreeWidget* mostUsed_;
     QTreeWidget* leastUsed_;
+    QLabel* mostUsedTitle_;
+    QLabel* leastUsedTitle_;
     QPushButton* saveButton_;
 };
 

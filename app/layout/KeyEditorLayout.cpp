@@ -84,7 +84,7 @@ void appendCommon(std::vector<SkinElement>& t) {
     t.push_back(label(pageTabLabel(1), {18, 56, 95, 80}, L"단일/조합키", L"Single/Com"));
     t.push_back(label(pageTabLabel(2), {96, 56, 173, 80}, L"매크로", L"Macro"));
     t.push_back(label(pageTabLabel(3), {174, 56, 249, 80}, L"애뮬레이터", L"Emulate"));
-    t.push_back(label(pageTabLabel(4), {246, 56, 334, 80}, L"멀티미디어 기능", L"Multimedia"));
+    t.push_back(label(pageTabLabel(4), {252, 56, 329, 80}, L"멀티미디어 기능", L"Multimedia"));
     t.push_back(label(pageTabLabel(5), {331, 56, 407, 80}, L"마우스 기능", L"Mouse"));
     t.push_back(label(pageTabLabel(6), {408, 56, 485, 80}, L"기타 기능", L"Function"));
     t.push_back(label(pageTabLabel(7), {486, 56, 563, 80}, L"전원 기능", L"Power"));

@@ -34,7 +34,7 @@ std::string countsCsv(const KeyCounts& counts, const KeyNames& names) {
         out += ',';
         appendField(out, names[i]);
         out += ',';
-        if (counts[i] >= 0)
+        if (countRead(counts[i]))
             out += std::to_string(counts[i]);
         out += "\r\n";
     }

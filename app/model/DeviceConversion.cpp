@@ -242,8 +242,10 @@ bool CTavoModel::fetchPressCounters(DeviceRead& into) {
     if (!device.getPressCounterFromDev(counters))
         return false;
     auto& counts = into.counters.emplace();
+    counts.fill(kCountNotRead);
+    // The library's ints carry the keyboard's unsigned 32 bits.
     for (int k = kFirstKey; k <= kLastKey; ++k)
-        counts[k] = counters[k - 1];
+        counts[k] = countFromDevice(counters[k - 1]);
     return true;
 }
 
@@ -278,12 +280,12 @@ void CTavoModel::applyDeviceRead(DeviceRead&& read) {
     if (read.counters) {
         for (int k = kFirstKey; k <= kLastKey; ++k)
             pressCount[k] = (*read.counters)[k];
-        // Ties go to the lower key index; a count of 0 or less is never the
-        // least.
+        // Ties go to the lower key index; a count of 0 (or one not read) is
+        // never the least.
         int most = kFirstKey;
         int least = kFirstKey;
         for (int k = kFirstKey + 1; k <= kLastKey; ++k) {
-            const int c = pressCount[k];
+            const PressCount c = pressCount[k];
             if (c > pressCount[most])
                 most = k;
             if (c > 0 && (c < pressCount[least] || pressCount[least] <= 0))

@@ -73,10 +73,11 @@ constexpr std::array<Rgb, 256> kRamp{{
 
 } // namespace
 
-double heatLevel(int count, int hottest) {
+double heatLevel(PressCount count, PressCount hottest) {
     if (hottest <= 0 || count <= 0)
         return 0.0;
-    const double level = std::log1p(static_cast<double>(count)) / std::log1p(hottest);
+    const double level =
+        std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(hottest));
     return std::clamp(level, 0.0, 1.0);
 }
 
@@ -89,7 +90,7 @@ Rgb rampColour(double level) {
     return kRamp[static_cast<std::size_t>(std::lround(level * last))];
 }
 
-Rgb heatColour(int count, int hottest) {
+Rgb heatColour(PressCount count, PressCount hottest) {
     return rampColour(heatLevel(count, hottest));
 }
 

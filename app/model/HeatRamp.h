@@ -8,6 +8,8 @@
 // busiest few would sit at the cold end.
 #pragma once
 
+#include "PressCount.h"
+
 #include <cstdint>
 
 namespace heatmap {
@@ -21,14 +23,14 @@ struct Rgb {
 
 // Where a count lies on the ramp: 0 for a count of 0 (and for every count
 // while the hottest is 0), 1 for the hottest count; clamped to 0..1.
-double heatLevel(int count, int hottest);
+double heatLevel(PressCount count, PressCount hottest);
 
 // The ramp's colour at a level, clamped to 0..1.
 Rgb rampColour(double level);
 
 // The colour of a key pressed `count` times when the busiest key was pressed
 // `hottest` times.
-Rgb heatColour(int count, int hottest);
+Rgb heatColour(PressCount count, PressCount hottest);
 
 // Keys whose count was never read: a neutral grey, a colour the ramp never
 // takes (the window also hatches them).

@@ -9,7 +9,7 @@ namespace heatmap {
 Ranking rankKeys(const KeyCounts& counts, std::size_t places) {
     std::vector<RankedKey> read;
     for (int k = 1; k <= kKeys; ++k)
-        if (const int c = counts[static_cast<std::size_t>(k)]; c >= 0)
+        if (const PressCount c = counts[static_cast<std::size_t>(k)]; countRead(c))
             read.push_back({k, c});
     // The keys start in key order; a stable sort keeps it among equal counts.
     std::vector<RankedKey> most;
@@ -24,8 +24,8 @@ Ranking rankKeys(const KeyCounts& counts, std::size_t places) {
     return {std::move(most), std::move(read)};
 }
 
-int hottestCount(const KeyCounts& counts) {
-    int hottest = 0;
+PressCount hottestCount(const KeyCounts& counts) {
+    PressCount hottest = 0;
     for (int k = 1; k <= kKeys; ++k)
         hottest = std::max(hottest, counts[static_cast<std::size_t>(k)]);
     return hottest;

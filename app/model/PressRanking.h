@@ -3,6 +3,8 @@
 // window lists them beside its picture of the keyboard.
 #pragma once
 
+#include "PressCount.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -12,12 +14,12 @@ namespace heatmap {
 constexpr int kKeys = 104;
 
 // Press count per key index 1..104 (entry 0 unused), as CTavoModel::pressCount
-// holds them: a negative entry is a key whose count was never read.
-using KeyCounts = std::array<int, kKeys + 1>;
+// holds them: kCountNotRead for a key whose count was never read.
+using KeyCounts = std::array<PressCount, kKeys + 1>;
 
 struct RankedKey {
     int key;
-    int count;
+    PressCount count;
     friend bool operator==(const RankedKey&, const RankedKey&) = default;
 };
 
@@ -35,6 +37,6 @@ struct Ranking {
 Ranking rankKeys(const KeyCounts& counts, std::size_t places = 10);
 
 // The highest count read, 0 when no key was read or pressed.
-int hottestCount(const KeyCounts& counts);
+PressCount hottestCount(const KeyCounts& counts);
 
 } // namespace heatmap

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TavoModel.h"
 
-#include <cstring>
-
 CTavoModel g_model;
 
 namespace {
@@ -34,7 +32,7 @@ CTavoModel::CTavoModel() {
 }
 
 void CTavoModel::MarkPressCountsNotRead() {
-    std::memset(pressCount.data(), 200, sizeof(int) * pressCount.size());
+    pressCount.fill(kCountNotRead);
     mostPressedKey = -1;
     leastPressedKey = -1;
 }

@@ -14,6 +14,7 @@
 #include "ItemList.h"
 #include "KeyTables.h"
 #include "KeyboardDifferences.h"
+#include "PressCount.h"
 #include "XmlDocument.h"
 
 #include "hwi/DeviceTraits.h"
@@ -88,9 +89,9 @@ class CTavoModel {
     std::array<std::array<int, kLayers>, kKeyRows> keyHWCode{};
     std::array<std::array<CItemList, kLayers>, kKeyRows> keyList;
 
-    // Press counter per key as last read from the keyboard; negative means
-    // not read.
-    std::array<int, kKeyRows> pressCount;
+    // Press counter per key as last read from the keyboard (0..2^32 - 1),
+    // kCountNotRead for a key whose counter was never read.
+    std::array<PressCount, kKeyRows> pressCount;
     // Key index with the highest and the lowest count, -1 for none.
     int mostPressedKey = -1;
     int leastPressedKey = -1;
@@ -149,8 +150,8 @@ class CTavoModel {
     // index as HW code and an empty list, no load notes. Nothing else
     // changes.
     void ResetKeySettings();
-    // Marks every press counter as not read (every byte 200, which makes
-    // each entry negative) and forgets the most and least pressed keys.
+    // Marks every press counter as not read (kCountNotRead) and forgets the
+    // most and least pressed keys.
     void MarkPressCountsNotRead();
     // The one-line text the main window shows for a key on a layer; empty for
     // a key or layer outside the tables.
@@ -198,7 +199,7 @@ class CTavoModel {
         // gave it, cut to the length its header names.
         std::vector<std::vector<int>> arrays;
         std::optional<std::array<std::array<int, 3>, kKeyRows>> colours;
-        std::optional<std::array<int, kKeyRows>> counters;
+        std::optional<std::array<PressCount, kKeyRows>> counters;
     };
     // The reads alone: each fills its part of into and touches nothing of the
     // model; false (and into's part left unset) when the read failed.

@@ -3,6 +3,7 @@
 
 #include "Bilingual.h"
 #include "KeycapText.h"
+#include "ShownNames.h"
 #include "TavoModel.h"
 
 #include <QUndoCommand>
@@ -93,7 +94,7 @@ QString ConfigHistory::clearStep(const std::string& language) {
 }
 
 QString ConfigHistory::openStep(const QString& fileName, const std::string& language) {
-    return text({L"열기 ", L"Open "}, language) + fileName;
+    return text({L"열기 ", L"Open "}, language) + shownName(fileName);
 }
 
 QString ConfigHistory::backlightStep(const std::string& language) {

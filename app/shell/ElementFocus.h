@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the keyboard focus of a skinned window may rest and where the arrow
-// keys take it: the clickable elements in table order, and among the keys of
-// the keyboard picture (or the icons of a picker) the nearest one in a
-// direction, by the elements' rectangles.
+// keys take it: the clickable elements in the order the screen shows them
+// (left to right, top to bottom), and among the keys of the keyboard picture
+// (or the icons of a picker) the nearest one in a direction, by the elements'
+// rectangles.
 #pragma once
 
 #include "SkinElement.h"
@@ -15,7 +16,19 @@ namespace shell {
 // unfocusable.
 bool focusableElement(const layout::SkinElement& e, const std::vector<int>& unfocusable);
 
-// The indexes of the focusable elements in table order.
+// Whether a comes before b as the screen is read: a lies wholly above b, or
+// the two share a row (each one's vertical centre within the other's height)
+// and a lies wholly left of b. A tall element (a scroll bar) shares a row
+// only with what spans its middle, so that two columns beside it never make
+// a circle.
+bool readsBefore(const layout::Rect& a, const layout::Rect& b);
+
+// The indexes of rects in reading order: every pair readsBefore names comes
+// in that order; among the rects free to come next, the one whose centre is
+// highest (then leftmost) comes first.
+std::vector<int> readingOrder(const std::vector<layout::Rect>& rects);
+
+// The indexes of the focusable elements in reading order.
 std::vector<int> elementFocusOrder(const std::vector<layout::SkinElement>& elements,
                                    const std::vector<int>& unfocusable);
 

@@ -28,7 +28,7 @@ std::wstring infoPanelText(const CTavoModel& model, int keyIndex) {
     if (keyIndex < 1 || keyIndex >= CTavoModel::kKeyRows)
         return text;
     const auto k = static_cast<std::size_t>(keyIndex);
-    if (model.pressCount[k] >= 0)
+    if (countRead(model.pressCount[k]))
         text += std::to_wstring(model.pressCount[k]);
     const bool ko = local(model);
     // Under the count: the key and the layer a click on it edits.

@@ -4,6 +4,7 @@
 #include "ColorRef.h"
 
 #include <QPainter>
+#include <cstdlib>
 
 namespace shell {
 
@@ -108,11 +109,43 @@ void paintElements(QPainter& painter, const SkinPaintState& state) {
     }
 }
 
+namespace {
+
+// The clickable element a label is the caption of (a tab, a button): the
+// smallest one holding the label's centre, with the label centred across it
+// (within an eighth of its width; a label beside a radio button starts on
+// the button and runs on past it, and is not its caption). Empty for none.
+QRect baseUnder(const layout::SkinElement& label, const SkinPaintState& state) {
+    QRect base;
+    if (!label.isLabel || !state.elements)
+        return base;
+    const int x = (label.rect.left + label.rect.right) / 2;
+    const int y = (label.rect.top + label.rect.bottom) / 2;
+    for (const auto& e : *state.elements) {
+        if (e.id < 1 || e.isLabel || !e.rect.contains(x, y))
+            continue;
+        const int offCentre =
+            std::abs(label.rect.left + label.rect.right - e.rect.left - e.rect.right);
+        if (offCentre * 8 > e.rect.width() * 2)
+            continue;
+        const QRect r = toQRect(e.rect);
+        if (base.isEmpty() || r.width() * r.height() < base.width() * base.height())
+            base = r;
+    }
+    return base;
+}
+
+} // namespace
+
 bool fitElementText(const layout::SkinElement& e, const SkinPaintState& state, QRect& where,
                     FittedText& fitted) {
     // A missing text reads as empty: nothing is drawn.
     const std::wstring* text = lookup(e.text, state.language);
-    const QRect rect = toQRect(e.rect);
+    QRect rect = toQRect(e.rect);
+    // A label on a tab or a button is fitted inside it too: however its own
+    // rectangle was drawn up, its text never runs onto the next one.
+    if (const QRect base = baseUnder(e, state); !base.isEmpty())
+        rect = rect.intersected(base);
     if (!text || text->empty() || rect.isEmpty())
         return false;
     const unsigned format = state.labels.alwaysCentred ? layout::kTextCenter : e.textFormat;

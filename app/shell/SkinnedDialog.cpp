@@ -170,6 +170,12 @@ bool SkinnedDialog::eventFilter(QObject* watched, QEvent* event) {
         else if (auto* rich = qobject_cast<QTextEdit*>(watched))
             rich->setCursorWidth(0);
     }
+    // Without a caret nothing shows where the focus is: the window draws
+    // its mark around the edit (paintFocusMark).
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            update(widget->geometry().adjusted(-kEditMarkMargin, -kEditMarkMargin, kEditMarkMargin,
+                                               kEditMarkMargin));
     return QDialog::eventFilter(watched, event);
 }
 

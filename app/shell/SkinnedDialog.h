@@ -159,6 +159,8 @@ class SkinnedDialog : public QDialog {
     QPoint mouse_{-1, -1};
     bool nonClientPress_ = false;
     std::vector<QWidget*> displayOnlyEdits_;
+    // How far outside a display-only edit its focus mark lies.
+    static constexpr int kEditMarkMargin = 2;
     QPixmap keyedBackground_; // a background handed over with its key
     int focusIndex_ = -1;
     std::vector<int> unfocusable_;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace shell {
 
@@ -86,16 +87,42 @@ std::wstring SkinnedDialog::elementDescription(int) const {
 }
 
 std::vector<SkinnedDialog::FocusStop> SkinnedDialog::focusStops() const {
-    std::vector<FocusStop> stops;
-    for (int index : elementFocusOrder(elements_, unfocusable_))
-        stops.push_back({index, nullptr});
-    // Then the child widgets that take focus by Tab, in their own order.
+    std::vector<FocusStop> found;
+    std::vector<layout::Rect> rects;
+    // An element mostly under a child widget shown over it (the rows a
+    // page's text box covers) can be neither seen nor clicked: no stop.
+    std::vector<QRect> covers;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w->isVisible())
+            covers.push_back(w->geometry());
+    const auto covered = [&](const layout::Rect& r) {
+        const QRect area(r.left, r.top, r.width(), r.height());
+        const auto size = [](const QRect& q) { return q.width() * q.height(); };
+        return std::any_of(covers.begin(), covers.end(), [&](const QRect& c) {
+            return 4 * size(c.intersected(area)) >= 3 * size(area);
+        });
+    };
+    for (int index : elementFocusOrder(elements_, unfocusable_)) {
+        const layout::Rect& r = elements_[static_cast<std::size_t>(index)].rect;
+        if (covered(r))
+            continue;
+        found.push_back({index, nullptr});
+        rects.push_back(r);
+    }
+    // The child widgets that take focus by Tab, where they are on the window.
     int guard = 0;
     for (QWidget* w = nextInFocusChain(); w && w != this && guard < 1000;
          w = w->nextInFocusChain(), ++guard)
         if (w->window() == this && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
-            (w->focusPolicy() & Qt::TabFocus))
-            stops.push_back({-1, w});
+            (w->focusPolicy() & Qt::TabFocus)) {
+            found.push_back({-1, w});
+            const QRect r(w->mapTo(this, QPoint(0, 0)), w->size());
+            rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        }
+    // All of them as the screen shows them: left to right, top to bottom.
+    std::vector<FocusStop> stops;
+    for (int at : readingOrder(rects))
+        stops.push_back(found[static_cast<std::size_t>(at)]);
     return stops;
 }
 
@@ -187,6 +214,16 @@ bool SkinnedDialog::elementKey(QKeyEvent* event) {
 }
 
 void SkinnedDialog::paintFocusMark(QPainter& painter) {
+    // A display-only edit with the focus shows no caret: the mark goes round
+    // it, just outside.
+    if (QWidget* focus = focusWidget(); focus && focus != this) {
+        const bool displayOnly = std::find(displayOnlyEdits_.begin(), displayOnlyEdits_.end(),
+                                           focus) != displayOnlyEdits_.end();
+        if (displayOnly && focus->isVisible())
+            drawFocusMark(painter, focus->geometry().adjusted(-kEditMarkMargin, -kEditMarkMargin,
+                                                              kEditMarkMargin, kEditMarkMargin));
+        return;
+    }
     const int index = focusedElement();
     if (index < 0)
         return;

@@ -42,6 +42,12 @@ namespace {
 
 using layout::SkinImage;
 
+// A keyboard that opened but did not answer the version request: it is not
+// held by anyone, so "occupied" would send the user looking for a culprit.
+constexpr const wchar_t* kNoAnswerText =
+    L"Keyboard does not answer!\nIt was found and opened, but it did not reply to the program. "
+    L"Unplug it and plug it in again.";
+
 // Taken when the program's libraries are initialised, close to its start.
 const auto kProcessStart = std::chrono::steady_clock::now();
 
@@ -147,10 +153,15 @@ bool CTavoDlg::OnInitDialog() {
     // answers this program.
     wchar_t version[64] = {};
     if (!g_model.device.ReadKeyboardVersion(version)) {
+        const platform::OpenError openError = platform::hidLastOpenError();
+        // Opened, and still no answer: nothing holds it, it does not reply.
+        if (openError == platform::OpenError::None) {
+            app_.prompts().message(kNoAnswerText);
+            return false;
+        }
         std::wstring text = L"Keyboard has be occupied!";
         // A keyboard this user may not open reads as occupied; say what helps.
-        if (const char* advice = platform::hidOpenErrorAdvice(platform::hidLastOpenError());
-            *advice)
+        if (const char* advice = platform::hidOpenErrorAdvice(openError); *advice)
             text += L"\n" + platform::utf8ToWide(advice);
         app_.prompts().message(text);
         return false;
@@ -322,10 +333,11 @@ void CTavoDlg::writeScreenshot() {
             painter.drawPixmap(0, 0, shown.grab());
         }
         if (std::wstring why; !shell::writePng(picture, app_.screenshotPath, why))
-            app_.prompts().message(L"The screenshot could not be written to " +
-                                       platform::shownPath(platform::widePath(app_.screenshotPath)) +
-                                       L" (" + why + L")",
-                                   Buttons::Ok, Icon::Error);
+            app_.prompts().message(
+                L"The screenshot could not be written to " +
+                    platform::shownPath(platform::widePath(app_.screenshotPath)) + L" (" + why +
+                    L")",
+                Buttons::Ok, Icon::Error);
     };
     const auto notOpened = [this, &window] {
         app_.prompts().message(L"The window " + QString::fromStdString(window).toStdWString() +

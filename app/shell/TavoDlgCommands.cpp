@@ -11,6 +11,7 @@
 #include "GuideWindow.h"
 #include "KeyboardComparison.h"
 #include "QtLanguage.h"
+#include "ShownNames.h"
 #include "TavoApp.h"
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
@@ -18,8 +19,10 @@
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -165,6 +168,11 @@ void CTavoDlg::toggleLanguage() {
         g_model.language = e.selected ? "en-US" : "zh-CN";
     }
     applyQtLanguage(g_model.language);
+    // The windows open beside this one (the press counts) follow at once.
+    QEvent changed(QEvent::LanguageChange);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            QCoreApplication::sendEvent(child, &changed);
     // The next start begins in the language chosen last.
     UserSettings::instance().setLanguage(QString::fromStdString(g_model.language));
     invalidateAll();
@@ -429,13 +437,13 @@ void CTavoDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const auto& lang = g_model.language;
     QAction* undo = menu.addAction(
-        history_->canUndo() ? history_->undoText()
+        history_->canUndo() ? menuEntry(history_->undoText())
                             : QString::fromStdWString(Bilingual{L"실행 취소", L"Undo"}.in(lang)));
     undo->setShortcut(QKeySequence::Undo);
     undo->setEnabled(history_->canUndo());
     connect(undo, &QAction::triggered, this, &CTavoDlg::undoStep);
     QAction* redo = menu.addAction(
-        history_->canRedo() ? history_->redoText()
+        history_->canRedo() ? menuEntry(history_->redoText())
                             : QString::fromStdWString(Bilingual{L"다시 실행", L"Redo"}.in(lang)));
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setEnabled(history_->canRedo());

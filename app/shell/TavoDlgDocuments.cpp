@@ -6,10 +6,12 @@
 
 #include "Bilingual.h"
 #include "DocumentTitle.h"
+#include "ShownNames.h"
 #include "TavoApp.h"
 #include "TavoModel.h"
 #include "UserSettings.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -84,9 +84,9 @@ TEST_F(CliTest, CountersNameTheMostAndLeastPressedKeys) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.rfind("key 1 Esc: 0\nkey 2 F1: 5\nkey 3 F2: 3\nkey 4 F3: 0\n", 0), 0u)
         << result.out;
-    // The counter of key 104 compares as negative, as the program sees it.
+    // The counters are unsigned 32-bit: key 104's is the highest.
     EXPECT_NE(result.out.find("key 104 KPEnter: 4294967295\n"
-                              "most pressed: key 2 F1 (5)\n"
+                              "most pressed: key 104 KPEnter (4294967295)\n"
                               "least pressed: key 3 F2 (3)\n"),
               std::string::npos)
         << result.out;
@@ -95,6 +95,48 @@ TEST_F(CliTest, CountersNameTheMostAndLeastPressedKeys) {
     const std::string none = startSim(quiet, "q", {"--model", "corv"});
     const auto zero = cli({"counters"}, none);
     EXPECT_NE(zero.out.find("most pressed: none\nleast pressed: none\n"), std::string::npos);
+}
+
+// Counts of 2^31 and more, set in the simulator's state file: each is a
+// count, printed whole and ranked above every smaller one.
+TEST_F(CliTest, CountersOf2To31AndMoreAreCountsLikeAnyOther) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::uint32_t>> counts; // key, count; rest as `rest`
+        std::uint32_t rest;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"2^31, 2^32 - 1 and 0",
+         {{2, 2147483648u}, {3, 4294967295u}},
+         0,
+         {"key 1 Esc: 0\n", "key 2 F1: 2147483648\n", "key 3 F2: 4294967295\n",
+          "most pressed: key 3 F2 (4294967295)\nleast pressed: key 2 F1 (2147483648)\n"}},
+        {"2^31 above 2^31 - 1",
+         {{5, 2147483647u}, {6, 2147483648u}},
+         0,
+         {"most pressed: key 6 F5 (2147483648)\nleast pressed: key 5 F4 (2147483647)\n"}},
+        {"every counter at 2^32 - 1",
+         {},
+         4294967295u,
+         {"key 1 Esc: 4294967295\n", "key 104 KPEnter: 4294967295\n",
+          "most pressed: key 1 Esc (4294967295)\nleast pressed: key 1 Esc (4294967295)\n"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "c" + std::to_string(n++);
+        std::vector<std::uint32_t> counters(104, c.rest);
+        for (const auto& [key, count] : c.counts)
+            counters[static_cast<std::size_t>(key - 1)] = count;
+        writeState(name, {{"model", "vanta"}, {"version", "V1.0"}, {"counters", counters}});
+        BackgroundProcess sim;
+        const std::string socket = startSim(sim, name, {"--model", "vanta"});
+        const auto result = cli({"counters"}, socket);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(result.out.find(line), std::string::npos) << line << "in\n" << result.out;
+    }
 }
 
 TEST_F(CliTest, ShowListsTheAssignedSlotsInEitherLanguage) {

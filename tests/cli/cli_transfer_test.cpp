@@ -283,6 +283,8 @@ TEST_F(CliTest, TransferThatBreaksOffIsExitCode1WithinTheTimeOut) {
         {"silent-after=1", {"read", readInto}, "reading the colours"},
         {"silent", {"verify", profile}, "reading the keys"},
         {"silent", {"counters"}, "reading the press counters"},
+        // A keyboard that opens and never answers is not "occupied".
+        {"silent", {"version"}, "the version request"},
         {"silent", {"set", "Esc", "ff0000"}, "reading the colours"},
     };
     int n = 0;
@@ -298,6 +300,7 @@ TEST_F(CliTest, TransferThatBreaksOffIsExitCode1WithinTheTimeOut) {
             << c.fault << " " << c.args[0] << ": " << result.err << result.out;
         EXPECT_NE(result.err.find(std::string("did not complete ") + c.step), std::string::npos)
             << c.fault << ": " << result.err;
+        EXPECT_EQ(result.err.find("occupied"), std::string::npos) << c.fault << ": " << result.err;
         // A handful of read time-outs at most, never an endless wait.
         EXPECT_LT(took, std::chrono::seconds(10)) << c.fault;
     }

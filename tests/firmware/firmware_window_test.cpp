@@ -240,6 +240,27 @@ TEST_F(Firmware, TheVersionIsReadIntoItsBoxAndAFailureKeepsTheOldText) {
     }
 }
 
+// The file's name and the keyboard's version text are shown as the command
+// line shows them: a line break or an escape sequence written out, on one
+// line, in their boxes.
+TEST_F(Firmware, TheFileNameAndTheVersionAreShownWithTheirControlCharactersWrittenOut) {
+    withApp(sim::Model::Vanta, [&](CTavoApp& app) {
+        g_model.language = "en-US";
+        ASSERT_TRUE(keyboard->setVersion("V1\x1b[2J\n2"));
+        auto dialog = shownDialog(app);
+        click(*dialog, kReadVersionButton);
+        EXPECT_EQ(dialog->versionEdit()->text(), QStringLiteral("V1\\x1b[2J\\x0a2"));
+
+        const std::wstring path = file("731RV(XRGB)WP_1.0\nnew.bin", hexImage(40));
+        choose(*dialog, path);
+        EXPECT_TRUE(prompts.messages.empty());
+        const QString shown = dialog->pathEdit()->text();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/731RV(XRGB)WP_1.0\\x0anew.bin")))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1Char('\n')));
+    });
+}
+
 // --- Choosing and the two name checks -------------------------------------
 
 TEST_F(Firmware, FileNamesAreCheckedByTheModelWhenChosenAndBeforeTheDownload) {

@@ -14,6 +14,7 @@
 #include "TavoModel.h"
 #include "support/temp_dir.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -252,6 +253,141 @@ TEST(PressCountsWindow, ANameTheSaveDialogChangedIsRefusedAndWritesNothing) {
     });
     EXPECT_EQ(contentOf(mine), "kept");
     EXPECT_EQ(dir.entries(), 1u);
+}
+
+// Counts of 2^31 and more are counts: painted on the ramp, listed, hovered
+// and saved with their number, never taken for keys not read; with every
+// counter at the highest count the whole map is at the ramp's hot end right
+// after the "OK!".
+TEST(PressCountsWindow, CountsOf2To31AndMoreAreShownListedAndSaved) {
+    struct Case {
+        const char* name;
+        std::array<std::uint32_t, 104> counters;
+        std::vector<Row> mostFirst;
+        std::vector<Row> leastFirst;
+        std::vector<std::string> csvLines;
+    };
+    std::array<std::uint32_t, 104> mixed{};
+    mixed.fill(4294967295u);
+    mixed[69] = 2147483648u; // Space
+    mixed[0] = 0;            // Esc
+    std::array<std::uint32_t, 104> highest{};
+    highest.fill(4294967295u);
+    const Case cases[] = {
+        {"2^32 - 1, 2^31 and 0",
+         mixed,
+         {{"F1", "4294967295"}, {"F2", "4294967295"}},
+         {{"Esc", "0"}, {"Space", "2147483648"}, {"F1", "4294967295"}},
+         {"\r\n1,Esc,0\r\n", "\r\n2,F1,4294967295\r\n", "\r\n70,Space,2147483648\r\n"}},
+        {"every counter at 2^32 - 1",
+         highest,
+         {{"Esc", "4294967295"}, {"F1", "4294967295"}},
+         {{"Esc", "4294967295"}, {"F1", "4294967295"}},
+         {"\r\n1,Esc,4294967295\r\n", "\r\n70,Space,4294967295\r\n",
+          "\r\n104,KPEnter,4294967295\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoPauses noPauses;
+        testing_support::TempDir dir;
+        const std::string path = dir.file("counts.csv");
+        ProgramRun run;
+        run.prompts.fileAnswers.push_back(wide(path));
+        run([&](MainDlg& main) {
+            g_model.language = "en-US";
+            run.keyboard->setCounters(c.counters);
+            clickCommand(main, kReadCountersButton);
+            ASSERT_EQ(run.prompts.messages.size(), 1u);
+            EXPECT_EQ(run.prompts.messages[0].text, L"OK!");
+            const auto shown = shownWindows(main);
+            ASSERT_EQ(shown.size(), 1u);
+            shell::HeatMapWindow& window = *shown[0];
+            const auto most = rows(*window.mostUsed());
+            const auto least = rows(*window.leastUsed());
+            ASSERT_EQ(most.size(), shell::HeatMapWindow::kListed);
+            ASSERT_EQ(least.size(), shell::HeatMapWindow::kListed);
+            EXPECT_TRUE(std::equal(c.mostFirst.begin(), c.mostFirst.end(), most.begin()));
+            EXPECT_TRUE(std::equal(c.leastFirst.begin(), c.leastFirst.end(), least.begin()));
+
+            // Every key on the ramp: none grey, the highest at the hot end.
+            shell::HeatMapPicture& picture = *window.picture();
+            const QImage image = picture.grab().toImage();
+            const QColor grey(heatmap::kNotReadColour.r, heatmap::kNotReadColour.g,
+                              heatmap::kNotReadColour.b);
+            const QColor hot(heatmap::rampColour(1.0).r, heatmap::rampColour(1.0).g,
+                             heatmap::rampColour(1.0).b);
+            for (int key = 1; key <= 104; ++key) {
+                const QRect r = picture.keyRect(key);
+                if (r.isEmpty())
+                    continue;
+                const QColor colour = image.pixelColor(r.left() + 2, r.top() + 2);
+                EXPECT_NE(colour, grey) << "key " << key;
+                if (c.counters[static_cast<std::size_t>(key - 1)] == 4294967295u) {
+                    EXPECT_EQ(colour, hot) << "key " << key;
+                }
+                const QString hover = picture.hoverText(picture.keyRect(key).center());
+                EXPECT_FALSE(hover.contains(QStringLiteral("not read"))) << "key " << key;
+                EXPECT_TRUE(
+                    hover.endsWith(QString::number(c.counters[static_cast<std::size_t>(key - 1)])))
+                    << hover.toStdString();
+            }
+            run.prompts.messages.clear();
+            QTest::mouseClick(window.saveButton(), Qt::LeftButton);
+            EXPECT_TRUE(run.prompts.messages.empty());
+        });
+        const std::string csv = contentOf(path);
+        for (const std::string& line : c.csvLines)
+            EXPECT_NE(csv.find(line), std::string::npos) << line << " in\n" << csv;
+        EXPECT_EQ(csv.find(",\r\n"), std::string::npos) << "no count left empty";
+    }
+}
+
+// The language button of the main window switches the open counts window
+// too: its title, list headings, key names, button and the hover text of
+// keys not read.
+TEST(PressCountsWindow, FollowsTheLanguageButtonWhileOpen) {
+    NoPauses noPauses;
+    ProgramRun run;
+    run([&](MainDlg& mainWindow) {
+        // English through the button, so that its next click is Korean.
+        for (int i = 0; i < 2 && g_model.language != "en-US"; ++i)
+            clickCommand(mainWindow, layout::mainwin::kLanguageButton);
+        ASSERT_EQ(g_model.language, "en-US");
+        run.keyboard->setCounters(typingCounters());
+        clickCommand(mainWindow, kReadCountersButton);
+        const auto shown = shownWindows(mainWindow);
+        ASSERT_EQ(shown.size(), 1u);
+        shell::HeatMapWindow& window = *shown[0];
+        const auto texts = [&] {
+            return std::vector<QString>{window.windowTitle(), window.saveButton()->text(),
+                                        window.mostUsed()->headerItem()->text(0),
+                                        window.leastUsed()->headerItem()->text(1)};
+        };
+        EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral("Press counts")));
+        EXPECT_EQ(window.saveButton()->text(), QStringLiteral("Save as CSV"));
+        const auto english = texts();
+
+        clickCommand(mainWindow, layout::mainwin::kLanguageButton);
+        ASSERT_EQ(g_model.language, "zh-CN");
+        EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral("누름 횟수")));
+        EXPECT_EQ(window.saveButton()->text(), QStringLiteral("CSV로 저장"));
+        EXPECT_EQ(window.mostUsed()->headerItem()->text(0), QStringLiteral("키"));
+        EXPECT_EQ(window.leastUsed()->headerItem()->text(1), QStringLiteral("횟수"));
+        EXPECT_GE(window.findChildren<QLabel*>().size(), 2);
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(QStringLiteral("used")))
+                << label->text().toStdString();
+        // The key names follow as well, where the two languages name a key
+        // differently: the lists show the names the picture shows.
+        const QString firstMost = window.mostUsed()->topLevelItem(0)->text(0);
+        EXPECT_TRUE(window.picture()
+                        ->hoverText(window.picture()->keyRect(70).center())
+                        .startsWith(firstMost));
+
+        clickCommand(mainWindow, layout::mainwin::kLanguageButton);
+        ASSERT_EQ(g_model.language, "en-US");
+        EXPECT_EQ(texts(), english);
+    });
 }
 
 } // namespace

@@ -490,8 +490,10 @@ TEST(PressCounters, MostAndLeastPressedKeys) {
         {"tie for least", {{30, 2}, {20, 2}, {40, 8}}, 40, 20},
         {"only key 1", {{1, 6}}, 1, 1},
         {"only the last key", {{104, 1}}, 104, 104},
-        // Above the range of int a count reads as negative: never most or least.
-        {"negative counts", {{1, 0xFFFFFFFFu}, {5, 0x80000000u}, {6, 4}}, 6, 6},
+        // The counters are unsigned 32-bit: 2^31 and more are counts like any.
+        {"2^32 - 1, 2^31 and 4", {{1, 0xFFFFFFFFu}, {5, 0x80000000u}, {6, 4}}, 1, 6},
+        {"2^31 is more than 2^31 - 1", {{3, 0x7FFFFFFFu}, {9, 0x80000000u}}, 9, 3},
+        {"2^31 alone", {{70, 0x80000000u}}, 70, 70},
     };
     for (const auto& c : cases) {
         Simulated s;
@@ -502,11 +504,23 @@ TEST(PressCounters, MostAndLeastPressedKeys) {
         ASSERT_TRUE(s.model->readPressCounters()) << c.name;
         for (int k = 1; k <= 104; ++k)
             ASSERT_EQ(s.model->pressCount[k],
-                      static_cast<int>(counters[static_cast<std::size_t>(k - 1)]))
+                      static_cast<PressCount>(counters[static_cast<std::size_t>(k - 1)]))
                 << c.name;
         EXPECT_EQ(s.model->mostPressedKey, c.most) << c.name;
         EXPECT_EQ(s.model->leastPressedKey, c.least) << c.name;
     }
+
+    // Every counter at the keyboard's highest count: each one is read, key 1
+    // is both the most and the least pressed.
+    Simulated full;
+    std::array<std::uint32_t, 104> highest;
+    highest.fill(0xFFFFFFFFu);
+    full.keyboard.setCounters(highest);
+    ASSERT_TRUE(full.model->readPressCounters());
+    for (int k = 1; k <= 104; ++k)
+        ASSERT_EQ(full.model->pressCount[k], kHighestCount) << k;
+    EXPECT_EQ(full.model->mostPressedKey, 1);
+    EXPECT_EQ(full.model->leastPressedKey, 1);
 }
 
 // --- Failed transfers -------------------------------------------------------

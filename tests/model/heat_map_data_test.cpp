@@ -33,7 +33,7 @@ namespace {
 using namespace heatmap;
 
 // Every key at `rest`, then the keys named set to their counts.
-KeyCounts countsOf(int rest, std::initializer_list<std::pair<int, int>> set) {
+KeyCounts countsOf(PressCount rest, std::initializer_list<std::pair<int, PressCount>> set) {
     KeyCounts counts;
     counts.fill(rest);
     for (const auto& [key, count] : set)
@@ -61,7 +61,7 @@ TEST(PressRanking, ListsTheMostAndLeastUsedKeysWithTiesInKeyOrder) {
         KeyCounts counts;
         std::vector<RankedKey> most;
         std::vector<RankedKey> least;
-        int hottest;
+        PressCount hottest;
     };
     const Case cases[] = {
         {"equal counts keep key order in both lists",
@@ -70,11 +70,11 @@ TEST(PressRanking, ListsTheMostAndLeastUsedKeysWithTiesInKeyOrder) {
          zeros({1, 4, 6, 7, 8, 10, 11, 12, 13, 14}),
          7},
         {"keys never read are in neither list",
-         countsOf(-1, {{30, 5}, {10, 5}, {20, 0}}),
+         countsOf(kCountNotRead, {{30, 5}, {10, 5}, {20, 0}}),
          {{10, 5}, {30, 5}},
          {{20, 0}, {10, 5}, {30, 5}},
          5},
-        {"nothing read", countsOf(-1, {}), {}, {}, 0},
+        {"nothing read", countsOf(kCountNotRead, {}), {}, {}, 0},
         {"nothing pressed: none is most used, all are least used",
          countsOf(0, {}),
          {},
@@ -95,22 +95,51 @@ TEST(PressRanking, ListsTheMostAndLeastUsedKeysWithTiesInKeyOrder) {
          {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}},
          104},
         {"the largest count and a tie at the tenth place",
-         countsOf(-1, {{104, INT_MAX},
-                       {1, 2},
-                       {2, 2},
-                       {3, 2},
-                       {4, 2},
-                       {5, 2},
-                       {6, 2},
-                       {7, 2},
-                       {8, 2},
-                       {9, 2},
-                       {10, 2},
-                       {11, 2},
-                       {12, 1}}),
+         countsOf(kCountNotRead, {{104, INT_MAX},
+                                  {1, 2},
+                                  {2, 2},
+                                  {3, 2},
+                                  {4, 2},
+                                  {5, 2},
+                                  {6, 2},
+                                  {7, 2},
+                                  {8, 2},
+                                  {9, 2},
+                                  {10, 2},
+                                  {11, 2},
+                                  {12, 1}}),
          {{104, INT_MAX}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}},
          {{12, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}},
          INT_MAX},
+        // The keyboard counts in 32 unsigned bits: 2^31 and above are counts.
+        {"counts of 2^31 and more rank above every smaller one",
+         countsOf(0, {{5, 2147483648}, {6, 4294967295}, {7, INT_MAX}, {8, 1}}),
+         {{6, 4294967295}, {5, 2147483648}, {7, INT_MAX}, {8, 1}},
+         zeros({1, 2, 3, 4, 9, 10, 11, 12, 13, 14}),
+         4294967295},
+        {"every counter at the highest count",
+         countsOf(kHighestCount, {}),
+         {{1, kHighestCount},
+          {2, kHighestCount},
+          {3, kHighestCount},
+          {4, kHighestCount},
+          {5, kHighestCount},
+          {6, kHighestCount},
+          {7, kHighestCount},
+          {8, kHighestCount},
+          {9, kHighestCount},
+          {10, kHighestCount}},
+         {{1, kHighestCount},
+          {2, kHighestCount},
+          {3, kHighestCount},
+          {4, kHighestCount},
+          {5, kHighestCount},
+          {6, kHighestCount},
+          {7, kHighestCount},
+          {8, kHighestCount},
+          {9, kHighestCount},
+          {10, kHighestCount}},
+         kHighestCount},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +160,9 @@ double luminance(Rgb c) {
 }
 
 TEST(HeatRamp, AHotterKeyIsNeverDarkerAndTheHottestIsFarFromTheCoolest) {
-    for (const int hottest : {1, 2, 7, 1000, 250000, INT_MAX}) {
+    for (const PressCount hottest :
+         {PressCount{1}, PressCount{2}, PressCount{7}, PressCount{1000}, PressCount{250000},
+          PressCount{INT_MAX}, PressCount{2147483648}, kHighestCount}) {
         SCOPED_TRACE(hottest);
         const Rgb coolest = heatColour(0, hottest);
         const Rgb hot = heatColour(hottest, hottest);
@@ -139,9 +170,9 @@ TEST(HeatRamp, AHotterKeyIsNeverDarkerAndTheHottestIsFarFromTheCoolest) {
         EXPECT_GT(luminance(hot) - luminance(coolest), 0.5);
         // Every count up to a few thousand, then about a hundred per doubling.
         double previous = -1.0;
-        for (long long count = 0; count <= hottest;
+        for (PressCount count = 0; count <= hottest;
              count = count < 4096 ? count + 1 : count + count / 128) {
-            const double l = luminance(heatColour(static_cast<int>(count), hottest));
+            const double l = luminance(heatColour(count, hottest));
             ASSERT_GE(l, previous) << "count " << count;
             previous = l;
         }
@@ -179,14 +210,18 @@ TEST(CountsCsv, HeaderThenOneLinePerKeyQuotedWhereNeeded) {
     names[3] = L"say \"hi\"";
     names[4] = L"한";
     names[5] = L"two\nlines";
-    const KeyCounts counts = countsOf(0, {{1, 5}, {3, -1}, {4, 2147483647}, {5, 12}});
+    const KeyCounts counts = countsOf(
+        0,
+        {{1, 5}, {3, kCountNotRead}, {4, 2147483647}, {5, 12}, {6, 2147483648}, {7, 4294967295}});
     std::string expected = "key,name,count\r\n"
                            "1,Esc,5\r\n"
                            "2,\"a,b\",0\r\n"
                            "3,\"say \"\"hi\"\"\",\r\n"
                            "4,\xED\x95\x9C,2147483647\r\n"
-                           "5,\"two\nlines\",12\r\n";
-    for (int k = 6; k <= kKeys; ++k)
+                           "5,\"two\nlines\",12\r\n"
+                           "6,K6,2147483648\r\n"
+                           "7,K7,4294967295\r\n";
+    for (int k = 8; k <= kKeys; ++k)
         expected += std::to_string(k) + ",K" + std::to_string(k) + ",0\r\n";
     EXPECT_EQ(countsCsv(counts, names), expected);
 }

@@ -74,11 +74,9 @@ TEST(Model, InitialValues) {
             ASSERT_TRUE(model->keyList[k][l].IsEmpty());
             ASSERT_EQ(model->keyList[k][l].SizeOfView, 0);
         }
-        // Every byte 200: every counter reads as not read.
-        int expected;
-        std::memset(&expected, 200, sizeof expected);
-        ASSERT_EQ(model->pressCount[k], expected);
-        ASSERT_LT(model->pressCount[k], 0);
+        // Every counter reads as not read, a value no counter can take.
+        ASSERT_EQ(model->pressCount[k], kCountNotRead);
+        ASSERT_FALSE(countRead(model->pressCount[k]));
         ASSERT_FALSE(model->multiSelected[k]);
     }
     EXPECT_EQ(model->mostPressedKey, -1);
@@ -100,8 +98,8 @@ TEST(Model, MarkPressCountsNotReadForgetsEveryCount) {
     model->MarkPressCountsNotRead();
     const CTavoModel fresh;
     EXPECT_EQ(model->pressCount, fresh.pressCount);
-    for (int count : model->pressCount)
-        EXPECT_LT(count, 0);
+    for (PressCount count : model->pressCount)
+        EXPECT_FALSE(countRead(count));
     EXPECT_EQ(model->mostPressedKey, -1);
     EXPECT_EQ(model->leastPressedKey, -1);
     EXPECT_EQ(model->keysNotWritten, 1);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned windows from the keyboard alone, with the program on an
 // in-process simulated keyboard: Tab walks every command of the main window
-// and of each page of the key editor in table order and comes round again,
+// and of each page of the key editor and comes round again, in every window
+// as the screen shows them (left to right, top to bottom), marking each stop,
 // each named for a screen reader (which hears the focus move); Space and
 // Enter on the focused command do what a click does (a page switch, OK and
 // Cancel closing the editor, a key opening it) while Enter and Esc keep their
@@ -18,6 +19,9 @@
 #include "SkinAccessible.h"
 #include "SkinScrollBar.h"
 #include "SkinnedDialog.h"
+#include "TavoDialogBkLightMultiSelect.h"
+#include "TavoDialogBkLightSettings.h"
+#include "TavoDialogFirmwareUpdate.h"
 #include "TavoModel.h"
 
 #include <QAccessible>
@@ -27,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,19 +173,16 @@ struct RoundCase {
     std::vector<int> inert;
 };
 
-// The round as the table orders it: from its first command on, whichever
-// stop it was walked from.
-std::vector<int> fromFirst(std::vector<int> round, const std::vector<int>& table) {
-    if (!table.empty())
-        if (const auto first = std::find(round.begin(), round.end(), table.front());
-            first != round.end())
-            std::rotate(round.begin(), first, round.end());
+// The commands met, in table order (the order Tab meets them in is
+// TabOrder's to check).
+std::vector<int> inTableOrder(std::vector<int> round) {
+    std::sort(round.begin(), round.end());
     return round;
 }
 
 class TabRound : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(TabRound, ReachesAndNamesEveryCommandInTableOrder) {
+TEST_P(TabRound, ReachesAndNamesEveryCommandOnce) {
     const RoundCase& c = GetParam();
     ScreenReader reader;
     ProgramRun run;
@@ -188,7 +190,7 @@ TEST_P(TabRound, ReachesAndNamesEveryCommandInTableOrder) {
         english();
         if (c.page == 0) {
             const std::vector<int> table = commandElements(main, c.inert);
-            EXPECT_EQ(fromFirst(walkRound(main, c.what), table), table);
+            EXPECT_EQ(inTableOrder(walkRound(main, c.what)), table);
             return;
         }
         editKey(main, keyIndexOf(L"A"), [&](Editor& editor) {
@@ -199,7 +201,7 @@ TEST_P(TabRound, ReachesAndNamesEveryCommandInTableOrder) {
                 ASSERT_EQ(editor.currentPage(), c.page);
             }
             const std::vector<int> table = commandElements(editor, c.inert);
-            EXPECT_EQ(fromFirst(walkRound(editor, c.what), table), table);
+            EXPECT_EQ(inTableOrder(walkRound(editor, c.what)), table);
         });
     });
 }
@@ -207,11 +209,205 @@ TEST_P(TabRound, ReachesAndNamesEveryCommandInTableOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, TabRound,
     ::testing::Values(RoundCase{"main window", 0, {}},
-                      RoundCase{"key editor page 1", 1, {ke::kSinglePromptButton}},
+                      // The combination's key rows lie under its text box.
+                      RoundCase{"key editor page 1",
+                                1,
+                                {ke::kSinglePromptButton, ke::kFirstComboKeyRow,
+                                 ke::kFirstComboKeyRow + 1, ke::kFirstComboKeyRow + 2,
+                                 ke::kFirstComboKeyRow + 3, ke::kFirstComboKeyRow + 4,
+                                 ke::kFirstComboKeyRow + 5}},
                       RoundCase{"key editor page 2", 2, {}}, RoundCase{"key editor page 3", 3, {}},
                       RoundCase{"key editor page 4", 4, {}}, RoundCase{"key editor page 5", 5, {}},
                       RoundCase{"key editor page 6", 6, {}}, RoundCase{"key editor page 7", 7, {}}),
     [](const auto& info) { return "Page" + std::to_string(info.param.page); });
+
+// --- Tab follows the screen, and every stop is marked -------------------
+
+// Where a stop lies on its window.
+QRect stopRect(SkinnedDialog& window, const Stop& stop) {
+    if (stop.widget)
+        return QRect(stop.widget->mapTo(&window, QPoint(0, 0)), stop.widget->size());
+    const auto& r = window.elements()[static_cast<std::size_t>(stop.element)].rect;
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// Whether b comes before a on the screen: wholly above it, or on its row
+// (each one's vertical middle within the other's height) and wholly left of
+// it.
+bool screenBefore(const QRect& b, const QRect& a) {
+    if (b.bottom() < a.top())
+        return true;
+    const auto within = [](const QRect& r, const QRect& other) {
+        const double middle = r.top() + r.height() / 2.0;
+        return middle >= other.top() && middle <= other.top() + other.height();
+    };
+    return within(a, b) && within(b, a) && b.right() < a.left();
+}
+
+// Every Tab stop of a window round once, from the stop the first Tab reaches.
+std::vector<Stop> tabRound(SkinnedDialog& window, const std::string& what) {
+    std::vector<Stop> stops;
+    type(window, Qt::Key_Tab);
+    const Stop first = stopOf(window);
+    for (int step = 0; step < 400; ++step) {
+        stops.push_back(stopOf(window));
+        type(window, Qt::Key_Tab);
+        if (stopOf(window) == first)
+            return stops;
+    }
+    ADD_FAILURE() << what << ": Tab never came round";
+    return stops;
+}
+
+std::string describeStop(SkinnedDialog& window, const Stop& stop) {
+    const QRect r = stopRect(window, stop);
+    std::string name = stop.widget ? "widget " + stop.widget->objectName().toStdString()
+                                   : "element " + std::to_string(idAt(window, stop.element));
+    return name + " at (" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ") " +
+           std::to_string(r.width()) + " x " + std::to_string(r.height());
+}
+
+// Walks Tab round the window: the stops come as the screen shows them (left
+// to right, top to bottom; the round may begin anywhere, and steps back to
+// its start once), and at each one the focus is drawn: the mark around an
+// element, a look of its own on a child widget.
+void checkTabRound(SkinnedDialog& window, const std::string& what) {
+    std::vector<Stop> round = tabRound(window, what);
+    ASSERT_GE(round.size(), 2u) << what;
+    // The round as read from its top left: the one step back (from the last
+    // stop to the first) is where it starts.
+    const std::size_t n = round.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (screenBefore(stopRect(window, round[(i + 1) % n]), stopRect(window, round[i])))
+            start = (i + 1) % n;
+    std::rotate(round.begin(), round.begin() + static_cast<std::ptrdiff_t>(start), round.end());
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            EXPECT_FALSE(screenBefore(stopRect(window, round[j]), stopRect(window, round[i])))
+                << what << ": Tab reaches " << describeStop(window, round[j]) << " after "
+                << describeStop(window, round[i]) << ", which the screen shows after it";
+
+    // Each stop shows that it has the focus.
+    for (const Stop& stop : round) {
+        if (stop.widget) {
+            stop.widget->setFocus(Qt::TabFocusReason);
+            const QRect r = stopRect(window, stop).adjusted(-2, -2, 2, 2);
+            const QImage focused = shell_test::grabImage(window).copy(r);
+            window.setFocus(Qt::OtherFocusReason);
+            window.focusElement(-1);
+            const QImage unfocused = shell_test::grabImage(window).copy(r);
+            EXPECT_NE(focused, unfocused)
+                << what << ": " << describeStop(window, stop) << " shows no focus";
+            continue;
+        }
+        window.focusElement(stop.element);
+        ASSERT_EQ(window.focusedElement(), stop.element) << what;
+        const QImage image = shell_test::grabImage(window);
+        const QRect r = stopRect(window, stop);
+        // The mark's inner line at the middle of each side, wherever no child
+        // widget (a scroll bar beside it) lies over it.
+        std::vector<QRect> over;
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && child->isVisible())
+                over.push_back(child->geometry());
+        const QPoint sides[] = {{r.left() + 1, r.center().y()},
+                                {r.right() - 1, r.center().y()},
+                                {r.center().x(), r.top() + 1},
+                                {r.center().x(), r.bottom() - 1}};
+        int open = 0;
+        for (const QPoint p : sides) {
+            if (std::any_of(over.begin(), over.end(),
+                            [&](const QRect& o) { return o.contains(p); }))
+                continue;
+            ++open;
+            EXPECT_EQ(image.pixel(p), SkinnedDialog::kFocusMarkColour)
+                << what << ": " << describeStop(window, stop) << " shows no focus mark at ("
+                << p.x() << ", " << p.y() << ")";
+        }
+        EXPECT_GT(open, 0) << what << ": " << describeStop(window, stop) << " lies under a widget";
+    }
+}
+
+struct WindowCase {
+    const char* what;
+    sim::Model model;
+    // Opens the window from the main one and runs check in it.
+    std::function<void(MainDlg&, const std::function<void(SkinnedDialog&)>&)> open;
+};
+
+class TabOrder : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(TabOrder, FollowsTheScreenAndEveryStopShowsTheFocus) {
+    const WindowCase& c = GetParam();
+    ProgramRun run;
+    run.model = c.model;
+    run([&](MainDlg& main) {
+        english();
+        c.open(main, [&](SkinnedDialog& window) { checkTabRound(window, c.what); });
+    });
+}
+
+void inMain(MainDlg& main, const std::function<void(SkinnedDialog&)>& check) {
+    check(main);
+}
+
+std::function<void(MainDlg&, const std::function<void(SkinnedDialog&)>&)> editorPage(int page) {
+    return [page](MainDlg& main, const std::function<void(SkinnedDialog&)>& check) {
+        editKey(main, keyIndexOf(L"A"), [&](Editor& editor) {
+            if (page != 1) {
+                ASSERT_TRUE(tabTo(editor, ke::pageTab(page)));
+                type(editor, Qt::Key_Space);
+            }
+            ASSERT_EQ(editor.currentPage(), page);
+            check(editor);
+        });
+    };
+}
+
+void inBacklight(MainDlg& main, const std::function<void(SkinnedDialog&)>& check) {
+    EXPECT_TRUE(whileModalOf<shell::CTavoDialogBkLightSettings>(
+        [&] { clickCommand(main, mw::kBacklightButton); },
+        [&](shell::CTavoDialogBkLightSettings& settings) { check(settings); }));
+}
+
+void inMultiSelect(MainDlg& main, const std::function<void(SkinnedDialog&)>& check) {
+    EXPECT_TRUE(whileModalOf<shell::CTavoDialogBkLightSettings>(
+        [&] { clickCommand(main, mw::kBacklightButton); },
+        [&](shell::CTavoDialogBkLightSettings& settings) {
+            EXPECT_TRUE(whileModalOf<shell::CTavoDialogBkLightMultiSelect>(
+                [&] { clickCommand(settings, layout::backlightwin::kMultiKeyButton); },
+                [&](shell::CTavoDialogBkLightMultiSelect& selection) { check(selection); }));
+        }));
+}
+
+void inFirmware(MainDlg& main, const std::function<void(SkinnedDialog&)>& check) {
+    EXPECT_TRUE(whileModalOf<shell::CTavoDialogFirmwareUpdate>(
+        [&] { clickCommand(main, mw::kFirmwareButton); },
+        [&](shell::CTavoDialogFirmwareUpdate& firmware) { check(firmware); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindow, TabOrder,
+    ::testing::Values(WindowCase{"main window (Vanta)", sim::Model::Vanta, inMain},
+                      WindowCase{"main window (Corv)", sim::Model::Corv, inMain},
+                      WindowCase{"key editor page 1", sim::Model::Vanta, editorPage(1)},
+                      WindowCase{"key editor page 2", sim::Model::Vanta, editorPage(2)},
+                      WindowCase{"key editor page 3", sim::Model::Vanta, editorPage(3)},
+                      WindowCase{"key editor page 4", sim::Model::Vanta, editorPage(4)},
+                      WindowCase{"key editor page 5", sim::Model::Vanta, editorPage(5)},
+                      WindowCase{"key editor page 6", sim::Model::Vanta, editorPage(6)},
+                      WindowCase{"key editor page 7", sim::Model::Vanta, editorPage(7)},
+                      WindowCase{"backlight", sim::Model::Vanta, inBacklight},
+                      WindowCase{"multi-key selection", sim::Model::Vanta, inMultiSelect},
+                      WindowCase{"firmware update", sim::Model::Vanta, inFirmware}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
 
 // --- Keys on the focused command in the key editor -----------------------
 

@@ -170,8 +170,10 @@ TEST(MainWindowStart, RefusesAKeyboardItCannotUse) {
         const wchar_t* message;
     } cases[] = {
         {"gone before the window opens", false, nullptr, L"Keyboard is not connected!"},
+        // Opened and never answering: nothing holds it, so not "occupied".
         {"does not answer", true, [](sim::SimKeyboard& k) { k.setFaults({.silent = true}); },
-         L"Keyboard has be occupied!"},
+         L"Keyboard does not answer!\nIt was found and opened, but it did not reply to the "
+         L"program. Unplug it and plug it in again."},
         {"held by another program", true, [](sim::SimKeyboard& k) { k.setFaults({.busy = true}); },
          L"Keyboard has be occupied!"},
         {"not open to this user", true, [](sim::SimKeyboard& k) { k.setFaults({.denied = true}); },

@@ -205,6 +205,65 @@ TEST(MainWindowTitle, NamesTheProfileAndMarksWhatItDoesNotHold) {
     });
 }
 
+// The texts of the context menu as shown (mnemonics taken out), the
+// recent profiles' entries after the top level's.
+std::vector<QString> menuTexts(QWidget& widget) {
+    std::vector<QString> texts;
+    shell_test::WhileMenuUp whileUp([&](QMenu& menu) {
+        for (QAction* a : menu.actions()) {
+            texts.push_back(a->iconText());
+            if (a->menu())
+                for (QAction* entry : a->menu()->actions())
+                    texts.push_back(entry->iconText());
+        }
+        menu.close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, kBackground,
+                              widget.mapToGlobal(kBackground));
+    QApplication::sendEvent(&widget, &request);
+    return texts;
+}
+
+// A profile name holding a line break, a tab and a '&' shows whole, on one
+// line and as itself, by the command line's rule: in the title, the undo and
+// redo entries, the recent profiles and the messages.
+TEST(MainWindowNames, ControlCharactersInAProfileNameAreShownWrittenOut) {
+    OwnSettings settings;
+    TempDir dir;
+    const std::string odd = writeProfile(dir.file("a\nb&c\td.pro"), 70, 4);
+    const QString shownOdd = QStringLiteral("a\\x0ab&c\\x09d.pro");
+    const std::string missing = dir.file("gone\nhere.pro");
+    ProgramRun run;
+    run.prompts.fileAnswers = {wide(odd), wide(missing)};
+    run([&](MainDlg& main) {
+        g_model.language = "en-US";
+        QTest::mouseClick(&main, Qt::LeftButton, {}, centreOf(main, layout::mainwin::kOpenButton));
+        ASSERT_EQ(g_model.profilePath, wide(odd));
+        EXPECT_EQ(main.windowTitle(), shownOdd + QStringLiteral(" - Vanta"));
+        const auto texts = menuTexts(main);
+        const QString undo = QStringLiteral("Undo: Open ") + shownOdd;
+        const QString recent =
+            shownOdd + QStringLiteral(" — ") + QString::fromStdString(dir.path());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), undo), texts.end())
+            << "no entry " << undo.toStdString();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), recent), texts.end())
+            << "no entry " << recent.toStdString();
+        for (const QString& t : texts) {
+            EXPECT_FALSE(t.contains(QLatin1Char('\n'))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QLatin1Char('\t'))) << t.toStdString();
+        }
+
+        // A name that cannot be opened is named in the message as shown.
+        run.prompts.messages.clear();
+        g_model.ignoreClicks = 0;
+        QTest::mouseClick(&main, Qt::LeftButton, {}, centreOf(main, layout::mainwin::kOpenButton));
+        ASSERT_EQ(run.prompts.messages.size(), 1u);
+        const std::wstring& text = run.prompts.messages[0].text;
+        EXPECT_NE(text.find(L"gone\\x0ahere.pro: "), std::wstring::npos);
+        EXPECT_EQ(text.find(L"gone\nhere"), std::wstring::npos);
+    });
+}
+
 // Only one regular .pro file from this computer is taken; it opens as Open
 // would. Everything else is refused at the window's edge and changes nothing.
 TEST(MainWindowDrop, OnlyALocalProfileFileIsTakenAndItOpens) {

@@ -473,7 +473,7 @@ constexpr shell::DeviceOp kEveryOp[] = {shell::OP_WRITE_KEYS, shell::OP_READ_ALL
 struct ModelState {
     std::array<std::array<int, 3>, CTavoModel::kKeyRows> colours;
     std::array<std::array<int, CTavoModel::kLayers>, CTavoModel::kKeyRows> modes, codes;
-    std::array<int, CTavoModel::kKeyRows> counts;
+    std::array<PressCount, CTavoModel::kKeyRows> counts;
 
     static ModelState of(const CTavoModel& m) {
         return {m.keyColour, m.keyMode, m.keyHWCode, m.pressCount};

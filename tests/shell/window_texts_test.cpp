@@ -27,6 +27,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -85,9 +86,10 @@ struct Overflows {
     }
 };
 
-// Paints a table with every text shown, in the window's own label style.
+// Paints a table with every text shown, in the window's own label style, on
+// a screen of the given device pixel ratio.
 void paintTable(std::vector<layout::SkinElement> elements, const std::string& language,
-                shell::SkinLabelStyle style) {
+                shell::SkinLabelStyle style, qreal ratio = 1) {
     for (auto& e : elements)
         e.textVisible = 1;
     shell::SkinPaintState state;
@@ -95,21 +97,25 @@ void paintTable(std::vector<layout::SkinElement> elements, const std::string& la
     state.fonts = &shell_test::testFonts();
     state.language = language;
     state.labels = style;
-    QImage image(1400, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(1400, 800) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     shell::paintElements(painter, state);
 }
 
-TEST(WindowTexts, EveryTableTextFitsItsRectangleInBothTextSets) {
+struct Table {
+    std::string name;
+    std::vector<layout::SkinElement> elements;
+    shell::SkinLabelStyle style;
+};
+
+// Every skinned window's table: the main window and the key editor's pages
+// of both models, progress, firmware, the backlight windows.
+std::vector<Table> windowTables() {
     shell::SkinLabelStyle plain;
     shell::SkinLabelStyle centred;
     centred.fixedColours = true;
     centred.alwaysCentred = true;
-    struct Table {
-        std::string name;
-        std::vector<layout::SkinElement> elements;
-        shell::SkinLabelStyle style;
-    };
     std::vector<Table> tables;
     // Device types 1 and 2: a Vanta and a Corv.
     for (int type : {1, 2}) {
@@ -123,7 +129,11 @@ TEST(WindowTexts, EveryTableTextFitsItsRectangleInBothTextSets) {
     tables.push_back({"firmware", layout::firmwareElements(), centred});
     tables.push_back({"backlight", layout::backlightElements(), plain});
     tables.push_back({"multi-key selection", layout::multiSelectElements(), plain});
+    return tables;
+}
 
+TEST(WindowTexts, EveryTableTextFitsItsRectangleInBothTextSets) {
+    const std::vector<Table> tables = windowTables();
     Overflows overflows;
     const std::string kept = g_model.language;
     for (const char* language : kLanguages) {
@@ -134,6 +144,56 @@ TEST(WindowTexts, EveryTableTextFitsItsRectangleInBothTextSets) {
     g_model.language = kept;
     EXPECT_EQ(overflows.found.size(), 0u) << overflows.report();
     EXPECT_GT(overflows.drawn, 200);
+}
+
+// A label's text (a tab's, a button's caption) never runs onto a clickable
+// element beside it on its row, only the one it lies on: in every window,
+// both text sets, at scale 1 and 1.5.
+TEST(WindowTexts, NoLabelRunsOntoANeighbouringTabOrButton) {
+    const std::vector<Table> tables = windowTables();
+    std::vector<std::string> found;
+    int labels = 0;
+    const std::string kept = g_model.language;
+    for (const qreal ratio : {1.0, 1.5})
+        for (const char* language : kLanguages) {
+            g_model.language = language;
+            for (const Table& t : tables) {
+                DrawnTextLog log;
+                paintTable(t.elements, language, t.style, ratio);
+                for (const DrawnText& d : log.entries) {
+                    const layout::SkinElement* label = nullptr;
+                    for (const auto& e : t.elements)
+                        if (e.isLabel && e.id == d.id && shell::toQRect(e.rect).contains(d.rect))
+                            label = &e;
+                    if (!label)
+                        continue; // a list row's own text
+                    ++labels;
+                    const int x = (label->rect.left + label->rect.right) / 2;
+                    const int y = (label->rect.top + label->rect.bottom) / 2;
+                    for (const auto& c : t.elements) {
+                        if (c.id < 1 || c.isLabel || c.rect.contains(x, y))
+                            continue;
+                        // Its neighbours on its row: the next tab, the next
+                        // button.
+                        const int shared = std::min(c.rect.bottom, label->rect.bottom) -
+                                           std::max(c.rect.top, label->rect.top);
+                        if (2 * shared < std::min(c.rect.height(), label->rect.height()))
+                            continue;
+                        const QRectF overlap = QRectF(shell::toQRect(c.rect)).intersected(d.bounds);
+                        if (overlap.width() > 0.5 && overlap.height() > 0.5)
+                            found.push_back(t.name + ", " + language + ", scale " +
+                                            std::to_string(ratio) + ": " + describe(d) +
+                                            " runs onto element " + std::to_string(c.id));
+                    }
+                }
+            }
+        }
+    g_model.language = kept;
+    std::string all;
+    for (const std::string& f : found)
+        all += f + '\n';
+    EXPECT_TRUE(found.empty()) << all;
+    EXPECT_GT(labels, 200);
 }
 
 // Runs open (a click that opens a modal window of type W) and act in the

@@ -116,7 +116,10 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     bool readKeyLightFromDev();
     // Reads the press counters as readKeyLightFromDev() reads the light and
     // writes all 104 into counters (key i + 1 at i). False when the read
-    // failed; counters then gets what was held before.
+    // failed; counters then gets what was held before. The keyboard's
+    // counters are unsigned 32-bit: each int carries those 32 bits, and a
+    // count of 2^31 or more reads as negative until it is taken back as
+    // std::uint32_t.
     bool getPressCounterFromDev(int* counters);
     // Downloads an Intel HEX image of `length` characters (zero-terminated)
     // line by line, posting progress 1..150. The whole image is checked first:
