@@ -4,7 +4,9 @@
 #include "FirmwareFile.h"
 #include "KeyboardBackup.h"
 
+#include <cwchar>
 #include <cwctype>
+#include <iterator>
 
 namespace firmware {
 
@@ -35,14 +37,46 @@ const Text kHowToWriteBack{
     L"To write it back, open this profile in the program and press WriteKeys (on a Vanta also "
     L"Write in the backlight window), or run: vantacorv-cli write "};
 
-// A path as the shell takes it back: in single quotes when it needs them.
+bool IsControl(wchar_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Text from a path or an error, shown with its control characters escaped
+// (\xNN, and \u00NN for U+0080..U+009F), so that a name cannot move the
+// cursor or pose as a line of its own.
+std::wstring Shown(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (!IsControl(c)) {
+            out += c;
+            continue;
+        }
+        wchar_t escape[8];
+        std::swprintf(escape, std::size(escape), c < 0x80 ? L"\\x%02x" : L"\\u%04x",
+                      static_cast<unsigned>(c));
+        out += escape;
+    }
+    return out;
+}
+
+// A path as the shell takes it back: in single quotes when it needs them, as
+// $'...' with its control characters escaped when it holds any.
 std::wstring Quoted(const std::wstring& path) {
     bool plain = !path.empty();
-    for (wchar_t c : path)
+    bool control = false;
+    for (wchar_t c : path) {
         plain =
             plain && (std::iswalnum(c) || std::wstring(L"/._-+,:@%").find(c) != std::wstring::npos);
+        control = control || IsControl(c);
+    }
     if (plain)
         return path;
+    if (control) {
+        std::wstring quoted = L"$'";
+        for (wchar_t c : path)
+            quoted += c == L'\'' || c == L'\\' ? std::wstring(1, L'\\') + c : Shown({c});
+        return quoted + L"'";
+    }
     std::wstring quoted = L"'";
     for (wchar_t c : path)
         quoted += c == L'\'' ? std::wstring(L"'\\''") : std::wstring(1, c);
@@ -95,13 +129,13 @@ KeepingEnd downloadKeepingConfiguration(CTavoModel& model, char* image, int leng
 }
 
 std::wstring keepingText(const KeepingEnd& end, const std::string& language) {
-    const std::wstring path = end.backup.wstring();
-    const std::wstring howTo = L"\n" + kHowToWriteBack.in(language) + Quoted(path);
+    const std::wstring path = Shown(end.backup.wstring());
+    const std::wstring howTo = L"\n" + kHowToWriteBack.in(language) + Quoted(end.backup.wstring());
     switch (end.kept) {
     case Kept::Skipped:
         return {};
     case Kept::NotTaken:
-        return kNotTaken.in(language) + end.why;
+        return kNotTaken.in(language) + Shown(end.why);
     case Kept::Unchanged:
         return kKeptUnchanged.in(language) + path;
     case Kept::Restored:
