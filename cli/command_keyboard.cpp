@@ -7,6 +7,8 @@
 #include "platform/native_path.h"
 #include "terminal_text.h"
 
+#include <vector>
+
 namespace cli {
 
 namespace {
@@ -62,6 +64,43 @@ int Keyboard::select(const std::string& devicePath, const std::string& language,
     CTavoHWI probe;
     model_ = newModel(language, probe.DetectDeviceType());
     return kDone;
+}
+
+int Keyboard::selectOne(const char* commandName, const std::string& devicePath,
+                        const std::string& language, Output& io) {
+    if (devicePath.empty()) {
+        const auto entries = platform::hidEnumerate();
+        std::vector<std::size_t> same;
+        hwi::Model model{};
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const int type = hwi::keyboardTypeOfPath(entries[i].path.c_str());
+            if (type == 0)
+                continue;
+            if (same.empty())
+                model = hwi::modelOf(type);
+            if (hwi::modelOf(type) == model)
+                same.push_back(i);
+        }
+        if (same.size() > 1) {
+            std::fprintf(io.err,
+                         "vantacorv-cli %s: %zu keyboards of the model %s are attached; name the "
+                         "one with --device (its index or path):\n",
+                         commandName, same.size(), hwi::traitsOfModel(model).name);
+            for (std::size_t i : same) {
+                const int type = hwi::keyboardTypeOfPath(entries[i].path.c_str());
+                std::fprintf(io.err, "%zu %d %s %s\n", i, type, hwi::traitsOrDefault(type).name,
+                             shown(entries[i].path).c_str());
+            }
+            return kUsage;
+        }
+    }
+    return select(devicePath, language, io);
+}
+
+void Keyboard::listAllAgain() {
+    platform::hidShowOnly(L"");
+    // Not stale, at its path: the keyboard stays open, and the others are noted.
+    model_->device.reopenIfStale();
 }
 
 int Keyboard::open(Output& io) {

@@ -29,6 +29,16 @@ class Keyboard {
     // Opens the keyboard and claims it for this command's operation. On
     // failure prints the reason and returns kNoKeyboard or kOccupied.
     int open(Output& io);
+    // select() for a command that must not guess (a firmware update): with
+    // no devicePath and two or more keyboards of the first one's model
+    // listed, prints them as `list` does, asks for --device and returns
+    // kUsage.
+    int selectOne(const char* commandName, const std::string& devicePath,
+                  const std::string& language, Output& io);
+    // After open(): lists every keyboard again (select() narrowed the list to
+    // the one named), so that the open keyboard is told from the others
+    // while it restarts, also when it comes back at another path.
+    void listAllAgain();
     // select() and open() in one.
     int selectAndOpen(const std::string& devicePath, const std::string& language, Output& io);
 

@@ -127,14 +127,18 @@ const std::vector<Command> kCommands = {
      "download a firmware image to the keyboard",
      "Downloads the firmware image (Intel HEX text) with a progress display. The file's name "
      "must begin with the attached model's family: 731RV(XRGB)WP_ for a Vanta, "
-     "731RV(XLED)WP_ for a Corv (exit 3 otherwise). The keyboard restarts after a successful "
-     "download.\n"
+     "731RV(XLED)WP_ for a Corv (exit 3 otherwise). With two keyboards of one model attached, "
+     "name the one to update with --device: the command does not guess (exit 2, with their "
+     "list). The keyboard restarts after a successful download; the download is done only when "
+     "the keyboard took every line before it left and came back (exit 1 otherwise, also when it "
+     "came back on its old version and the image carries another).\n"
      "\n"
      "Before the first line is sent, the keyboard's keys (and a Vanta's colours) are read and "
-     "kept as a dated profile in ~/.local/share/vantacorv/backups (the five newest are kept). "
-     "Once the keyboard is back it is compared with that backup; what the update wiped is "
-     "written back and checked. When keeping fails the message names the backup and how to "
-     "write it back, and the exit code is 1.",
+     "kept as a profile named by the moment in UTC (vanta-20261213T211500Z.pro) in "
+     "~/.local/share/vantacorv/backups (the five newest are kept, and always the one just "
+     "made). Once the keyboard is back it is compared with that backup; what the update wiped "
+     "is written back and checked. When keeping fails, or Ctrl-C ends the wait for the "
+     "restart, the message names the backup and how to write it back, and the exit code is 1.",
      kAllOptions | kNoBackupOption,
      {Value::Firmware},
      runFirmware},

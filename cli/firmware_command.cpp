@@ -12,10 +12,12 @@
 #include "command_keyboard.h"
 #include "exit_codes.h"
 #include "progress.h"
+#include "terminal_text.h"
 
 #include "platform/codepage.h"
 #include "platform/native_path.h"
 
+#include <csignal>
 #include <vector>
 
 namespace cli {
@@ -34,6 +36,37 @@ void printText(std::FILE* to, const firmware::Text& message, const std::string& 
     std::fprintf(to, "%s\n", out.c_str());
 }
 
+// Ctrl-C while the keyboard is being updated: the command stops waiting, and
+// says where the backup is and how the download ended, instead of ending
+// without a word. The lines themselves are never cut off half-way.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) {
+    g_interrupted = 1;
+}
+
+class InterruptWatch {
+  public:
+    InterruptWatch() {
+        g_interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptWatch() { ::sigaction(SIGINT, &previous_, nullptr); }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+    bool fired() const { return g_interrupted != 0; }
+
+  private:
+    struct sigaction previous_ {};
+};
+
+constexpr const char* kInterruptedText =
+    "Interrupted: the command stopped waiting for the keyboard, so the update is not "
+    "confirmed.";
+
 } // namespace
 
 int runFirmware(const Arguments& args, Output& io) {
@@ -42,7 +75,10 @@ int runFirmware(const Arguments& args, Output& io) {
         return code;
     const std::string& path = inv.positional[0];
     Keyboard keyboard;
-    if (const int code = keyboard.select(inv.device, inv.language, io); code != kDone)
+    // The update, the wait for its restart and the restore concern one
+    // keyboard: with two of a model attached, which one is not guessed.
+    if (const int code = keyboard.selectOne("firmware", inv.device, inv.language, io);
+        code != kDone)
         return code;
     if (keyboard.model().deviceType == 0) // nothing to check the name against
         return keyboard.open(io);
@@ -61,7 +97,7 @@ int runFirmware(const Arguments& args, Output& io) {
     if (!firmware::readImageFile(path, image)) {
         std::fprintf(io.err, "%s: %s\n",
                      platform::wideToUtf8(firmware::kCannotOpen.in(inv.language)).c_str(),
-                     path.c_str());
+                     shown(path).c_str());
         return kBadInput;
     }
     const std::size_t length = image.size() - 1;
@@ -69,13 +105,15 @@ int runFirmware(const Arguments& args, Output& io) {
         !check.sound()) {
         std::fprintf(
             io.err, "vantacorv-cli: %s: line %zu: %s\n(nothing was sent to the keyboard)\n",
-            path.c_str(), check.badLine,
+            shown(path).c_str(), check.badLine,
             platform::wideToUtf8(firmware::imageFaultText(check.fault).in(inv.language)).c_str());
         return kBadInput;
     }
     if (const int code = keyboard.open(io); code != kDone)
         return code;
+    keyboard.listAllAgain();
 
+    const InterruptWatch interrupt;
     Progress progress(io.err, "Downloading firmware", kFirmwareSteps, 1);
     firmware::KeepingOptions options;
     options.backup = inv.backup;
@@ -88,6 +126,7 @@ int runFirmware(const Arguments& args, Output& io) {
         std::fprintf(io.err,
                      "Reading the keyboard's configuration to keep it through the update\n");
     };
+    options.download.stopRequested = [&] { return interrupt.fired(); };
     options.restoring = [&] {
         std::fprintf(io.err, "The update changed the keyboard's configuration: writing it back\n");
     };
@@ -103,13 +142,26 @@ int runFirmware(const Arguments& args, Output& io) {
     case firmware::DownloadEnd::Confirmed:
         break;
     case firmware::DownloadEnd::NotConfirmed:
-        printText(io.err, firmware::kNotConfirmed, inv.language);
+    case firmware::DownloadEnd::OldVersion:
+        printText(io.err,
+                  end.download == firmware::DownloadEnd::OldVersion ? firmware::kOldVersion
+                                                                    : firmware::kNotConfirmed,
+                  inv.language);
         if (!kept.empty())
             std::fprintf(io.err, "%s\n", kept.c_str());
         return kDeviceFailed;
+    case firmware::DownloadEnd::Interrupted:
+        progress.finish(false);
+        std::fprintf(io.err, "\n%s\n", kInterruptedText);
+        if (!kept.empty())
+            std::fprintf(io.err, "%s\n", kept.c_str());
+        return kDeviceFailed;
+    case firmware::DownloadEnd::CutShort:
     case firmware::DownloadEnd::Failed:
         progress.finish(false);
         printText(io.err, firmware::kDownloadFailed, inv.language);
+        if (end.download == firmware::DownloadEnd::CutShort)
+            printText(io.err, firmware::kCutShort, inv.language);
         if (!kept.empty())
             std::fprintf(io.err, "%s\n", kept.c_str());
         return kDeviceFailed;

@@ -75,6 +75,16 @@ void MemoryHidDevice::setReadsWait(bool waits) {
     readsWait_ = waits;
 }
 
+void MemoryHidDevice::setTakesLater(bool later) {
+    std::lock_guard lock(mutex_);
+    takesLater_ = later;
+}
+
+void MemoryHidDevice::reportTaken() {
+    std::lock_guard lock(mutex_);
+    ++takenSinceOpen_;
+}
+
 std::vector<Report> MemoryHidDevice::written() const {
     std::lock_guard lock(mutex_);
     return written_;
@@ -113,6 +123,9 @@ class MemoryHandle final : public HidDevice {
             if (!device_->attached_ || device_->writeFails_)
                 return false;
             device_->written_.push_back(report);
+            ++device_->writtenSinceOpen_;
+            if (!device_->takesLater_)
+                ++device_->takenSinceOpen_;
             responder = device_->responder_;
         }
         // The responder runs unlocked: it may queue replies or inspect the device.
@@ -145,6 +158,13 @@ class MemoryHandle final : public HidDevice {
         report[0] = 0;
         device_->replies_.pop_front();
         return ReadStatus::Ok;
+    }
+
+    Delivery delivered() override {
+        std::lock_guard lock(device_->mutex_);
+        if (device_->takenSinceOpen_ >= device_->writtenSinceOpen_)
+            return Delivery::Whole;
+        return device_->attached_ ? Delivery::Unknown : Delivery::CutShort;
     }
 
   private:
@@ -210,6 +230,8 @@ OpenResult MemoryHidDevice::open(const std::shared_ptr<MemoryHidDevice>& device)
         return result;
     }
     device->open_ = true;
+    device->writtenSinceOpen_ = 0;
+    device->takenSinceOpen_ = 0;
     result.device = std::make_unique<MemoryHandle>(device);
     result.error = OpenError::None;
     return result;

@@ -124,32 +124,80 @@ class SimHandle final : public HidDevice {
     bool write(const std::uint8_t* data, std::size_t length) override {
         Report frame{};
         std::memcpy(frame.data(), data, std::min(length, kReportSize));
-        return simwire::sendAll(fd_, frame.data(), frame.size());
+        if (!simwire::sendAll(fd_, frame.data(), frame.size()))
+            return false;
+        ++written_;
+        return true;
     }
 
     ReadStatus read(Report& report, int timeoutMs) override {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (pendingLength_ < kReportSize) {
-            if (!waitFor(fd_, POLLIN, deadline))
-                return ReadStatus::Timeout;
+        while (!ended_) {
+            if (!receive(deadline))
+                return ended_ ? ReadStatus::Error : ReadStatus::Timeout;
+            if (pendingLength_ < kReportSize)
+                continue;
+            pendingLength_ = 0;
+            if (pending_[0] == simwire::kLinkEnd) {
+                noteLinkEnd();
+                break;
+            }
+            report = pending_;
+            report[0] = 0;
+            return ReadStatus::Ok;
+        }
+        return ReadStatus::Error; // the keyboard went away
+    }
+
+    Delivery delivered() override {
+        // Replies still waiting are passed over: no one asks for a delivery
+        // while it waits for a reply.
+        while (!ended_ && receive(Clock::now())) {
+            if (pendingLength_ < kReportSize)
+                continue;
+            pendingLength_ = 0;
+            if (pending_[0] == simwire::kLinkEnd)
+                noteLinkEnd();
+        }
+        if (!ended_)
+            return Delivery::Unknown;
+        return taken_ >= written_ ? Delivery::Whole : Delivery::CutShort;
+    }
+
+  private:
+    // Takes what has arrived of the next frame by the deadline; false on
+    // time-out, and when the link ended (ended_ set).
+    bool receive(Clock::time_point deadline) {
+        if (!waitFor(fd_, POLLIN, deadline))
+            return false;
+        for (;;) {
             const ssize_t n =
                 ::recv(fd_, pending_.data() + pendingLength_, kReportSize - pendingLength_, 0);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                return ReadStatus::Error; // the simulator went away
+            if (n <= 0) {
+                ended_ = true; // the simulator went away without a word: nothing is proven
+                return false;
+            }
             pendingLength_ += static_cast<std::size_t>(n);
+            return true;
         }
-        report = pending_;
-        report[0] = 0;
-        pendingLength_ = 0;
-        return ReadStatus::Ok;
     }
 
-  private:
+    void noteLinkEnd() {
+        std::uint64_t taken = 0;
+        for (int i = 8; i >= 1; --i)
+            taken = taken << 8 | pending_[static_cast<std::size_t>(i)];
+        taken_ = taken;
+        ended_ = true;
+    }
+
     int fd_;
     Report pending_{}; // a frame may arrive in pieces
     std::size_t pendingLength_ = 0;
+    std::uint64_t written_ = 0; // reports written on this connection
+    std::uint64_t taken_ = 0;   // reports the keyboard took, as its last frame says
+    bool ended_ = false;        // the keyboard ended the connection
 };
 
 } // namespace

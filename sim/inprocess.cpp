@@ -88,6 +88,7 @@ void InProcessKeyboard::attachLocked() {
         });
     device->setBusy(keyboard_.faults().busy);
     device->setPermissionDenied(keyboard_.faults().denied);
+    device->setTakesLater(true);
     devices_.push_back(device);
     attachment_ = std::make_unique<platform::MemoryHidAttachment>(device);
     clock_.reset();
@@ -138,6 +139,10 @@ bool InProcessKeyboard::take(std::uint64_t generation, LinkClock::TimePoint take
         return false;
     std::vector<platform::Report> answer;
     const LinkEvent event = keyboard_.handleReport(out, answer);
+    // Taken, whatever happens next: a keyboard that leaves on a report has
+    // acted on it.
+    if (attachment_)
+        attachment_->device().reportTaken();
     switch (event) {
     case LinkEvent::Disconnect:
         detachLocked();

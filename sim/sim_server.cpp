@@ -267,6 +267,7 @@ void SimServer::answerCaller(int fd) {
         return;
     }
     clientFd_ = fd;
+    takenFromClient_ = 0;
     partialLength_ = 0;
     clock_.reset();
 }
@@ -327,9 +328,10 @@ void SimServer::finishClosedClient() {
 void SimServer::takeReport(const Pending& frame) {
     std::vector<platform::Report> replies;
     const LinkEvent event = keyboard_.handleReport(frame.report, replies);
+    ++takenFromClient_;
     switch (event) {
     case LinkEvent::Disconnect:
-        dropClient();
+        endClient();
         break;
     case LinkEvent::Restart:
         goAway(frame.due);
@@ -380,10 +382,26 @@ bool SimServer::clientMayWrite() const {
     return incoming_.size() < kMaxIncoming && unsent_.size() < kMaxUnsent;
 }
 
+void SimServer::endClient() {
+    // Only between whole frames: a reply half sent would shift the count.
+    if (clientFd_ >= 0 && unsent_.empty()) {
+        platform::Report last{};
+        last[0] = platform::simwire::kLinkEnd;
+        for (std::size_t i = 0; i < 8; ++i)
+            last[1 + i] = static_cast<std::uint8_t>(takenFromClient_ >> (8 * i));
+        // The socket holds one frame at least; a holder that does not read
+        // loses it, and then knows nothing was proven.
+        [[maybe_unused]] const auto sent =
+            ::send(clientFd_, last.data(), last.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    dropClient();
+}
+
 void SimServer::dropClient() {
     if (clientFd_ >= 0)
         ::close(clientFd_);
     clientFd_ = -1;
+    takenFromClient_ = 0;
     partialLength_ = 0;
     incoming_.clear();
     outgoing_.clear();
@@ -392,7 +410,7 @@ void SimServer::dropClient() {
 }
 
 void SimServer::goAway(LinkClock::TimePoint now) {
-    dropClient();
+    endClient();
     closeSocket();
     away_ = true;
     backAt_ = now + std::chrono::milliseconds(keyboard_.timing().restartMs);

@@ -66,6 +66,9 @@ class SimServer {
     void takeReport(const Pending& frame);
     void sendDue(LinkClock::TimePoint now);
     void dropClient();
+    // The keyboard ends the connection itself: the holder is told how many of
+    // its reports were taken, then dropped.
+    void endClient();
     void goAway(LinkClock::TimePoint now);
 
     SimKeyboard& keyboard_;
@@ -75,6 +78,7 @@ class SimServer {
     std::string socketPath_;
     int listenFd_ = -1;
     int clientFd_ = -1;
+    std::uint64_t takenFromClient_ = 0; // reports of this connection the keyboard took
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     platform::Report partial_{};

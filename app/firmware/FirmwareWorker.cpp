@@ -50,6 +50,13 @@ FirmwareOutcome download(CTavoModel& model, const std::wstring& path, HWND windo
     case firmware::DownloadEnd::NotConfirmed:
         outcome.result = FirmwareResult::NotConfirmed;
         break;
+    case firmware::DownloadEnd::CutShort:
+        outcome.result = FirmwareResult::CutShort;
+        break;
+    case firmware::DownloadEnd::OldVersion:
+        outcome.result = FirmwareResult::OldVersion;
+        break;
+    case firmware::DownloadEnd::Interrupted: // the window never gives up a wait
     case firmware::DownloadEnd::Failed:
         break;
     }

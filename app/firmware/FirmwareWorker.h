@@ -29,6 +29,8 @@ enum class FirmwareResult : std::uintptr_t {
     BadImage = 4,     // not an image the keyboard takes: nothing was sent
     NotConfirmed = 5, // every line was sent, but the keyboard did not restart and answer
     NotKept = 6,      // the configuration could not be kept: nothing was sent
+    CutShort = 7,     // the keyboard left before it had taken every line
+    OldVersion = 8,   // it came back on its old version, and the image carries another
 };
 
 struct FirmwareOutcome {

@@ -236,6 +236,8 @@ void CTavoDialogFirmwareUpdate::OnDeviceDone(std::uintptr_t result, std::intptr_
     case FirmwareResult::Downloaded:
     case FirmwareResult::Failed:
     case FirmwareResult::NotConfirmed:
+    case FirmwareResult::CutShort:
+    case FirmwareResult::OldVersion:
         m_idle = 1;
         tellDownloadEnd(static_cast<FirmwareResult>(result));
         break;
@@ -282,6 +284,12 @@ void CTavoDialogFirmwareUpdate::tellDownloadEnd(FirmwareResult result) {
         break;
     case FirmwareResult::NotConfirmed:
         text = firmware::kNotConfirmed.in(language);
+        break;
+    case FirmwareResult::OldVersion:
+        text = firmware::kOldVersion.in(language);
+        break;
+    case FirmwareResult::CutShort:
+        text = firmware::kDownloadFailed.in(language) + L"\n" + firmware::kCutShort.in(language);
         break;
     default:
         text = firmware::kDownloadFailed.in(language);

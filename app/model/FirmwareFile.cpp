@@ -56,6 +56,17 @@ const Text kNotConfirmed = {
     L"The firmware was sent, but the keyboard did not confirm it: it did not restart and "
     L"answer in time. Unplug the keyboard and plug it in again, read its version, and if it "
     L"is not the new one, try the update again."};
+const Text kCutShort = {
+    L"키보드가 이미지를 모두 받기 전에 연결이 끊겨 다운로드가 중간에 끊겼습니다. 업데이트되지 "
+    L"않았습니다. 키보드가 다시 연결되면 버전을 읽고 업데이트를 다시 시도하세요.",
+    L"The keyboard left before it had taken the whole image: the download was cut short and "
+    L"is not done. Wait until the keyboard is back, read its version, and try the update "
+    L"again."};
+const Text kOldVersion = {
+    L"키보드가 다시 시작되었지만 업데이트 전의 버전으로 응답합니다: 새 펌웨어가 확인되지 "
+    L"않았습니다. 업데이트를 다시 시도하세요.",
+    L"The keyboard restarted, but it answers with the version it ran before the update, not "
+    L"the image's: the new firmware is not confirmed. Try the update again."};
 const Text kWaitingForRestart = {L"키보드가 다시 시작되기를 기다리는 중...",
                                  L"Waiting for the keyboard to restart..."};
 

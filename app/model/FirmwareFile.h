@@ -51,6 +51,10 @@ extern const Text kCannotOpen;     // the file could not be read
 // Every line was sent, but the keyboard did not restart and answer in time:
 // what to do next.
 extern const Text kNotConfirmed;
+// The keyboard left before it had taken every line: what to do next.
+extern const Text kCutShort;
+// It came back on the version it ran before, and the image carries another.
+extern const Text kOldVersion;
 // While the keyboard restarts after the last line.
 extern const Text kWaitingForRestart;
 

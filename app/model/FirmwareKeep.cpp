@@ -36,14 +36,34 @@ const Text kHowToWriteBack{
     L"To write it back, open this profile in the program and press WriteKeys (on a Vanta also "
     L"Write in the backlight window), or run: vantacorv-cli write "};
 
-// A path as the shell takes it back: in single quotes when it needs them.
+bool IsControl(wchar_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// A byte that is not UTF-8, as a wide path carries it (platform/native_path.h).
+bool IsCarriedByte(wchar_t c) {
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+// A path as the shell takes it back: in single quotes when it needs them, as
+// $'...' with its control characters escaped when it holds any.
 std::wstring Quoted(const std::wstring& path) {
     bool plain = !path.empty();
-    for (wchar_t c : path)
+    bool control = false;
+    for (wchar_t c : path) {
         plain =
             plain && (std::iswalnum(c) || std::wstring(L"/._-+,:@%").find(c) != std::wstring::npos);
+        control = control || IsControl(c) || IsCarriedByte(c);
+    }
     if (plain)
         return path;
+    if (control) {
+        std::wstring quoted = L"$'";
+        for (wchar_t c : path)
+            quoted += c == L'\'' || c == L'\\' ? std::wstring(1, L'\\') + c
+                                               : platform::shownPath(std::wstring(1, c));
+        return quoted + L"'";
+    }
     std::wstring quoted = L"'";
     for (wchar_t c : path)
         quoted += c == L'\'' ? std::wstring(L"'\\''") : std::wstring(1, c);
@@ -96,13 +116,16 @@ KeepingEnd downloadKeepingConfiguration(CTavoModel& model, char* image, int leng
 }
 
 std::wstring keepingText(const KeepingEnd& end, const std::string& language) {
-    const std::wstring path = platform::widePath(end.backup.native());
-    const std::wstring howTo = L"\n" + kHowToWriteBack.in(language) + Quoted(path);
+    // The backup's name as it is kept: bytes that are not UTF-8 are carried,
+    // then written out for the reader and in the command to copy.
+    const std::wstring wide = platform::widePath(end.backup.native());
+    const std::wstring path = platform::shownPath(wide);
+    const std::wstring howTo = L"\n" + kHowToWriteBack.in(language) + Quoted(wide);
     switch (end.kept) {
     case Kept::Skipped:
         return {};
     case Kept::NotTaken:
-        return kNotTaken.in(language) + end.why;
+        return kNotTaken.in(language) + platform::shownPath(end.why);
     case Kept::Unchanged:
         return kKeptUnchanged.in(language) + path;
     case Kept::Restored:

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 namespace backup {
@@ -19,54 +20,109 @@ namespace {
 
 constexpr int kLightValues = 3 * 104;
 
-// "vanta-2026-12-13-211500": the model's simulator name is its short name.
+// "vanta-20261213T211500Z": the model's simulator name is its short name,
+// the moment is UTC in ISO 8601, so that names sort as the moments they were
+// made in, whatever the time zone or its summer time.
 std::string Stem(const CTavoModel& tables) {
     std::string model = tables.traits().simName;
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     return model + "-" + stamp;
 }
 
-// A backup's name: a model name, a dash, the date and time, perhaps "-N".
-bool IsBackupName(const std::string& name) {
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".pro") != 0)
-        return false;
-    const std::size_t dash = name.find('-');
-    if (dash == std::string::npos || dash == 0 || name.size() < dash + 1 + 17 + 4)
-        return false;
-    const std::string stamp = name.substr(dash + 1, 17); // 2026-12-13-211500
-    for (std::size_t i = 0; i < stamp.size(); ++i) {
-        const bool dashHere = i == 4 || i == 7 || i == 10;
-        if (dashHere ? stamp[i] != '-' : !std::isdigit(static_cast<unsigned char>(stamp[i])))
+bool DigitsAt(const std::string& text, std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i)
+        if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
             return false;
-    }
     return true;
 }
 
-// The newest first: by the stamp in the name, then by the number after it.
-void RemoveOldBackups(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec) && IsBackupName(entry.path().filename().string()))
-            found.push_back(entry.path());
-    if (found.size() <= static_cast<std::size_t>(kKept))
-        return;
-    auto order = [](const std::filesystem::path& p) {
-        const std::string name = p.filename().string();
-        const std::string rest = name.substr(name.find('-') + 1);
-        const std::string stamp = rest.substr(0, 17);
-        const std::string tail = rest.substr(17, rest.size() - 17 - 4); // "" or "-N"
-        const int n = tail.size() > 1 ? std::atoi(tail.c_str() + 1) : 1;
-        return std::make_pair(stamp, n);
+struct Stamp {
+    long long seconds = 0;  // since the epoch
+    std::size_t length = 0; // of the stamp in the name; 0 for no backup's name
+};
+
+// The moment in a backup's stamp: "20261213T211500Z" (UTC), or, as names
+// were before, "2026-12-13-211500" (local time, read in today's zone).
+Stamp StampAt(const std::string& name, std::size_t at) {
+    std::tm when{};
+    const auto number = [&](std::size_t from, std::size_t count) {
+        return std::atoi(name.substr(from, count).c_str());
     };
-    std::sort(found.begin(), found.end(),
-              [&](const auto& a, const auto& b) { return order(a) > order(b); });
-    for (std::size_t i = static_cast<std::size_t>(kKept); i < found.size(); ++i)
-        std::filesystem::remove(found[i], ec);
+    if (DigitsAt(name, at, 8) && name.size() > at + 16 && name[at + 8] == 'T' &&
+        DigitsAt(name, at + 9, 6) && name[at + 15] == 'Z') {
+        when.tm_year = number(at, 4) - 1900;
+        when.tm_mon = number(at + 4, 2) - 1;
+        when.tm_mday = number(at + 6, 2);
+        when.tm_hour = number(at + 9, 2);
+        when.tm_min = number(at + 11, 2);
+        when.tm_sec = number(at + 13, 2);
+        return {static_cast<long long>(timegm(&when)), 16};
+    }
+    if (DigitsAt(name, at, 4) && name.size() > at + 17 && name[at + 4] == '-' &&
+        DigitsAt(name, at + 5, 2) && name[at + 7] == '-' && DigitsAt(name, at + 8, 2) &&
+        name[at + 10] == '-' && DigitsAt(name, at + 11, 6)) {
+        when.tm_year = number(at, 4) - 1900;
+        when.tm_mon = number(at + 5, 2) - 1;
+        when.tm_mday = number(at + 8, 2);
+        when.tm_hour = number(at + 11, 2);
+        when.tm_min = number(at + 13, 2);
+        when.tm_sec = number(at + 15, 2);
+        when.tm_isdst = -1;
+        return {static_cast<long long>(std::mktime(&when)), 17};
+    }
+    return {};
+}
+
+struct BackupName {
+    bool valid = false;
+    long long seconds = 0;
+    int number = 1; // "-N" after the stamp, 1 without
+};
+
+// A backup's name: a model name, a dash, the stamp, perhaps "-N", ".pro".
+BackupName ParseBackupName(const std::string& name) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".pro") != 0)
+        return {};
+    const std::size_t dash = name.find('-');
+    if (dash == std::string::npos || dash == 0)
+        return {};
+    const Stamp stamp = StampAt(name, dash + 1);
+    if (stamp.length == 0)
+        return {};
+    const std::string tail =
+        name.substr(dash + 1 + stamp.length, name.size() - 4 - dash - 1 - stamp.length);
+    if (!tail.empty() && (tail[0] != '-' || !DigitsAt(tail, 1, tail.size() - 1) || tail.size() < 2))
+        return {};
+    return {true, stamp.seconds, tail.empty() ? 1 : std::atoi(tail.c_str() + 1)};
+}
+
+bool IsBackupName(const std::string& name) {
+    return ParseBackupName(name).valid;
+}
+
+// Keeps the kKept newest by the moment in their names, the one just made
+// always among them: a clock set back would make it look the oldest.
+void RemoveOldBackups(const std::filesystem::path& folder, const std::filesystem::path& made) {
+    std::error_code ec;
+    std::vector<std::pair<BackupName, std::filesystem::path>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path() == made)
+            continue;
+        if (const BackupName name = ParseBackupName(entry.path().filename().string()); name.valid)
+            found.emplace_back(name, entry.path());
+    }
+    if (found.size() < static_cast<std::size_t>(kKept))
+        return;
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.seconds, a.first.number) >
+               std::tie(b.first.seconds, b.first.number);
+    });
+    for (std::size_t i = static_cast<std::size_t>(kKept) - 1; i < found.size(); ++i)
+        std::filesystem::remove(found[i].second, ec);
 }
 
 bool ReadLight(CTavoModel& model, CTavoModel::DeviceRead& read) {
@@ -129,7 +185,7 @@ bool SaveBackup(const CTavoModel& tables, const CTavoModel::DeviceRead& read,
     std::filesystem::remove(path.native() + platform::nativePath(CTavoModel::kProfileBackupSuffix),
                             ec);
     saved = path;
-    RemoveOldBackups(folder);
+    RemoveOldBackups(folder, path);
     return true;
 }
 

@@ -22,10 +22,12 @@ std::filesystem::path BackupFolder();
 // read, without touching the model's configuration. False when a read failed.
 bool ReadKeyboard(CTavoModel& model, HWND progress, CTavoModel::DeviceRead& read);
 
-// Saves what read holds as a profile named after the model and the moment
-// ("vanta-2026-12-13-211500.pro", "-2" and on for a second one within the
+// Saves what read holds as a profile named after the model and the moment in
+// UTC ("vanta-20261213T211500Z.pro", "-2" and on for a second one within the
 // second) in folder, creating it, and removes all but the kKept newest
-// backups there. tables gives the names and the language. False, with why
+// backups there by the moments in their names (names of the older form,
+// "vanta-2026-12-13-211500.pro" in local time, count too), never the one
+// just made. tables gives the names and the language. False, with why
 // (in words for the user), when the file could not be written.
 bool SaveBackup(const CTavoModel& tables, const CTavoModel::DeviceRead& read,
                 const std::filesystem::path& folder, std::filesystem::path& saved,

@@ -65,21 +65,57 @@ bool isEnd(const FirmwareRecord& record) {
 
 } // namespace
 
+namespace {
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The position after the line end at `at` (CR LF, LF or CR).
+std::size_t afterLineEnd(std::string_view text, std::size_t at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+        return at + 2;
+    return at + 1;
+}
+
+// Line ends before `end`, each CR LF counted once.
+std::size_t lineEndsBefore(std::string_view text, std::size_t end) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < end;) {
+        if (isLineEnd(text[at])) {
+            at = afterLineEnd(text, at);
+            ++count;
+        } else {
+            ++at;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
 FirmwareImageCheck checkFirmwareImage(const char* image, std::size_t length) {
     if (!image || length == 0)
         return badAt(1, FirmwareFault::Empty);
-    const std::string_view text(image, strnlen(image, length));
     if (length > kMaxFirmwareImageBytes) {
-        const std::string_view within = text.substr(0, kMaxFirmwareImageBytes);
-        return badAt(1 + static_cast<std::size_t>(std::count(within.begin(), within.end(), '\r')),
-                     FirmwareFault::TooLarge);
+        const std::string_view within(image, kMaxFirmwareImageBytes);
+        return badAt(1 + lineEndsBefore(within, within.size()), FirmwareFault::TooLarge);
     }
+    // Every character counts, a zero one too: only what follows the image's
+    // length is not part of it.
+    const std::string_view text(image, length);
+    // The lines end at the first zero character or empty line; what stands
+    // there and after it may only be line ends, and after the end-of-file
+    // record nothing else at all, wherever it stands.
+    const std::size_t zero = std::min(text.find('\0'), text.size());
     FirmwareImageCheck check;
     bool data = false;
     std::size_t start = 0;
     FirmwareRecord record;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\r', start), text.size());
+    while (start < zero) {
+        std::size_t end = start;
+        while (end < zero && !isLineEnd(text[end]))
+            ++end;
         if (end == start)
             break; // an empty line ends the image
         const std::size_t line = check.records.size() + 1;
@@ -95,15 +131,20 @@ FirmwareImageCheck checkFirmwareImage(const char* image, std::size_t length) {
             return badAt(line, FirmwareFault::NoData);
         data = data || record[kRecordTypeByte] == kDataRecord;
         check.records.push_back(record);
-        start = end + 1;
-        if (start < text.size() && text[start] == '\n')
-            ++start;
+        start = end < zero ? afterLineEnd(text, end) : end;
     }
     if (check.records.empty())
         return badAt(1, FirmwareFault::Empty);
     // An image without its end-of-file record was cut short.
     if (!isEnd(check.records.back()))
         return badAt(check.records.size() + 1, FirmwareFault::NoEnd);
+    // After it, blank lines and line ends are no lines; anything else (text
+    // after a blank line, a zero character) is, and is refused like a record
+    // there would be.
+    for (std::size_t at = start; at < text.size(); ++at)
+        if (!isLineEnd(text[at]))
+            return badAt(check.records.size() + 1 + lineEndsBefore(text.substr(start), at - start),
+                         FirmwareFault::AfterEnd);
     return check;
 }
 

@@ -47,15 +47,18 @@ struct FirmwareImageCheck {
     bool sound() const { return badLine == 0; }
 };
 
-// Splits and checks a whole image of `length` characters (it also ends at a
-// zero character, and at its first empty line). Lines end in a carriage
-// return, optionally followed by a line feed; the last one may end without.
-// It takes exactly what the keyboard takes: every line must start with ':',
-// hold an even number of hexadecimal digits, at most the 62 bytes a report
-// carries and at least an Intel HEX record's five, its byte count must match
-// its data, its checksum must be right and its type 00 to 05; at least one
-// data record (00) must come before the end-of-file record, which holds no
-// data, is the last line and is followed by nothing.
+// Splits and checks a whole image of `length` characters. Lines end in CR LF,
+// LF or CR (the keyboard never sees them: each line goes as its decoded
+// bytes); the last one may end without. The lines end at the first empty line
+// or zero character; line ends after the end-of-file record are no lines, and
+// anything else there (text, after a blank line too, a zero character) is a
+// line after it, refused wherever it stands. It takes exactly what the
+// keyboard takes: every line must start with ':', hold an even number of
+// hexadecimal digits, at most the 62 bytes a report carries and at least an
+// Intel HEX record's five, its byte count must match its data, its checksum
+// must be right and its type 00 to 05; at least one data record (00) must
+// come before the end-of-file record, which holds no data, is the last line
+// and is followed by nothing.
 FirmwareImageCheck checkFirmwareImage(const char* image, std::size_t length);
 
 // The records of a sound image; nothing for a malformed one.

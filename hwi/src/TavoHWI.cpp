@@ -56,20 +56,60 @@ CTavoHWI& CTavoHWI::operator=(const CTavoHWI& other) {
     return *this;
 }
 
+namespace {
+
+bool listedAt(const std::vector<hwi::FoundInterface>& listed, const std::wstring& path) {
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](const hwi::FoundInterface& f) { return f.path == path; });
+}
+
+// The keyboard that an object opened at path, of device type, with others
+// listed beside it: at its path, or else a keyboard of its product at a path
+// that was not listed beside it. Null when it is not listed.
+const hwi::FoundInterface* followed(const std::vector<hwi::FoundInterface>& listed,
+                                    const std::wstring& path, int type,
+                                    const std::vector<std::wstring>& others) {
+    for (const auto& f : listed)
+        if (f.path == path)
+            return &f;
+    for (const auto& f : listed)
+        if (f.type == type && std::find(others.begin(), others.end(), f.path) == others.end())
+            return &f;
+    return nullptr;
+}
+
+std::vector<std::wstring> othersThan(const std::vector<hwi::FoundInterface>& listed,
+                                     const std::wstring& path) {
+    std::vector<std::wstring> others;
+    for (const auto& f : listed)
+        if (f.path != path)
+            others.push_back(f.path);
+    return others;
+}
+
+} // namespace
+
 bool CTavoHWI::__createDev() {
     if (m_util)
         return true;
-    const auto found = hwi::findKeyboardInterface();
-    if (found.type == 0)
+    const auto listed = hwi::findKeyboardInterfaces();
+    if (listed.empty())
         return false;
+    const hwi::FoundInterface& found = listed.front();
     // The transport is kept even when the open failed: the first write then
     // fails, which callers read as "occupied".
     auto opened = platform::hidOpen(found.path);
     m_util = new CTavoUtil(opened.device.release());
     m_dev = new CTavo(m_util);
-    m_path = found.path;
-    m_type = found.type;
+    {
+        std::lock_guard lock(m_followMutex);
+        m_path = found.path;
+        m_type = found.type;
+        m_others = othersThan(listed, m_path);
+    }
     m_stale = false;
+    m_downloadSent = false;
+    m_linesTaken = hwi::LinesTaken::Unknown;
     return true;
 }
 
@@ -78,28 +118,47 @@ bool CTavoHWI::__closeDev() {
     m_dev = nullptr;
     delete m_util;
     m_util = nullptr;
+    std::lock_guard lock(m_followMutex);
     m_path.clear();
     m_type = 0;
+    m_others.clear();
     return true;
 }
 
 bool CTavoHWI::reopenIfStale() {
     if (!m_util)
         return __createDev();
-    const auto found = hwi::findKeyboardInterface();
-    if (!m_stale.load() && found.path == m_path)
-        return true;
-    if (found.type == 0 || found.type != m_type)
-        return false;
+    const auto listed = hwi::findKeyboardInterfaces();
+    std::wstring path;
+    {
+        std::lock_guard lock(m_followMutex);
+        if (listedAt(listed, m_path)) {
+            // Seen at its path: whatever else is listed now is another keyboard.
+            m_others = othersThan(listed, m_path);
+            if (!m_stale.load())
+                return true;
+        }
+        const hwi::FoundInterface* found = followed(listed, m_path, m_type, m_others);
+        if (!found)
+            return false;
+        path = found->path;
+    }
+    // The download's handle tells what it delivered before it goes.
+    firmwareLinesTaken();
+    m_downloadSent = false;
     // Cleared first: a departure noticed while the new handle opens must
     // leave the mark set for the next operation.
     m_stale = false;
     // The old handle goes first: while it is open, its claim on the node
     // would refuse the new one.
     delete m_util;
-    m_util = new CTavoUtil(platform::hidOpen(found.path).device.release());
+    m_util = new CTavoUtil(platform::hidOpen(path).device.release());
     m_dev->util = m_util;
-    m_path = found.path;
+    {
+        std::lock_guard lock(m_followMutex);
+        m_path = path;
+        m_others = othersThan(listed, m_path);
+    }
     if (m_util->isOpen())
         return true;
     m_stale = true;
@@ -111,7 +170,11 @@ void CTavoHWI::markLinkStale() {
 }
 
 bool CTavoHWI::DetectDevice() {
-    return hwi::findKeyboardInterface().type != 0;
+    const auto listed = hwi::findKeyboardInterfaces();
+    std::lock_guard lock(m_followMutex);
+    if (m_path.empty())
+        return !listed.empty();
+    return followed(listed, m_path, m_type, m_others) != nullptr;
 }
 
 int CTavoHWI::DetectDeviceType() {
@@ -229,5 +292,23 @@ bool CTavoHWI::WriteFirmwareToKeyboard(char* image, int length, HWND progress) {
     // The keyboard restarts on its new firmware: this handle will not outlive it.
     if (sent)
         m_stale = true;
+    m_downloadSent = sent;
+    m_linesTaken = hwi::LinesTaken::Unknown;
     return sent;
+}
+
+hwi::LinesTaken CTavoHWI::firmwareLinesTaken() {
+    if (m_downloadSent && m_util && m_linesTaken == hwi::LinesTaken::Unknown) {
+        switch (m_util->delivered()) {
+        case platform::Delivery::Whole:
+            m_linesTaken = hwi::LinesTaken::Every;
+            break;
+        case platform::Delivery::CutShort:
+            m_linesTaken = hwi::LinesTaken::CutShort;
+            break;
+        case platform::Delivery::Unknown:
+            break;
+        }
+    }
+    return m_linesTaken;
 }

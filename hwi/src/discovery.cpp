@@ -7,17 +7,16 @@
 namespace hwi {
 
 FoundInterface findKeyboardInterface() {
-    FoundInterface found;
+    const auto all = findKeyboardInterfaces();
+    return all.empty() ? FoundInterface{} : all.front();
+}
+
+std::vector<FoundInterface> findKeyboardInterfaces() {
+    std::vector<FoundInterface> found;
     const auto entries = platform::hidEnumerate();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int type = keyboardTypeOfPath(entries[i].path.c_str());
-        if (type != 0) {
-            found.type = type;
-            found.index = static_cast<int>(i);
-            found.path = entries[i].path;
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (const int type = keyboardTypeOfPath(entries[i].path.c_str()); type != 0)
+            found.push_back({type, static_cast<int>(i), entries[i].path});
     return found;
 }
 

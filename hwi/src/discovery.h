@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hwi {
 
@@ -14,5 +15,8 @@ struct FoundInterface {
 };
 
 FoundInterface findKeyboardInterface();
+
+// Every interface that passes the test, in index order.
+std::vector<FoundInterface> findKeyboardInterfaces();
 
 } // namespace hwi

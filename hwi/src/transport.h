@@ -35,6 +35,11 @@ class CKeyboardUtil {
     void expectLateReplies() { m_repliesMayFollow = true; }
 
     bool isOpen() const { return m_handle != nullptr; }
+    // Whether the keyboard took every report written (see platform::HidDevice);
+    // CutShort for an interface that could not be opened.
+    platform::Delivery delivered() const {
+        return m_handle ? m_handle->delivered() : platform::Delivery::CutShort;
+    }
 
     // The longest a read waits for the keyboard: 2000 ms, or the value of
     // VANTACORV_READ_TIMEOUT_MS when set.

@@ -196,4 +196,183 @@ TEST_F(CliTest, ADownloadIsDoneOnlyWhenTheKeyboardHasRestartedAndAnswers) {
     }
 }
 
+// Two keyboards of one model and no --device: which one to update is not
+// guessed. The command lists them and asks (exit 2); nothing is sent to
+// either, and no backup is read.
+TEST_F(CliTest, TwoKeyboardsOfAModelWithoutDeviceAreRefusedWithTheirList) {
+    BackgroundProcess first;
+    BackgroundProcess second;
+    const std::string s1 = startSim(first, "a", {"--model", "vanta"});
+    const std::string s2 = startSim(second, "b", {"--model", "522b"}); // behaves as a Vanta
+    const std::string path = dir.file("731RV(XRGB)WP_1.bin");
+    testing_support::writeFile(path, kImage);
+    const auto result = cli({"firmware", path}, s1 + ":" + s2);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("--device"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("sim:" + s1), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("sim:" + s2), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    first.stop();
+    second.stop();
+    EXPECT_EQ(readState("a").at("firmware").at("lines"), 0);
+    EXPECT_EQ(readState("b").at("firmware").at("lines"), 0);
+}
+
+// Named with --device, the update, its wait and its restore concern that
+// keyboard alone: the other of its model keeps what it holds.
+TEST_F(CliTest, TheKeyboardNamedIsTheOneUpdatedAndRestored) {
+    BackgroundProcess first;
+    BackgroundProcess second;
+    const std::string s1 = startSim(first, "a", {"--model", "corv"});
+    const std::string s2 = startSim(
+        second, "b", {"--model", "corv", "--restart-ms", "300", "--fault", "wipe-on-update"});
+    auto profile = NewModel(2);
+    Assign(*profile, 5, 0, MODE_SINGLE, 43);
+    const std::string pro = saveProfile(*profile, "keys.pro");
+    ASSERT_EQ(cli({"write-keys", "--device", "1", pro}, s1 + ":" + s2).exitCode, 0);
+    const std::string path = dir.file("731RV(XLED)WP_1.bin");
+    testing_support::writeFile(path, kImage);
+    const auto listed = cli({"list"}, s1 + ":" + s2);
+    const auto result = cli({"firmware", "--device", "1", path}, s1 + ":" + s2);
+    EXPECT_EQ(result.exitCode, 0) << result.err << listed.out;
+    EXPECT_NE(result.out.find("it was written back from the backup and checked"), std::string::npos)
+        << result.out;
+    first.stop();
+    second.stop();
+    EXPECT_EQ(readState("a").at("firmware").at("lines"), 0);
+    EXPECT_EQ(readState("b").at("firmware").at("complete"), true);
+    for (const auto& slot : readState("a").at("slots"))
+        EXPECT_EQ(slot, "");
+}
+
+// At the keyboard's real link speed the lines are written ahead of it; a
+// keyboard that leaves before it has taken the end-of-file record comes back
+// on its old firmware. Whichever report it leaves on, success is said exactly
+// when it took the whole image.
+TEST_F(CliTest, ADownloadCutShortIsNeverReportedDone) {
+    const std::string path = dir.file("731RV(XLED)WP_1.bin");
+    testing_support::writeFile(path, kImage); // three lines
+    // The version read, the three lines, and one report after the download.
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE("leave-after=" + std::to_string(n));
+        BackgroundProcess sim;
+        const std::string name = "s" + std::to_string(n);
+        const std::string socket =
+            startSim(sim, name,
+                     {"--model", "corv", "--latency-us", "1000", "--restart-ms", "200", "--fault",
+                      "leave-after=" + std::to_string(n)});
+        const auto result = runProcess({binPath("vantacorv-cli"), "firmware", "--no-backup", path},
+                                       {{"VANTACORV_SIM", socket},
+                                        {"VANTACORV_SIM_ONLY", "1"},
+                                        {"VANTACORV_READ_TIMEOUT_MS", "300"},
+                                        {"VANTACORV_FIRMWARE_CONFIRM_MS", "3000"}});
+        sim.stop();
+        const bool taken = readState(name).at("firmware").at("complete");
+        EXPECT_EQ(result.exitCode == 0, taken) << result.err;
+        EXPECT_EQ(result.exitCode, n <= 3 ? 1 : 0) << result.err;
+        if (n == 2 || n == 3) {
+            EXPECT_NE(result.err.find("the download was cut short"), std::string::npos)
+                << result.err;
+        }
+        if (result.exitCode != 0) {
+            EXPECT_EQ(result.out.find("downloaded successfully"), std::string::npos);
+        }
+    }
+}
+
+// The keyboard never sees line ends: an image with any of them is taken; and
+// after the end-of-file record nothing is, wherever it stands.
+TEST_F(CliTest, ImagesAreTakenWhateverTheirLineEndsAndNothingAfterTheirEnd) {
+    const std::string lines[] = {":0400000001020304F2", ":02000400ABCD82", ":00000001FF"};
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        BackgroundProcess sim;
+        const std::string socket = startSim(sim, "le", {"--model", "corv", "--restart-ms", "100"});
+        std::string image;
+        for (const auto& line : lines)
+            image += line + end;
+        const std::string path = dir.file("731RV(XLED)WP_1.bin");
+        testing_support::writeFile(path, image + end); // a final empty line too
+        const auto result = cli({"firmware", "--no-backup", path}, socket);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        sim.stop();
+        EXPECT_EQ(readState("le").at("firmware").at("lines"), 3);
+    }
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "ae", {"--model", "corv"});
+    const std::string image = std::string(kImage);
+    const struct {
+        std::string text;
+        const char* err;
+    } refused[] = {
+        {image + "\r\nnot a record\r\n", "line 5: a line after the end-of-file record"},
+        {image + std::string(1, '\0'), "line 4: a line after the end-of-file record"},
+        {image + "\r\n" + std::string(1, '\0'), "line 5: a line after the end-of-file record"},
+        {image + ":00000001FF\r\n", "line 4: a line after the end-of-file record"},
+    };
+    for (const auto& c : refused) {
+        const std::string path = dir.file("731RV(XLED)WP_2.bin");
+        testing_support::writeFile(path, c.text);
+        const auto result = cli({"firmware", path}, socket);
+        EXPECT_EQ(result.exitCode, 3) << result.err;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    }
+    sim.stop();
+    EXPECT_EQ(readState("ae").at("firmware").at("lines"), 0);
+}
+
+// Ctrl-C while the command waits for the keyboard's restart: it says that the
+// update is not confirmed and where the backup is, then ends (exit 1).
+TEST_F(CliTest, InterruptedWhileWaitingItSaysWhereTheBackupIs) {
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "w", {"--model", "corv", "--restart-ms", "20000"});
+    const std::string path = dir.file("731RV(XLED)WP_1.bin");
+    testing_support::writeFile(path, kImage);
+    const std::string data = dir.file("data");
+    // SIGINT after four seconds: the lines are sent by then, the keyboard is
+    // away for twenty.
+    const auto result = runProcess({"/usr/bin/timeout", "--preserve-status", "-s", "INT", "4",
+                                    binPath("vantacorv-cli"), "firmware", path},
+                                   {{"VANTACORV_SIM", socket},
+                                    {"VANTACORV_SIM_ONLY", "1"},
+                                    {"VANTACORV_DATA_DIR", data},
+                                    {"VANTACORV_FIRMWARE_CONFIRM_MS", "60000"}});
+    const std::string& err = result.err;
+    EXPECT_NE(err.find("Waiting for the keyboard to restart"), std::string::npos) << err;
+    EXPECT_EQ(result.exitCode, 1) << err;
+    EXPECT_NE(err.find("Interrupted"), std::string::npos) << err;
+    EXPECT_NE(err.find("is kept in: " + data + "/backups/corv-"), std::string::npos) << err;
+}
+
+// Paths in messages show their control characters escaped, as every other
+// name the command line prints.
+TEST_F(CliTest, PathsInFirmwareMessagesAreEscaped) {
+    BackgroundProcess sim;
+    const std::string socket = startSim(sim, "e", {"--model", "corv"});
+    const std::string folder = dir.file("x\x1b[2Jy");
+    std::filesystem::create_directories(folder);
+    const std::string bad = folder + "/731RV(XLED)WP_1.bin";
+    testing_support::writeFile(bad, "not an image\r\n");
+    auto result = cli({"firmware", bad}, socket);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("x\\x1b[2Jy"), std::string::npos) << result.err;
+    result = cli({"firmware", folder + "/731RV(XLED)WP_gone.bin"}, socket);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+
+    // The backup folder from the environment: a file in its place.
+    const std::string blocked = dir.file("d\x1b]0;t\x07");
+    testing_support::writeFile(blocked, "x");
+    const std::string good = dir.file("731RV(XLED)WP_2.bin");
+    testing_support::writeFile(good, kImage);
+    result = runProcess(
+        {binPath("vantacorv-cli"), "firmware", good},
+        {{"VANTACORV_SIM", socket}, {"VANTACORV_SIM_ONLY", "1"}, {"VANTACORV_DATA_DIR", blocked}});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x07'), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("d\\x1b]0;t\\x07"), std::string::npos) << result.err;
+}
+
 } // namespace

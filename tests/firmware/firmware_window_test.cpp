@@ -173,13 +173,13 @@ struct Firmware : ::testing::Test {
         return text + L"\n\n" + firmware::keepingText(end, language);
     }
 
-    // Reports a backup read takes: faults counted from the download's first
-    // line start after it.
+    // Reports a backup read takes, and the version read after it: faults
+    // counted from the download's first line start after them.
     std::uint64_t backupReadReports() {
         const std::uint64_t before = keyboard->reportsTaken();
         CTavoModel::DeviceRead read;
         EXPECT_TRUE(backup::ReadKeyboard(g_model, nullptr, read));
-        return keyboard->reportsTaken() - before;
+        return keyboard->reportsTaken() - before + 1;
     }
 
     std::wstring lastMessage() const {
@@ -650,6 +650,37 @@ TEST_F(Firmware, ADownloadCutShortByALeavingKeyboardRunsAgainFromTheSameWindow) 
     }
 }
 
+// At a real keyboard's link speed the lines go to the link ahead of the
+// keyboard and every write returns at once. Whichever report the keyboard
+// leaves on (from the version read before the first line to the first
+// report after the last), the window says the firmware was downloaded
+// exactly when the keyboard took the whole image.
+TEST_F(Firmware, AKeyboardThatLeavesPartWayIsNeverReportedUpdated) {
+    constexpr std::uint64_t kLines = 4;
+    for (std::uint64_t n = 0; n <= kLines + 1; ++n) {
+        SCOPED_TRACE(::testing::Message() << "left at report " << n << " of the download");
+        withApp(
+            sim::Model::Corv,
+            [&](CTavoApp& app) {
+                auto dialog = shownDialog(app);
+                choose(*dialog, file("731RV(XLED)WP_1.bin", hexImage(kLines)));
+                // Report 0 is the version read before the first line.
+                const std::uint64_t read = backupReadReports() - 1;
+                keyboard->setFaults({.leaveAfter = keyboard->reportsTaken() + read + 1 + n});
+                ASSERT_TRUE(update(*dialog));
+                const bool complete = keyboard->firmware().complete;
+                EXPECT_EQ(lastMessage().rfind(kDownloadedEn, 0) == 0, complete) << lastMessage();
+                EXPECT_EQ(complete, n >= kLines);
+                if (n >= 1 && n < kLines) {
+                    EXPECT_NE(lastMessage().find(L"the download was cut short"), std::wstring::npos)
+                        << lastMessage();
+                }
+            },
+            1000);
+        prompts = {};
+    }
+}
+
 // --- The keyboard's configuration through the download ----------------------
 
 // A single key, a key with a delay and a macro on the Fn layer; colours on a
@@ -971,6 +1002,28 @@ TEST_F(Firmware, TheMainWindowsFirmwareButtonOpensTheWindowModally) {
     app.InitInstance();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Two keyboards of one model: the window updates the one it opened, waits
+// for that one to come back (at a new path), and compares and restores that
+// one. The other is never sent a report.
+TEST_F(Firmware, TheWindowFollowsTheKeyboardItOpened) {
+    withApp(sim::Model::Corv, [&](CTavoApp& app) {
+        sim::SimKeyboard other(sim::Model::Corv);
+        sim::InProcessKeyboard otherAttached(other);
+        keyboard->setTiming({.latencyUs = 0, .restartMs = 300});
+        keyboard->setFaults({.wipeOnUpdate = true});
+        configureKeyboard(false);
+        const auto before = memoryOf(*keyboard);
+        auto dialog = shownDialog(app);
+        choose(*dialog, file("731RV(XLED)WP_1.bin", hexImage(20)));
+        ASSERT_TRUE(update(*dialog));
+        EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn, "en-US", firmware::Kept::Restored));
+        EXPECT_TRUE(keyboard->firmware().complete);
+        EXPECT_EQ(memoryOf(*keyboard), before);
+        EXPECT_EQ(other.reportsTaken(), 0u);
+        EXPECT_EQ(otherAttached.departures(), 0);
+    });
 }
 
 } // namespace

@@ -184,4 +184,41 @@ TEST(Lifecycle, AssignmentCopiesTheVersionButNeverSharesTheDevice) {
     EXPECT_FALSE(copy.ReadKeyboardVersion(text));
 }
 
+// Two keyboards of one product: the object follows the one it opened. While
+// that one is away, the other (listed beside it all along) is neither
+// reported present nor opened in its place; when it comes back, at its own
+// path or a new one, it is.
+TEST(Discovery, AnOpenObjectFollowsTheKeyboardItOpened) {
+    auto opened = keyboard(0x512b);
+    auto other = keyboard(0x512b);
+    answerVersion(*opened, versionPayload("XLED OPENED"));
+    answerVersion(*other, versionPayload("XLED OTHER"));
+    auto attachOpened = std::make_unique<MemoryHidAttachment>(opened);
+    MemoryHidAttachment attachOther(other);
+    CTavoHWI hwi;
+    ASSERT_TRUE(hwi.__createDev());
+    ASSERT_TRUE(opened->isOpen());
+    EXPECT_TRUE(hwi.DetectDevice());
+
+    attachOpened.reset(); // unplugged
+    EXPECT_FALSE(hwi.DetectDevice());
+    hwi.markLinkStale();
+    EXPECT_FALSE(hwi.reopenIfStale());
+    EXPECT_FALSE(other->isOpen());
+    wchar_t text[64] = {};
+    EXPECT_FALSE(hwi.ReadKeyboardVersion(text));
+    EXPECT_EQ(other->written().size(), 0u);
+
+    // Back as a new device, at a path not listed before.
+    auto back = keyboard(0x512b);
+    answerVersion(*back, versionPayload("XLED BACK"));
+    MemoryHidAttachment attachBack(back);
+    EXPECT_TRUE(hwi.DetectDevice());
+    ASSERT_TRUE(hwi.reopenIfStale());
+    EXPECT_TRUE(back->isOpen());
+    ASSERT_TRUE(hwi.ReadKeyboardVersion(text));
+    EXPECT_EQ(std::wstring(text), L"XLED BACK");
+    EXPECT_EQ(other->written().size(), 0u);
+}
+
 } // namespace

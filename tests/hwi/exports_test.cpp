@@ -59,6 +59,8 @@ TEST(Exports, ExactlyTheFrontClassAndTheHook) {
         // Following a keyboard that leaves and comes back.
         "CTavoHWI::reopenIfStale()",
         "CTavoHWI::markLinkStale()",
+        // Whether a firmware download's every line reached the keyboard.
+        "CTavoHWI::firmwareLinesTaken()",
         "InstallHook(PlatformWindow*)",
         "UninstallHook()",
         "KeyBoardProc(int, unsigned long, long)",

@@ -123,8 +123,11 @@ TEST(Firmware, LineEndsAndTheImageEnd) {
         {"carriage returns only", a + "\r" + kEof + "\r", 2, 150},
         {"no end after the last line", a + "\r\n" + kEof, 2, 150},
         {"no line end at all", a + "\r" + kEof, 2, 150},
-        {"empty line ends the image", a + "\r\n" + kEof + "\r\n\r\nnot a record\r\n", 2, 150},
         {"CR LF ends the last line", a + "\r\n" + b + "\r\n" + kEof + "\r\n", 3, 150},
+        {"line feeds only", a + "\n" + b + "\n" + kEof + "\n", 3, 150},
+        {"every kind of line end", a + "\n" + b + "\r" + kEof + "\r\n", 3, 150},
+        {"a final empty line", a + "\r\n" + kEof + "\r\n\r\n", 2, 150},
+        {"a final empty line, line feeds", a + "\n" + kEof + "\n\n", 2, 150},
     };
     for (const auto& c : cases) {
         OpenKeyboard kb;
@@ -134,6 +137,33 @@ TEST(Firmware, LineEndsAndTheImageEnd) {
         const auto posts = kb.progress();
         ASSERT_FALSE(posts.empty()) << c.name;
         EXPECT_EQ(posts.back(), c.lastPost) << c.name;
+    }
+}
+
+// The keyboard never sees line ends: whichever a file has, each line goes as
+// the same report of its decoded bytes.
+TEST(Firmware, TheReportsAreTheSameWhateverTheLineEnds) {
+    const std::string lines[] = {record(0, data(16)), record(16, data(16, 7)), kEof};
+    std::vector<platform::Report> first;
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        std::string text;
+        for (const auto& line : lines)
+            text += line + end;
+        OpenKeyboard kb;
+        ASSERT_TRUE(download(kb, text));
+        const auto written = kb.device->written();
+        ASSERT_EQ(written.size(), 3u);
+        for (const auto& report : written) {
+            EXPECT_EQ(report[2], 0x3A);
+            // Bytes 3.. hold the record alone: no line end, nothing after it.
+            const std::size_t recordBytes = report[3] + 5u;
+            for (std::size_t i = 3 + recordBytes; i < report.size(); ++i)
+                EXPECT_EQ(report[i], 0) << i;
+        }
+        if (first.empty())
+            first = written;
+        EXPECT_EQ(written, first);
     }
 }
 
@@ -168,7 +198,21 @@ TEST(Firmware, AMalformedImageSendsNothing) {
         {"checksum off by 0x80", good + "\r\n" + hexLine(eight, 0x80) + "\r\n" + kEof, 2,
          F::WrongChecksum},
         {"shorter than a record", good + "\r\n:00\r\n", 2, F::TooShort},
-        {"line feed line end only", good + "\n" + kEof + "\n", 1, F::OddDigits},
+        // After the end-of-file record nothing is taken, wherever it stands.
+        {"text after a blank line", good + "\r\n" + kEof + "\r\n\r\nnot a record\r\n", 4,
+         F::AfterEnd},
+        {"a record after a blank line", good + "\n" + kEof + "\n\n" + good + "\n", 4, F::AfterEnd},
+        {"text after a blank line, carriage returns", good + "\r" + kEof + "\r\rx", 4, F::AfterEnd},
+        {"a zero character after the end", good + "\r\n" + kEof + "\r\n" + std::string(1, '\0'), 3,
+         F::AfterEnd},
+        {"a zero character and text", good + "\r\n" + kEof + "\r\n" + std::string(1, '\0') + "x", 3,
+         F::AfterEnd},
+        {"a zero character after a blank line",
+         good + "\r\n" + kEof + "\r\n\r\n" + std::string(1, '\0'), 4, F::AfterEnd},
+        {"a zero character on the end's line", good + "\r\n" + kEof + std::string(1, '\0'), 3,
+         F::AfterEnd},
+        {"spaces after the end", good + "\r\n" + kEof + "\r\n  ", 3, F::AfterEnd},
+        {"text after the end, line feeds", good + "\n" + kEof + "\nx\n", 3, F::AfterEnd},
         {"more than a report carries", record(0, data(58)) + "\r\n" + kEof + "\r\n", 1, F::TooLong},
         {"bad line at the end", image(299) + ":zz\r\n", 300, F::AfterEnd},
         {"empty image", "", 1, F::Empty},

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -207,6 +208,70 @@ TEST(KeyboardBackup, OnlyTheFiveNewestAreKeptAndNamesAreUniqueWithinASecond) {
         expected.insert(folder / name);
     const auto left = b.backups();
     EXPECT_EQ(std::set<std::filesystem::path>(left.begin(), left.end()), expected);
+}
+
+// Named by the moment in UTC: a change of time zone or of summer time never
+// makes the newest name sort as an older one.
+TEST(KeyboardBackup, NamesAreTheMomentInUtc) {
+    Bench b(sim::Model::Corv);
+    CTavoModel::DeviceRead read;
+    ASSERT_TRUE(backup::ReadKeyboard(*b.model, nullptr, read));
+    const char* saved = std::getenv("TZ");
+    const std::string zone = saved ? saved : "";
+    for (const char* tz : {"UTC", "Pacific/Kiritimati", "America/Adak", "Europe/Berlin"}) {
+        SCOPED_TRACE(tz);
+        setenv("TZ", tz, 1);
+        tzset();
+        const std::time_t before = std::time(nullptr);
+        std::filesystem::path path;
+        std::wstring why;
+        ASSERT_TRUE(backup::SaveBackup(*b.model, read, backup::BackupFolder(), path, why));
+        const std::time_t after = std::time(nullptr);
+        bool matches = false;
+        for (std::time_t t = before; t <= after; ++t) {
+            std::tm utc{};
+            gmtime_r(&t, &utc);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "corv-%Y%m%dT%H%M%SZ", &utc);
+            matches = matches || path.filename().string().rfind(stamp, 0) == 0;
+        }
+        EXPECT_TRUE(matches) << path;
+    }
+    if (saved)
+        setenv("TZ", zone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+// Backups that look newer than now (the clock was set back, or they were made
+// in a zone ahead when names were local): the one just made is kept all the
+// same, with the four newest of the others.
+TEST(KeyboardBackup, TheBackupJustMadeIsNeverRemoved) {
+    Bench b(sim::Model::Vanta);
+    CTavoModel::DeviceRead read;
+    ASSERT_TRUE(backup::ReadKeyboard(*b.model, nullptr, read));
+    const std::filesystem::path folder = backup::BackupFolder();
+    std::filesystem::create_directories(folder);
+    const char* ahead[] = {"vanta-20990101T000000Z.pro",  "vanta-20990101T000001Z.pro",
+                           "vanta-2099-01-01-000002.pro", "vanta-20990101T000003Z-2.pro",
+                           "vanta-20990101T000004Z.pro",  "vanta-20990101T000005Z.pro"};
+    for (const char* name : ahead)
+        std::ofstream(folder / name) << "x";
+    std::filesystem::path made;
+    std::wstring why;
+    ASSERT_TRUE(backup::SaveBackup(*b.model, read, folder, made, why));
+    ASSERT_TRUE(std::filesystem::exists(made));
+    const auto left = b.backups();
+    std::set<std::filesystem::path> expected = {made};
+    for (std::size_t i = 2; i < std::size(ahead); ++i)
+        expected.insert(folder / ahead[i]);
+    EXPECT_EQ(std::set<std::filesystem::path>(left.begin(), left.end()), expected);
+    // The message names a file that is there.
+    std::filesystem::path again;
+    ASSERT_TRUE(backup::SaveBackup(*b.model, read, folder, again, why));
+    EXPECT_TRUE(std::filesystem::exists(again));
+    EXPECT_EQ(b.backups().size(), static_cast<std::size_t>(backup::kKept));
 }
 
 TEST(KeyboardBackup, AFolderThatCannotBeMadeIsSaidAndNothingIsSaved) {

@@ -7,7 +7,9 @@
 #include "platform/window.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CTavoUtil;
 class CTavo;
@@ -19,6 +21,13 @@ enum class TransferFailure {
     None,         // it succeeded, or none has run
     NoAnswer,     // a write or read failed or timed out, or the device is closed
     DamagedReply, // the keyboard answered with a reply the read could not place
+};
+
+// Whether the keyboard took every line of a firmware download.
+enum class LinesTaken {
+    Unknown,  // no download was sent, or the link may still hold lines for the keyboard
+    Every,    // it took every line, the end-of-file record too
+    CutShort, // it left before it had taken every line
 };
 
 } // namespace hwi
@@ -40,12 +49,15 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     bool __closeDev();
     // Before an operation (never part-way through one: a transfer cut short
     // must not be finished on a new handle and then look whole): opens the
-    // keyboard listed now in place of the open handle when that handle may be
+    // keyboard again in place of the open handle when that handle may be
     // dead, because a transfer failed since it was opened, markLinkStale()
-    // was called, or the interface listed now is not the one opened (a
-    // keyboard that left and came back is a new device). The records, light
-    // and counters held are kept. False when no keyboard of the same product
-    // is listed (the handle is left as it was) or it could not be opened
+    // was called, or the interface opened is no longer listed (a keyboard
+    // that left and came back may be a new device at a new path). It follows
+    // the keyboard it opened: at its path, or, when that is gone, at a path
+    // of its product that was not listed beside it (another keyboard of the
+    // product that was there all along is never taken in its place). The
+    // records, light and counters held are kept. False when the keyboard is
+    // not listed (the handle is left as it was) or it could not be opened
     // (the next call tries again); true when nothing needed doing or the new
     // handle is open. On a closed object it does what __createDev() does.
     bool reopenIfStale();
@@ -53,7 +65,9 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     // reopenIfStale() opens it again. Safe from any thread.
     void markLinkStale();
 
-    // True when a matching interface is present. Opens nothing.
+    // True when a matching interface is present; on an open object, when the
+    // keyboard it opened is listed (followed as reopenIfStale() follows it).
+    // Opens nothing.
     bool DetectDevice();
     // 0 no keyboard, else the device type of the product's row in
     // hwi/DeviceTraits.h: 1 product 502b, 2 product 512b, 3 product 522b.
@@ -126,19 +140,39 @@ class VANTACORV_HWI_EXPORT CTavoHWI {
     // a malformed one sends nothing and gives false. False also at the first
     // failed write.
     bool WriteFirmwareToKeyboard(char* image, int length, HWND progress);
+    // After WriteFirmwareToKeyboard returned true: whether the keyboard took
+    // every line. A write returns once the line reached the link, which may
+    // hold it ahead of the keyboard; a keyboard that leaves before taking them
+    // all has cut the download short. Unknown while the keyboard is there and
+    // the link may still hold lines (ask again once it has left), and before
+    // any download. reopenIfStale() keeps the answer of the handle it
+    // replaces.
+    hwi::LinesTaken firmwareLinesTaken();
 
     // Why the last transfer or version read ended false, for the message that
     // tells the user; read it on the thread that ran the transfer. Defined
     // here so that it adds no symbol to the library's export list.
     hwi::TransferFailure lastTransferFailure() const { return m_failure; }
+    // The interface path of the keyboard opened (empty while closed), as the
+    // HID list gives it. Defined here for the same reason.
+    std::wstring openedPath() const {
+        std::lock_guard lock(m_followMutex);
+        return m_path;
+    }
 
   private:
     CTavoUtil* m_util;
     CTavo* m_dev;
     wchar_t m_version[64];
-    // The interface opened and its device type.
+    // The interface opened and its device type, and the other keyboards
+    // listed beside it when it was last seen, which are never taken for it.
+    // Under m_followMutex: DetectDevice() may run beside a transfer.
     std::wstring m_path;
     int m_type = 0;
+    std::vector<std::wstring> m_others;
+    mutable std::mutex m_followMutex;
+    hwi::LinesTaken m_linesTaken = hwi::LinesTaken::Unknown;
+    bool m_downloadSent = false; // a download was sent on the open handle
     // Set by a failed transfer, a firmware download sent (the keyboard
     // restarts), a reopen that could not open, and markLinkStale().
     std::atomic<bool> m_stale{false};

@@ -41,6 +41,13 @@ enum class OpenError {
 
 enum class ReadStatus { Ok, Timeout, Error };
 
+// Whether a device took every report written on a handle.
+enum class Delivery {
+    Unknown,  // the device is there and may still take reports the link holds
+    Whole,    // it took every report written
+    CutShort, // it left before taking every report written
+};
+
 // One open interface. Open handles are exclusive across processes: while one
 // is open, opening the same interface again fails with OpenError::Busy.
 class HidDevice {
@@ -51,6 +58,13 @@ class HidDevice {
     // Waits at most timeoutMs for one input report and hands it back as 65
     // bytes with byte 0 = report ID 0, whatever the backend delivers.
     virtual ReadStatus read(Report& report, int timeoutMs) = 0;
+    // Whether the device took every report written on this handle. A system
+    // device's write returns only once the device took the report (a USB
+    // interrupt or control transfer that completed): Whole. A link that holds
+    // written reports ahead of the device (the simulated keyboard's) answers
+    // Unknown while the device is there, and once it has left, Whole or
+    // CutShort by what it took before leaving. Never waits.
+    virtual Delivery delivered() { return Delivery::Whole; }
 };
 
 struct OpenResult {

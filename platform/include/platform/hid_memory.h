@@ -46,6 +46,13 @@ class MemoryHidDevice {
     // queue, waiting can bring nothing more.
     void setReadsWait(bool waits);
 
+    // For a device behind a link that holds written reports ahead of it (the
+    // simulated keyboard with link timing): a written report counts as taken
+    // only when reportTaken() says so. Without it each is taken as written.
+    void setTakesLater(bool later);
+    // The device took one more report written on the open handle.
+    void reportTaken();
+
     std::vector<Report> written() const;
     void clearWritten();
     std::size_t pendingReplies() const;
@@ -69,6 +76,10 @@ class MemoryHidDevice {
     bool permissionDenied_ = false;
     bool writeFails_ = false;
     bool readsWait_ = true;
+    bool takesLater_ = false;
+    // Reports written on the open handle and taken of them, since it opened.
+    std::uint64_t writtenSinceOpen_ = 0;
+    std::uint64_t takenSinceOpen_ = 0;
     bool open_ = false;
     bool attached_ = false;
 };

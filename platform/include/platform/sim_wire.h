@@ -14,6 +14,12 @@
 //        65 bytes: output reports from the client, input reports from the
 //        simulator, byte 0 the report ID 0 in both directions.
 // Only one client holds the keyboard at a time, as with an exclusive open.
+// When the keyboard ends the connection itself (it restarts, leaves or is
+// unplugged), its last frame to the holder has byte 0 = kLinkEnd and bytes
+// 1..8 the number of reports it took on this connection (least significant
+// byte first), so that the holder knows whether every report it wrote
+// arrived: the link holds reports ahead of the keyboard, and a write that
+// returned has only reached the link.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +35,7 @@ constexpr char kAccepted = 'A';
 constexpr char kBusy = 'B';
 constexpr char kDenied = 'D';
 constexpr std::size_t kMaxIdentityLine = 64;
+constexpr std::uint8_t kLinkEnd = 0xFF;
 
 struct Identity {
     std::uint16_t vendorId = 0;
