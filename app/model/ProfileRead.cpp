@@ -4,6 +4,7 @@
 #include "XmlDocument.h"
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
