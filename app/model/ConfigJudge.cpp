@@ -249,7 +249,7 @@ bool Standing(const CTavoModel& model, const LoadNote& note) {
         return true;
     return model.keyMode[f.keyIndex][f.layer] == note.mode &&
            model.keyHWCode[f.keyIndex][f.layer] == note.code &&
-           model.keyList[f.keyIndex][f.layer].SameContent(note.list);
+           model.keyList[f.keyIndex][f.layer].SameContent(note.list ? *note.list : CItemList());
 }
 
 std::vector<ConfigFinding> ColourValues(const CTavoModel& model) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ struct LoadNote {
     ConfigFinding finding;
     int mode = 0;
     int code = 0;
-    CItemList list;
+    // Shared by the notes of one slot: a long list is held once.
+    std::shared_ptr<const CItemList> list;
     // A key's note that keeps the colours from being written stands while
     // the key keeps the colour it was loaded with.
     std::array<int, 3> colour{};

@@ -456,6 +456,7 @@ void ReadProfileSections(CXmlDocument& doc, ProfileContent& t) {
                    std::make_move_iterator(file.end()));
 
     // A key's notes stand while it holds what was loaded into it.
+    std::array<std::array<std::shared_ptr<const CItemList>, kLayers>, kKeyRows> loaded;
     for (LoadNote& n : t.notes) {
         const int k = n.finding.keyIndex;
         const int l = n.finding.layer;
@@ -466,7 +467,10 @@ void ReadProfileSections(CXmlDocument& doc, ProfileContent& t) {
         } else if (l < kLayers) {
             n.mode = t.mode[k][l];
             n.code = t.code[k][l];
-            n.list = t.list[k][l];
+            auto& list = loaded[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)];
+            if (!list)
+                list = std::make_shared<const CItemList>(t.list[k][l]);
+            n.list = list;
         }
     }
 }
