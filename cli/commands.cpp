@@ -118,7 +118,11 @@ const std::vector<Command> kCommands = {
      "FILE.pro",
      "print a profile's assignments",
      "Prints one line per assigned slot: the key, the layer (top or Fn), the mode and the "
-     "assignment as the main window describes it, separated by tabs. No keyboard is needed.",
+     "assignment as the main window describes it, separated by tabs. No keyboard is needed. "
+     "Values the keyboard cannot hold, and what the profile does not give as it should (a "
+     "section or element a profile does not have, a value that is not a whole decimal number, "
+     "a key or colour given twice), are named after it on standard error and make the exit "
+     "code 3; the commands that write or verify the profile name them and send nothing.",
      kLanguageOption,
      {Value::Profile},
      runShow},

@@ -15,6 +15,16 @@ namespace shell {
 
 using namespace layout::backlightwin;
 
+namespace {
+
+const Bilingual kColoursNotWritten{
+    L"백라이트 색상을 기록하지 않았습니다. 키보드가 담을 수 없는 값이 있습니다. 먼저 고치세요:",
+    L"The colours were not written: the keyboard cannot hold these values. Change them first:"};
+// Findings the message lists; the rest are counted.
+constexpr std::size_t kFindingLines = 20;
+
+} // namespace
+
 static_assert(std::is_same_v<KeyColours, decltype(CTavoModel::keyColour)>);
 static_assert(std::is_same_v<KeyColours, decltype(CTavoModel::multiColour)>);
 
@@ -106,6 +116,15 @@ void CTavoDialogBkLightSettings::write() {
     if (refuseWithoutKeyboard(app_))
         return;
     storeColours();
+    // Refused before anything is sent, as WriteKeys refuses the keys: a value
+    // the keyboard cannot hold, or one the profile did not give as it should
+    // (the keyboard would take another). The window stays open to change it.
+    if (const auto findings = JudgeColours(g_model); !findings.empty()) {
+        app_.prompts().message(kColoursNotWritten.in(g_model.language) + L"\n" +
+                                   FindingLines(findings, g_model.language, kFindingLines),
+                               Buttons::Ok, Icon::Warning);
+        return;
+    }
     std::shared_ptr<const DeviceDelivery> delivery;
     switch (runDeviceOperation(app_, OP_WRITE_LIGHT, this, &delivery)) {
     case DeviceOpOutcome::Done:

@@ -16,7 +16,7 @@ namespace protocol = hwi::protocol;
 // The limits, from the fields the values travel in (one key definition block
 // is 64 bytes; codes, colours and cycles are one byte, delays two, a macro's
 // payload length two) and from what a profile is read with.
-constexpr std::array<ValueLimit, 18> kLimits{{
+constexpr std::array<ValueLimit, 25> kLimits{{
     {ValueRule::Mode, MODE_NOT_SET, MODE_POWER},
     // The keyboard's function numbers; the rest of a byte names none.
     {ValueRule::HWCode, 1, 204},
@@ -40,6 +40,13 @@ constexpr std::array<ValueLimit, 18> kLimits{{
     {ValueRule::NameCut, 0, CItemList::kLongestItemText},
     {ValueRule::KeyEntry, 1, 104},
     {ValueRule::AreaEntry, 0, 104},
+    {ValueRule::NotANumber, 0, 0},
+    {ValueRule::HugeNumber, 0, 0},
+    {ValueRule::NotNumbers, 0, 0},
+    {ValueRule::RepeatedEntry, 0, 0},
+    {ValueRule::RepeatedItemId, 0, 0},
+    {ValueRule::UnknownElement, 0, 0},
+    {ValueRule::RepeatedElement, 0, 0},
 }};
 
 static_assert(kLimits[static_cast<int>(ValueRule::ComboKeys)].hi == protocol::kMaxNormalCodes);
@@ -233,33 +240,19 @@ class SlotJudge {
 // about libraries and the file itself stand until the next profile.
 bool Standing(const CTavoModel& model, const LoadNote& note) {
     const ConfigFinding& f = note.finding;
-    if (f.keyIndex < kFirstKey || f.keyIndex > kLastKey || f.layer < 0 ||
-        f.layer >= CTavoModel::kLayers)
+    if (f.keyIndex < kFirstKey || f.keyIndex > kLastKey)
+        return true;
+    // A key's colour note, while the key keeps the loaded colour.
+    if (f.layer < 0)
+        return !f.blocksColours || model.keyColour[f.keyIndex] == note.colour;
+    if (f.layer >= CTavoModel::kLayers)
         return true;
     return model.keyMode[f.keyIndex][f.layer] == note.mode &&
-           model.keyList[f.keyIndex][f.layer].SameContent(note.list);
+           model.keyHWCode[f.keyIndex][f.layer] == note.code &&
+           model.keyList[f.keyIndex][f.layer].SameContent(note.list ? *note.list : CItemList());
 }
 
-} // namespace
-
-const ValueLimit& LimitOf(ValueRule rule) {
-    return kLimits[static_cast<std::size_t>(rule)];
-}
-
-std::vector<ConfigFinding> JudgeKeys(const CTavoModel& model) {
-    std::vector<ConfigFinding> findings;
-    for (const LoadNote& note : model.loadNotes)
-        if (note.finding.blocksKeys && Standing(model, note))
-            findings.push_back(note.finding);
-    SlotJudge slots(model, findings);
-    // Key by key, the top layer before the Fn layer, as a profile lists them.
-    for (int k = kFirstKey; k <= kLastKey; ++k)
-        for (int l = 0; l < CTavoModel::kLayers; ++l)
-            slots.judge(k, l);
-    return findings;
-}
-
-std::vector<ConfigFinding> JudgeColours(const CTavoModel& model) {
+std::vector<ConfigFinding> ColourValues(const CTavoModel& model) {
     std::vector<ConfigFinding> findings;
     for (int k = kFirstKey; k <= kLastKey; ++k) {
         for (const int value : model.keyColour[k]) {
@@ -276,15 +269,53 @@ std::vector<ConfigFinding> JudgeColours(const CTavoModel& model) {
     return findings;
 }
 
-std::vector<ConfigFinding> JudgeConfiguration(const CTavoModel& model) {
-    std::vector<ConfigFinding> findings;
+// The standing load notes that pass the filter, in the order they were made.
+template <class Filter>
+void AddNotes(const CTavoModel& model, Filter filter, std::vector<ConfigFinding>& out) {
     for (const LoadNote& note : model.loadNotes)
-        if (!note.finding.blocksKeys && Standing(model, note))
-            findings.push_back(note.finding);
-    const auto colours = JudgeColours(model);
+        if (filter(note.finding) && Standing(model, note))
+            out.push_back(note.finding);
+}
+
+} // namespace
+
+const ValueLimit& LimitOf(ValueRule rule) {
+    return kLimits[static_cast<std::size_t>(rule)];
+}
+
+std::vector<ConfigFinding> JudgeKeys(const CTavoModel& model) {
+    std::vector<ConfigFinding> findings;
+    AddNotes(
+        model, [](const ConfigFinding& f) { return f.blocksKeys; }, findings);
+    SlotJudge slots(model, findings);
+    // Key by key, the top layer before the Fn layer, as a profile lists them.
+    for (int k = kFirstKey; k <= kLastKey; ++k)
+        for (int l = 0; l < CTavoModel::kLayers; ++l)
+            slots.judge(k, l);
+    return findings;
+}
+
+std::vector<ConfigFinding> JudgeColours(const CTavoModel& model) {
+    std::vector<ConfigFinding> findings;
+    AddNotes(
+        model, [](const ConfigFinding& f) { return f.blocksColours; }, findings);
+    const auto values = ColourValues(model);
+    findings.insert(findings.end(), values.begin(), values.end());
+    return findings;
+}
+
+std::vector<ConfigFinding> JudgeConfiguration(const CTavoModel& model) {
+    // Every standing note once, in the order the file gave them, then the
+    // values.
+    std::vector<ConfigFinding> findings;
+    AddNotes(
+        model, [](const ConfigFinding&) { return true; }, findings);
+    const auto colours = ColourValues(model);
     findings.insert(findings.end(), colours.begin(), colours.end());
-    const auto keys = JudgeKeys(model);
-    findings.insert(findings.end(), keys.begin(), keys.end());
+    SlotJudge slots(model, findings);
+    for (int k = kFirstKey; k <= kLastKey; ++k)
+        for (int l = 0; l < CTavoModel::kLayers; ++l)
+            slots.judge(k, l);
     return findings;
 }
 

@@ -8,7 +8,9 @@
 
 #include "ItemList.h"
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,17 @@ enum class ValueRule {
     PauseOutOfPlace, // a pause where a key must stand
     PauseExpected,   // a key where a recorded pause must stand
     // Found when a profile is read (CTavoModel::loadNotes):
-    ItemId,    // list items whose ID no list can hold, left out
-    NameCut,   // item texts longer than the program shows, cut
-    KeyEntry,  // a KEY entry that names no key and layer, left out
-    AreaEntry, // an AREA entry that names no key, left out
+    ItemId,          // list items whose ID no list can hold, left out
+    NameCut,         // item texts longer than the program shows, cut
+    KeyEntry,        // a KEY entry that names no key and layer, left out
+    AreaEntry,       // an AREA entry that names no key, left out
+    NotANumber,      // a value that is not a whole decimal number, not taken
+    HugeNumber,      // a whole number beyond any value of the format, not taken
+    NotNumbers,      // several such values in one list or section
+    RepeatedEntry,   // a KEY or AREA entry given again: the last one read
+    RepeatedItemId,  // list items whose ID was given again: the last read
+    UnknownElement,  // elements a profile does not have, left out
+    RepeatedElement, // a section or List given again: the first read
 };
 
 // The range a value must lie in.
@@ -60,8 +69,11 @@ struct ConfigFinding {
     // The value found, and for findings about several items how many.
     long long value = 0;
     long long count = 0;
-    // The item's text where it matters.
+    // The item's text where it matters; for a value that is not a number
+    // the value as it stands in the file.
     std::wstring text;
+    // The attribute of a value that is not a number.
+    std::wstring attribute;
     // Whether the value keeps the keys or the colours from being written.
     bool blocksKeys = false;
     bool blocksColours = false;
@@ -75,13 +87,19 @@ struct ConfigFinding {
 struct LoadNote {
     ConfigFinding finding;
     int mode = 0;
-    CItemList list;
+    int code = 0;
+    // Shared by the notes of one slot: a long list is held once.
+    std::shared_ptr<const CItemList> list;
+    // A key's note that keeps the colours from being written stands while
+    // the key keeps the colour it was loaded with.
+    std::array<int, 3> colour{};
 };
 
 // Every finding of the key assignments: slots whose values do not travel, and
 // the load notes of slots still as they were loaded.
 std::vector<ConfigFinding> JudgeKeys(const CTavoModel& model);
-// Every colour component outside one byte.
+// Every colour component outside one byte, and the load notes that keep the
+// colours from being written while they stand.
 std::vector<ConfigFinding> JudgeColours(const CTavoModel& model);
 // Everything there is to say about the configuration: the load notes of the
 // last profile opened (those still standing), the colours and the keys.

@@ -13,12 +13,12 @@ namespace {
 struct Words {
     ValueRule rule;
     // {v} the value, {n} how many, {lo} and {hi} the limit, {i} the item's
-    // index, {t} its text.
+    // index, {t} its text, {a} the attribute (with its item, if any).
     const wchar_t* local;
     const wchar_t* english;
 };
 
-constexpr std::array<Words, 18> kWords{{
+constexpr std::array<Words, 25> kWords{{
     {ValueRule::Mode, L"모드 {v}은(는) {lo}..{hi} 범위가 아닙니다", L"mode {v} is not {lo}..{hi}"},
     {ValueRule::HWCode, L"HW 코드 {v}은(는) {lo}..{hi} 범위가 아닙니다",
      L"HW code {v} is not {lo}..{hi}"},
@@ -58,6 +58,21 @@ constexpr std::array<Words, 18> kWords{{
     {ValueRule::AreaEntry,
      L"키보드의 키가 아닌 AREA 항목 {n}개를 빼고 열었습니다 (첫 번째: ID {v})",
      L"{n} AREA entry(s) naming no key of the keyboard left out (the first: ID {v})"},
+    {ValueRule::NotANumber, L"{a} \"{t}\"은(는) 10진 정수가 아닙니다",
+     L"{a} \"{t}\" is not a whole decimal number"},
+    {ValueRule::HugeNumber, L"{a} {t}은(는) 범위를 벗어났습니다", L"{a} {t} is out of range"},
+    {ValueRule::NotNumbers, L"범위 안의 10진 정수가 아닌 값 {n}개 (첫 번째: {a} \"{t}\")",
+     L"{n} values that are not whole decimal numbers in range (the first: {a} \"{t}\")"},
+    {ValueRule::RepeatedEntry, L"{t} 항목이 {n}번 있습니다; 마지막 항목을 읽었습니다",
+     L"{t} entry given {n} times; the last one was read"},
+    {ValueRule::RepeatedItemId,
+     L"두 번 이상 나온 항목 ID {n}개: 각각 마지막 항목을 읽었습니다 (첫 번째: ID {v})",
+     L"{n} item ID(s) given more than once; the last of each was read (the first: ID {v})"},
+    {ValueRule::UnknownElement, L"프로필에 없는 요소 {n}개를 빼고 열었습니다 (첫 번째: {t})",
+     L"{n} element(s) a profile does not have left out (the first: {t})"},
+    {ValueRule::RepeatedElement,
+     L"반복된 요소 {n}개를 빼고 열었습니다; 첫 번째 요소만 읽었습니다 (첫 번째로 뺀 요소: {t})",
+     L"{n} repeated element(s) left out, only the first is read (the first left out: {t})"},
 }};
 
 constexpr bool RowsInRuleOrder() {
@@ -81,7 +96,7 @@ std::wstring Quoted(const std::wstring& text) {
     return text.substr(0, kQuotedChars) + L"...";
 }
 
-std::wstring Fill(std::wstring_view pattern, const ConfigFinding& f) {
+std::wstring Fill(std::wstring_view pattern, const ConfigFinding& f, bool local) {
     const ValueLimit& limit = LimitOf(f.rule);
     std::wstring out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -103,6 +118,10 @@ std::wstring Fill(std::wstring_view pattern, const ConfigFinding& f) {
             out += std::to_wstring(f.item);
         else if (token == L"t")
             out += Quoted(f.text);
+        else if (token == L"a" && f.item >= 0)
+            out += (local ? L"항목 " : L"item ") + std::to_wstring(f.item) + L' ' + f.attribute;
+        else if (token == L"a")
+            out += f.attribute;
         i = close;
     }
     return out;
@@ -138,7 +157,7 @@ std::wstring FindingPlace(const ConfigFinding& f, const std::string& language) {
 std::wstring FindingText(const ConfigFinding& f, const std::string& language) {
     const Words& words = kWords[static_cast<std::size_t>(f.rule)];
     return FindingPlace(f, language) + L": " +
-           Fill(Local(language) ? words.local : words.english, f);
+           Fill(Local(language) ? words.local : words.english, f, Local(language));
 }
 
 std::wstring FindingLines(const std::vector<ConfigFinding>& findings, const std::string& language,

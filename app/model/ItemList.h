@@ -97,10 +97,12 @@ class CItemList {
     // the document took every element and attribute.
     bool SaveXml(CXmlDocument& doc) const;
     // Clears the list and reads it from the next List element after the
-    // document's current position. depth counts the lists being read around
-    // this one; a list nested deeper than kMaxXmlNesting is not followed.
-    // False when no List element was found or the nesting was refused; the
-    // list is then left cleared (or as far as it was read).
+    // document's current position. The elements around it and inside it that
+    // a list does not have, a second List, repeated item IDs and values that
+    // are not whole decimal numbers are counted in the budget's trims. depth counts the lists being
+    // read around this one; a list nested deeper than kMaxXmlNesting is not followed. False when no
+    // List element was found or the nesting was refused; the list is then left cleared (or as far
+    // as it was read).
     bool LoadXml(CXmlDocument& doc, int depth = 0);
     // How many items, the gaps an ID leaves included, the lists that one
     // reading fills may hold together, so that a small file cannot make them
@@ -115,7 +117,28 @@ class CItemList {
             long long firstIdLeftOut = 0;
             long long namesCut = 0;
             long long longestName = 0;
+            // Item IDs given again: the later item replaced the earlier.
+            long long idsRepeated = 0;
+            long long firstIdRepeated = 0;
+            // Values that are not whole decimal numbers (or beyond an int):
+            // not taken, the field keeps its default. The first is named by
+            // its attribute, its text and the item of the outermost list it
+            // lies in (-1 for the list itself).
+            long long notNumbers = 0;
+            std::wstring firstNotNumberName;
+            std::wstring firstNotNumberText;
+            int firstNotNumberItem = -1;
+            bool firstNotNumberHuge = false;
+            // Elements a list does not have, and Lists given again, left out:
+            // "<name> in <parent>" of the first.
+            long long unknownElements = 0;
+            std::wstring firstUnknown;
+            long long repeatedElements = 0;
+            std::wstring firstRepeated;
         } trims;
+        // The item of the outermost list being read, for naming a value in
+        // one of its sub-lists.
+        int item = -1;
     };
     bool LoadXml(CXmlDocument& doc, ItemBudget& budget, int depth = 0);
     // Far above the largest configuration the editor can put together.

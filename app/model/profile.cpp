@@ -3,6 +3,7 @@
 // as one XML document.
 #include "TavoModel.h"
 
+#include "ProfileRead.h"
 #include "XmlDocument.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
@@ -41,56 +42,6 @@ std::size_t listChars(const CItemList& list) {
     }
     return n;
 }
-
-// A load note of what reading one list left out or cut, at place; none when
-// the list was read whole. The trims are taken: the next list starts afresh.
-// A slot's note keeps its keys from being written while the slot holds what
-// was read, when its mode sends the list.
-void NoteTrims(CItemList::ItemBudget& budget, const ConfigFinding& place, int mode,
-               const CItemList& list, std::vector<LoadNote>& notes) {
-    const auto trims = std::exchange(budget.trims, {});
-    const bool sent = mode == MODE_COMBO || mode == MODE_MACRO || mode == MODE_EMULATE;
-    auto note = [&](ValueRule rule, long long value, long long count) {
-        LoadNote n;
-        n.finding = place;
-        n.finding.rule = rule;
-        n.finding.value = value;
-        n.finding.count = count;
-        n.finding.blocksKeys = place.layer >= 0 && sent;
-        if (place.layer >= 0) {
-            n.mode = mode;
-            n.list = list;
-        }
-        notes.push_back(std::move(n));
-    };
-    if (trims.idsLeftOut > 0)
-        note(ValueRule::ItemId, trims.firstIdLeftOut, trims.idsLeftOut);
-    if (trims.namesCut > 0)
-        note(ValueRule::NameCut, trims.longestName, trims.namesCut);
-}
-
-// One note for every entry of a kind that names no key: how many, and the
-// first of them.
-struct LeftOutEntries {
-    long long count = 0;
-    ConfigFinding first;
-
-    void add(ValueRule rule, int id, const std::wstring& text) {
-        if (count++ > 0)
-            return;
-        first.rule = rule;
-        first.value = id;
-        first.text = text;
-    }
-    void noteInto(std::vector<LoadNote>& notes) const {
-        if (count == 0)
-            return;
-        LoadNote n;
-        n.finding = first;
-        n.finding.count = count;
-        notes.push_back(std::move(n));
-    }
-};
 
 // The reason the file layer logged for a failed read or write, or fallback.
 std::wstring fileError(const CXmlDocument& doc, std::wstring_view fallback) {
@@ -222,91 +173,10 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
         profileError = L"the profile is damaged or cut short (not well-formed XML)";
         return false;
     }
-    CItemList::ItemBudget budget;
-
-    // What the file does not supply takes the values ResetKeySettings gives
-    // on a new model, so that loading a profile gives the same model whatever
-    // was loaded before: libraries and slot lists empty (the libraries with
-    // their view sizes, the slot lists with the initial 0), colours black,
-    // every slot not set with its key index as HW code.
-    struct Temporaries {
-        CItemList combos{6}, macros{9}, emulations{9};
-        std::array<std::array<int, 3>, kKeyRows> colour{};
-        std::array<std::array<int, kLayers>, kKeyRows> mode{};
-        std::array<std::array<int, kLayers>, kKeyRows> code{};
-        std::array<std::array<CItemList, kLayers>, kKeyRows> list;
-    };
-    auto t = std::make_unique<Temporaries>();
-    for (int k = 0; k < kKeyRows; ++k)
-        for (int l = 0; l < kLayers; ++l)
-            t->code[k][l] = k;
-
-    const struct {
-        std::wstring_view name;
-        CItemList& list;
-        Library kind;
-    } libraries[] = {{L"PredefinedCombo"sv, t->combos, Library::Combos},
-                     {L"PredefinedMacro"sv, t->macros, Library::Macros},
-                     {L"PredefinedEmu"sv, t->emulations, Library::Emulations}};
-    std::vector<LoadNote> notes;
-    for (const auto& lib : libraries) {
-        if (doc.FindElement(lib.name) && doc.EnterElement()) {
-            lib.list.LoadXml(doc, budget);
-            ConfigFinding place;
-            place.library = lib.kind;
-            NoteTrims(budget, place, MODE_NOT_SET, lib.list, notes);
-            doc.LeaveElement();
-        }
-    }
-
-    if (doc.FindElement(L"BackgroundLightSettings"sv) && doc.EnterElement()) {
-        LeftOutEntries outside;
-        while (doc.FindElement(L"AREA"sv)) {
-            const int id = doc.GetAttributeInt(L"ID"sv);
-            if (id < 0 || id >= kKeyRows) {
-                outside.add(ValueRule::AreaEntry, id, {});
-                continue;
-            }
-            t->colour[id][0] = doc.GetAttributeInt(L"Red"sv);
-            t->colour[id][1] = doc.GetAttributeInt(L"Green"sv);
-            t->colour[id][2] = doc.GetAttributeInt(L"Blue"sv);
-        }
-        outside.noteInto(notes);
-        doc.LeaveElement();
-    }
-
-    if (doc.FindElement(L"CurrentSettings"sv) && doc.EnterElement()) {
-        LeftOutEntries outside;
-        while (doc.FindElement(L"KEY"sv)) {
-            const int id = doc.GetAttributeInt(L"ID"sv);
-            const int level = doc.GetAttributeInt(L"Level"sv);
-            if (id < 1 || id >= kKeyRows || level < 0 || level >= kLayers) {
-                outside.add(ValueRule::KeyEntry, id,
-                            L"ID " + std::to_wstring(id) + L" Level " + std::to_wstring(level));
-                continue;
-            }
-            t->mode[id][level] = doc.GetAttributeInt(L"Mode"sv);
-            t->code[id][level] = doc.GetAttributeInt(L"HWCode"sv);
-            CItemList& list = t->list[id][level];
-            // A repeated slot starts again from a new list.
-            list = CItemList();
-            if (doc.EnterElement()) {
-                if (doc.FindElement(L"ComboKey"sv) && doc.EnterElement()) {
-                    list.LoadXml(doc, budget);
-                    ConfigFinding place;
-                    place.keyIndex = id;
-                    place.layer = level;
-                    NoteTrims(budget, place, t->mode[id][level], list, notes);
-                    doc.LeaveElement();
-                }
-                doc.LeaveElement();
-            }
-        }
-        outside.noteInto(notes);
-        doc.LeaveElement();
-    }
-
-    if (budget.exceeded) {
+    // Read into temporaries: a file refused whole leaves the model as it was.
+    auto t = std::make_unique<ProfileContent>();
+    ReadProfileSections(doc, *t);
+    if (t->exceeded) {
         profileError = L"not a profile (more list items than a profile holds)";
         return false;
     }
@@ -322,7 +192,7 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
         for (int l = 0; l < kLayers; ++l)
             keyList[k][l] = std::move(t->list[k][l]);
     MarkPressCountsNotRead();
-    loadNotes = std::move(notes);
+    loadNotes = std::move(t->notes);
     inProfile = ConfigState::of(*this);
     profilePath = path;
     profileError.clear();

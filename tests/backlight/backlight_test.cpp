@@ -17,6 +17,7 @@
 #include "TavoDialogProgress.h"
 #include "TavoModel.h"
 #include "inprocess.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -376,6 +377,52 @@ TEST_F(Backlight, AWriteThatFailsIsReportedAndStillCloses) {
                       L"keyboard's connection and try again."});
         EXPECT_EQ(g_model.keyColour[104], (std::array<int, 3>{0, 255, 0}));
     });
+}
+
+// Colours a profile did not give whole (a number that is not one, a colour
+// given twice) or that the keyboard cannot hold are named, Write sends
+// nothing and the window stays open to change them (they used to be sent as
+// the loader read them, or refused naming the keyboard's connection);
+// changed, they are written.
+TEST_F(Backlight, ColoursAProfileDidNotGiveWholeAreNamedAndNotWritten) {
+    const struct {
+        const char* areas;
+        const wchar_t* line;
+    } cases[] = {
+        {"<AREA ID=\"9\" Red=\"ff\" Green=\"0\" Blue=\"0\"/>",
+         L"key 9 F8: Red \"ff\" is not a whole decimal number"},
+        {"<AREA ID=\"9\" Red=\"1\" Green=\"0\" Blue=\"0\"/>"
+         "<AREA ID=\"9\" Red=\"2\" Green=\"0\" Blue=\"0\"/>",
+         L"key 9 F8: AREA entry given 2 times; the last one was read"},
+        {"<AREA ID=\"9\" Red=\"300\" Green=\"0\" Blue=\"0\"/>",
+         L"key 9 F8: colour value 300 is not 0..255"},
+    };
+    for (const auto& c : cases) {
+        prompts.messages.clear();
+        withApp([&](CTavoApp& app) {
+            testing_support::TempDir dir;
+            const auto file =
+                dir.write("colours.pro", std::string("<VantaCorv><BackgroundLightSettings>") +
+                                             c.areas + "</BackgroundLightSettings></VantaCorv>");
+            ASSERT_TRUE(g_model.LoadProfile(file.wstring()));
+            const std::uint64_t before = keyboard->reportsTaken();
+            runSettings(app, [&](Settings& d) {
+                clickAt(d, d.centreOf(backlightwin::kWriteButton));
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(keyboard->reportsTaken(), before);
+                prompts.colourAnswers = {kRed};
+                clickAt(d, d.centreOf(backlightwin::kSetAllButton));
+                clickAt(d, d.centreOf(backlightwin::kWriteButton));
+                EXPECT_FALSE(d.isVisible());
+            });
+            EXPECT_EQ(messageTexts(),
+                      (std::vector<std::wstring>{L"The colours were not written: the keyboard "
+                                                 L"cannot hold these values. Change them first:\n" +
+                                                     std::wstring(c.line),
+                                                 L"OK!"}));
+            EXPECT_EQ(keyboardColours()[9], (KeyRgb{255, 0, 0}));
+        });
+    }
 }
 
 // The colours' not-written mark follows what the keyboard holds: new colours

@@ -548,6 +548,84 @@ TEST(MainWindowProfiles, ValuesTheKeyboardCannotHoldOpenNamedAndAreNeverWritten)
     });
 }
 
+// Profiles edited by hand: sections in another order open whole (they used
+// to open with every key empty, and WriteKeys then emptied the keyboard's);
+// a misnamed section, a number that is not one and an entry given twice open
+// named, and WriteKeys refuses them and sends nothing.
+TEST(MainWindowProfiles, HandEditedProfilesOpenWholeOrWithWhatCannotBeReadNamed) {
+    FastProgress fast;
+    const std::filesystem::path data =
+        std::filesystem::path(VANTACORV_TEST_DIR) / "data" / "edited";
+    struct Case {
+        const char* file;
+        std::wstring opened;
+        std::wstring refused;
+    };
+    const Case cases[] = {
+        {"keys_first.pro", L"", L""},
+        {"misnamed_section.pro",
+         L"profile: 1 element(s) a profile does not have left out (the first: <CurrentSetting> in "
+         L"<VantaCorv>)",
+         L"profile: 1 element(s) a profile does not have left out (the first: <CurrentSetting> in "
+         L"<VantaCorv>)"},
+        {"not_numbers.pro",
+         L"key 9 F8: Red \"ff\" is not a whole decimal number\n"
+         L"key 9 F8: Green \"0x10\" is not a whole decimal number\n"
+         L"key 9 F8: Blue \"1e1\" is not a whole decimal number\n"
+         L"key 12 F11: Red \"10abc\" is not a whole decimal number\n"
+         L"key 3 F2, top layer: Mode \"1.9\" is not a whole decimal number\n"
+         L"key 31 E: Level \"1.0\" is not a whole decimal number\n"
+         L"profile: KEY ID \"30abc\" is not a whole decimal number",
+         L"key 3 F2, top layer: Mode \"1.9\" is not a whole decimal number\n"
+         L"key 31 E: Level \"1.0\" is not a whole decimal number\n"
+         L"profile: KEY ID \"30abc\" is not a whole decimal number"},
+        {"given_twice.pro",
+         L"key 9 F8: AREA entry given 2 times; the last one was read\n"
+         L"key 3 F2, top layer: 1 item ID(s) given more than once; the last of each was read (the "
+         L"first: ID 1)\n"
+         L"key 30 W, Fn layer: KEY entry given 2 times; the last one was read",
+         L"key 3 F2, top layer: 1 item ID(s) given more than once; the last of each was read (the "
+         L"first: ID 1)\n"
+         L"key 30 W, Fn layer: KEY entry given 2 times; the last one was read"},
+    };
+    for (const Case& c : cases) {
+        MainRun run;
+        run.prompts.fileAnswers = {(data / c.file).wstring()};
+        run([&](TestDlg& dialog, sim::SimKeyboard& keyboard) {
+            g_model.language = "en-US";
+            clickElement(dialog, kOpenButton);
+            if (c.opened.empty()) {
+                EXPECT_TRUE(run.prompts.messages.empty()) << c.file;
+                EXPECT_EQ(g_model.keyMode[3][0], MODE_MACRO) << c.file;
+                EXPECT_EQ(g_model.keyHWCode[30][1], 43) << c.file;
+                EXPECT_EQ(g_model.keyColour[9], (std::array<int, 3>{16, 0, 255})) << c.file;
+            } else {
+                ASSERT_EQ(run.prompts.messages.size(), 1u) << c.file;
+                EXPECT_EQ(lastMessage(run.prompts),
+                          L"The profile was opened. The keyboard cannot hold these values, which "
+                          L"will not be written until they are changed, or they were changed on "
+                          L"opening:\n" +
+                              c.opened)
+                    << c.file;
+            }
+            g_model.ignoreClicks = 0;
+            const auto before = keyboard.reportsTaken();
+            clickElement(dialog, kWriteKeysButton);
+            if (c.refused.empty()) {
+                EXPECT_EQ(lastMessage(run.prompts), L"OK!!") << c.file;
+                return;
+            }
+            EXPECT_EQ(lastMessage(run.prompts),
+                      L"The key settings were not written: the keyboard cannot hold these "
+                      L"values. Change them first:\n" +
+                          c.refused)
+                << c.file;
+            EXPECT_EQ(keyboard.reportsTaken(), before) << c.file;
+            EXPECT_EQ(g_model.keysNotWritten, 1) << c.file;
+        });
+    }
+}
+
 TEST(MainWindowProfiles, ClicksWithinHalfASecondAfterOpenDoNothing) {
     MainRun run;
     run([&](TestDlg& dialog, sim::SimKeyboard&) {

@@ -89,6 +89,32 @@ template <class C> int leadingInt(std::basic_string_view<C> text) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
+// A whole decimal number, as WholeNumber reads it: what "%d" writes, with
+// the '+', leading zeros and white space around it a person may add.
+template <class C>
+CXmlDocument::Whole wholeNumber(std::basic_string_view<C> text, long long& value) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == C('-') || text[i] == C('+')))
+        negative = text[i++] == C('-');
+    const std::size_t first = i;
+    long long v = 0;
+    for (; i < text.size() && text[i] >= C('0') && text[i] <= C('9'); ++i) {
+        const int digit = static_cast<int>(text[i] - C('0'));
+        // Accumulated as a negative number, which reaches LLONG_MIN.
+        v = v < (LLONG_MIN + digit) / 10 ? LLONG_MIN : v * 10 - digit;
+    }
+    const bool digits = i > first;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    if (!digits || i != text.size())
+        return CXmlDocument::Whole::NotANumber;
+    value = negative ? v : (v == LLONG_MIN ? LLONG_MAX : -v);
+    return CXmlDocument::Whole::Number;
+}
+
 } // namespace
 
 void CXmlDocument::clearAttributeIndex(int node) const {
@@ -235,6 +261,38 @@ int CXmlDocument::GetAttributeInt(std::wstring_view wideName) const {
 
 int CXmlDocument::LeadingInt(std::wstring_view text) {
     return leadingInt(text);
+}
+
+CXmlDocument::Whole CXmlDocument::GetAttributeWhole(std::wstring_view wideName,
+                                                    long long& value) const {
+    if (currentPos == 0 || nodeType != 1)
+        return Whole::Missing;
+    const Utf8Name name(wideName);
+    const int found = findAttribute(currentPos, name.view());
+    if (found < 0)
+        return Whole::Missing;
+    const AttrSpan& s = attrSpans[static_cast<std::size_t>(found)];
+    const std::string_view raw(docText.data() + rec(currentPos).start + s.valueStart,
+                               s.valueEnd - s.valueStart);
+    // The usual value, up to nine plain digits, read here directly.
+    if (!raw.empty() && raw.size() <= 9) {
+        long long v = 0;
+        std::size_t k = 0;
+        for (; k < raw.size() && raw[k] >= '0' && raw[k] <= '9'; ++k)
+            v = v * 10 + (raw[k] - '0');
+        if (k == raw.size()) {
+            value = v;
+            return Whole::Number;
+        }
+    }
+    // Only a reference can change what the value reads as.
+    if (raw.find('&') == std::string_view::npos)
+        return wholeNumber(raw, value);
+    return WholeNumber(Unescape(toWide(raw)), value);
+}
+
+CXmlDocument::Whole CXmlDocument::WholeNumber(std::wstring_view text, long long& value) {
+    return wholeNumber(text, value);
 }
 
 bool CXmlDocument::SetAttribute(std::wstring_view name, int value) {

@@ -553,6 +553,28 @@ bool CXmlDocument::FindElement(std::wstring_view wideName) {
     return false;
 }
 
+bool CXmlDocument::FindAnyElement() {
+    const int node = currentPos ? rec(currentPos).nextSibling : rec(parentPos).firstChild;
+    if (!node)
+        return false;
+    const Record& r = rec(node);
+    currentPos = node;
+    parentPos = r.parent;
+    childPos = 0;
+    nodeType = 1;
+    nodeOffset = r.start;
+    nodeLength = r.length;
+    return true;
+}
+
+bool CXmlDocument::CurrentElementIs(std::wstring_view wideName) const {
+    if (currentPos == 0 || nodeType != 1)
+        return false;
+    const Utf8Name utf8(wideName);
+    const std::string_view name = tagNameView(currentPos);
+    return namesEqual(name.data(), name.size(), utf8.view(), ignoresCase());
+}
+
 int CXmlDocument::ChildCount() const {
     int n = 0;
     for (int node = rec(parentPos).firstChild; node; node = rec(node).nextSibling)

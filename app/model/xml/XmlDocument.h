@@ -102,6 +102,12 @@ class CXmlDocument {
     void Reserve(std::size_t bytes);
 
     bool FindElement(std::wstring_view name);
+    // The next element whatever its name (TagName(CurrentPos()) tells it),
+    // so that a reader can take a parent's children in the order they stand
+    // and name those it does not know.
+    bool FindAnyElement();
+    // Whether the element at the current position is called name.
+    bool CurrentElementIs(std::wstring_view name) const;
     // How many elements the element entered last holds (the top level's
     // outside every element), so that a reader can size its storage once.
     int ChildCount() const;
@@ -117,6 +123,13 @@ class CXmlDocument {
     // int range are held at its ends.
     int GetAttributeInt(std::wstring_view name) const;
     static int LeadingInt(std::wstring_view text);
+    // The attribute's value read as a whole decimal number: decimal digits
+    // with an optional sign, white space around them allowed, nothing else
+    // ("1.0", "0x10", "1e1", "10abc" and "" are not). A number beyond the
+    // range of long long is held at its ends.
+    enum class Whole { Missing, Number, NotANumber };
+    Whole GetAttributeWhole(std::wstring_view name, long long& value) const;
+    static Whole WholeNumber(std::wstring_view text, long long& value);
 
     // The text as wide characters (a copy).
     std::wstring GetText() const;

@@ -163,19 +163,26 @@ TEST(Profile, WhatAFileDoesNotSupplyIsReset) {
 }
 
 TEST(Profile, SectionsOutOfOrderAndLooseValues) {
+    // Sections are found by name wherever they stand.
     auto m = resetModel();
     ASSERT_TRUE(m->LoadProfile(fixture("emu_before_combo.pro").wstring()));
     EXPECT_EQ(m->predefinedCombos.items, std::vector<std::wstring>{L"Combo"});
-    EXPECT_EQ(m->predefinedEmulations.Count(), 0);
+    EXPECT_EQ(m->predefinedEmulations.items, std::vector<std::wstring>{L"Emu"});
 
+    // A value that is not a whole number is not taken: the field keeps its
+    // default and the loader names it.
     ASSERT_TRUE(m->LoadProfile(fixture("gaps_and_values.pro").wstring()));
     const CItemList& c = m->predefinedCombos;
     EXPECT_EQ(c.items, (std::vector<std::wstring>{L"zero", L"", L"two"}));
     EXPECT_EQ(c.subLists.size(), 3u);
     EXPECT_EQ(c.Cycles, 0); // absent
-    EXPECT_EQ(c.Delay, 12); // "12ms"
+    EXPECT_EQ(c.Delay, 30); // "12ms"
     EXPECT_EQ(c.PlayMode, 0);
     EXPECT_TRUE(c.IsAutoInterval);
+    ASSERT_EQ(m->loadNotes.size(), 1u);
+    EXPECT_EQ(FindingText(m->loadNotes[0].finding, "en-US"),
+              L"combination library: 2 values that are not whole decimal numbers in range (the "
+              L"first: Delay \"12ms\")");
 }
 
 TEST(Profile, EntriesOutsideTheTablesAreSkipped) {

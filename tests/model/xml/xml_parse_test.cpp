@@ -2,6 +2,7 @@
 // Parsing: tokens, error results, well-formedness, unescaping.
 #include "xml_test_util.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -262,6 +263,89 @@ TEST(XmlAttributeInt, LeadingDecimalInteger) {
     doc.FindElement(L"E");
     EXPECT_EQ(doc.GetAttributeInt(L"a"), 7);
     EXPECT_EQ(doc.GetAttributeInt(L"missing"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A whole decimal number is what "%d" writes, with the sign, leading zeros
+// and white space around it a person may add; nothing else is one.
+TEST(XmlAttributeWhole, OnlyAWholeDecimalNumberIsOne) {
+    using Whole = CXmlDocument::Whole;
+    struct Case {
+        const wchar_t* text;
+        Whole read;
+        long long value;
+    };
+    const Case cases[] = {
+        {L"42", Whole::Number, 42},
+        {L"-7", Whole::Number, -7},
+        {L"+3", Whole::Number, 3},
+        {L"007", Whole::Number, 7},
+        {L" 12\t\r\n", Whole::Number, 12},
+        {L"-0", Whole::Number, 0},
+        {L"99999999999", Whole::Number, 99999999999},
+        {L"9223372036854775807", Whole::Number, LLONG_MAX},
+        {L"-9223372036854775808", Whole::Number, LLONG_MIN},
+        {L"99999999999999999999", Whole::Number, LLONG_MAX},
+        {L"-99999999999999999999", Whole::Number, LLONG_MIN},
+        {L"", Whole::NotANumber, 0},
+        {L" ", Whole::NotANumber, 0},
+        {L"-", Whole::NotANumber, 0},
+        {L"+-1", Whole::NotANumber, 0},
+        {L"- 1", Whole::NotANumber, 0},
+        {L"1 2", Whole::NotANumber, 0},
+        {L"12ms", Whole::NotANumber, 0},
+        {L"ff", Whole::NotANumber, 0},
+        {L"0x10", Whole::NotANumber, 0},
+        {L"1e1", Whole::NotANumber, 0},
+        {L"1.0", Whole::NotANumber, 0},
+        {L"1,000", Whole::NotANumber, 0},
+        {L"\uFF11", Whole::NotANumber, 0},  // a full-width digit
+        {L"\u00A01", Whole::NotANumber, 0}, // no-break space is not XML white space
+    };
+    for (const Case& c : cases) {
+        long long value = 0;
+        EXPECT_EQ(CXmlDocument::WholeNumber(c.text, value), c.read) << c.text;
+        if (c.read == Whole::Number) {
+            EXPECT_EQ(value, c.value);
+        }
+        // The same read from an attribute, written plainly and as references.
+        CXmlDocument doc;
+        doc.SetText(L"<E a=\"" + CXmlDocument::Escape(c.text, true) + L"\"/>");
+        ASSERT_TRUE(doc.FindElement(L"E"));
+        long long fromDoc = 0;
+        EXPECT_EQ(doc.GetAttributeWhole(L"a", fromDoc), c.read) << c.text;
+        if (c.read == Whole::Number) {
+            EXPECT_EQ(fromDoc, c.value);
+        }
+    }
+    CXmlDocument doc;
+    doc.SetText(L"<E a=\"&#55;\" b=\"&#55;x\"/>");
+    doc.FindElement(L"E");
+    long long value = 0;
+    EXPECT_EQ(doc.GetAttributeWhole(L"a", value), Whole::Number);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(doc.GetAttributeWhole(L"b", value), Whole::NotANumber);
+    EXPECT_EQ(doc.GetAttributeWhole(L"missing", value), Whole::Missing);
+}
+
+// A reader takes the children in the order they stand, whatever their names.
+TEST(XmlNavigation, AnyElementInTheOrderItStands) {
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.SetText(L"<R><b/><a><c/></a><b/></R>"));
+    ASSERT_TRUE(doc.FindElement(L"R"));
+    ASSERT_TRUE(doc.EnterElement());
+    std::vector<std::wstring> names;
+    while (doc.FindAnyElement()) {
+        names.push_back(doc.TagName(doc.CurrentPos()));
+        EXPECT_TRUE(doc.CurrentElementIs(names.back()));
+        EXPECT_FALSE(doc.CurrentElementIs(L"B"));
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"b", L"a", L"b"}));
+    ASSERT_TRUE(doc.LeaveElement());
+    EXPECT_FALSE(doc.FindAnyElement());
 }
 
 } // namespace
