@@ -228,7 +228,8 @@ int runRead(const Arguments& args, Output& io) {
         return kBadInput;
     }
     std::fprintf(io.out, "Keys and colours read into %s.\n", shown(path).c_str());
-    if (kept)
+    // Said only when there was something to keep.
+    if (kept && kept->combos.Count() + kept->macros.Count() + kept->emulations.Count() > 0)
         std::fprintf(io.out,
                      "Kept from the profile it replaced (the keyboard does not hold them): %s.\n",
                      keptText(*kept).c_str());

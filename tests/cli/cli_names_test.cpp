@@ -67,7 +67,7 @@ TEST_F(CliNames, ReadShowWriteAndVerifyReachTheFileNamedByteForByte) {
         const auto write = cli({"write", path}, socket);
         EXPECT_EQ(write.exitCode, 0) << write.err;
         if (decoy != path) { // what was written is the named file, not the other one
-            EXPECT_EQ(cli({"verify", decoy}, socket).exitCode, 1);
+            EXPECT_EQ(cli({"verify", decoy}, socket).exitCode, 6);
         }
         const auto verify = cli({"verify", path}, socket);
         EXPECT_EQ(verify.exitCode, 0) << verify.err;

@@ -610,6 +610,9 @@ TEST(MainWindowProfiles, HandEditedProfilesOpenWholeOrWithWhatCannotBeReadNamed)
             }
             g_model.ignoreClicks = 0;
             const auto before = keyboard.reportsTaken();
+            // Whatever the mark says after opening (it follows what the
+            // keyboard is known to hold), a refused write leaves it alone.
+            const int marked = g_model.keysNotWritten;
             clickElement(dialog, kWriteKeysButton);
             if (c.refused.empty()) {
                 EXPECT_EQ(lastMessage(run.prompts), L"OK!!") << c.file;
@@ -621,7 +624,7 @@ TEST(MainWindowProfiles, HandEditedProfilesOpenWholeOrWithWhatCannotBeReadNamed)
                           c.refused)
                 << c.file;
             EXPECT_EQ(keyboard.reportsTaken(), before) << c.file;
-            EXPECT_EQ(g_model.keysNotWritten, 1) << c.file;
+            EXPECT_EQ(g_model.keysNotWritten, marked) << c.file;
         });
     }
 }
