@@ -15,44 +15,6 @@ namespace {
 constexpr std::uint32_t kEscapedLow = 0xDC80;  // carries byte 0x80
 constexpr std::uint32_t kEscapedHigh = 0xDCFF; // carries byte 0xFF
 
-// The length of the valid UTF-8 sequence at s[i] (its code point in cp), or
-// 0 when the byte there starts none. Overlong forms, surrogates and values
-// beyond U+10FFFF are not valid.
-std::size_t sequenceAt(std::string_view s, std::size_t i, std::uint32_t& cp) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t extra;
-    std::uint32_t least;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        cp = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        cp = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        cp = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + extra >= s.size())
-        return 0;
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return extra + 1;
-}
-
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -107,7 +69,7 @@ std::wstring widePath(std::string_view native) {
     out.reserve(native.size());
     for (std::size_t i = 0; i < native.size();) {
         std::uint32_t cp = 0;
-        if (const std::size_t n = sequenceAt(native, i, cp); n > 0) {
+        if (const std::size_t n = utf8SequenceAt(native, i, cp); n > 0) {
             out += static_cast<wchar_t>(cp);
             i += n;
         } else {

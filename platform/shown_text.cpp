@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/shown_text.h"
 
+#include "platform/codepage.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -13,39 +15,6 @@ template <typename Text> void appendEscape(Text& out, const char* format, unsign
     const int n = std::snprintf(text, sizeof text, format, value);
     for (int i = 0; i < n; ++i)
         out += static_cast<typename Text::value_type>(text[i]);
-}
-
-// The length of the valid UTF-8 sequence at s[i] and its code point, or 0.
-std::size_t sequenceAt(std::string_view s, std::size_t i, unsigned& cp) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t extra;
-    unsigned min;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        cp = lead & 0x1F;
-        min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        cp = lead & 0x0F;
-        min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        cp = lead & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + extra >= s.size())
-        return 0;
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return extra + 1;
 }
 
 } // namespace
@@ -63,8 +32,8 @@ std::string shownText(std::string_view utf8) {
             ++i;
             continue;
         }
-        unsigned cp = 0;
-        const std::size_t n = sequenceAt(utf8, i, cp);
+        std::uint32_t cp = 0;
+        const std::size_t n = utf8SequenceAt(utf8, i, cp);
         if (n == 0) {
             appendEscape(out, "\\x%02x", c);
             ++i;

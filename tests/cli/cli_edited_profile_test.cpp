@@ -11,8 +11,11 @@ using namespace cli_test;
 
 namespace {
 
+// The hand-edited fixtures of the profile loader's tests, one copy for all.
 std::string edited(const char* name) {
-    return (std::filesystem::path(VANTACORV_TEST_DIR) / "data" / "edited" / name).string();
+    return (std::filesystem::path(VANTACORV_TEST_DIR) / ".." / "model" / "profile" / "data" /
+            "edited" / name)
+        .string();
 }
 
 class CliEditedProfile : public CliTest {

@@ -554,8 +554,9 @@ TEST(MainWindowProfiles, ValuesTheKeyboardCannotHoldOpenNamedAndAreNeverWritten)
 // named, and WriteKeys refuses them and sends nothing.
 TEST(MainWindowProfiles, HandEditedProfilesOpenWholeOrWithWhatCannotBeReadNamed) {
     FastProgress fast;
+    // The hand-edited fixtures of the profile loader's tests.
     const std::filesystem::path data =
-        std::filesystem::path(VANTACORV_TEST_DIR) / "data" / "edited";
+        std::filesystem::path(VANTACORV_TEST_DIR) / ".." / "model" / "profile" / "data" / "edited";
     struct Case {
         const char* file;
         std::wstring opened;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace platform {
 // explicit source length: zero bytes convert to zero characters and nothing
 // is appended. Invalid sequences become U+FFFD. Returns the characters written.
 std::size_t narrowToWide(const char* bytes, std::size_t length, wchar_t* out, std::size_t capacity);
+
+// The length of the valid UTF-8 sequence at text[at] (its code point in cp),
+// or 0 when the byte there starts none: overlong forms, surrogates and values
+// beyond U+10FFFF are not valid. An ASCII byte is a sequence of one.
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at, std::uint32_t& cp);
 
 std::wstring utf8ToWide(const std::string& text);
 std::string wideToUtf8(const std::wstring& text);
