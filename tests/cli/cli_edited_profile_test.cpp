@@ -34,7 +34,8 @@ class CliEditedProfile : public CliTest {
         EXPECT_EQ(cli({"verify", profile}, socket).exitCode, 0) << profile;
         EXPECT_EQ(sim.stop(), 0);
         std::vector<std::string> slots;
-        for (const auto& slot : readState(name).at("slots"))
+        const nlohmann::json state = readState(name); // held: the loop walks into it
+        for (const auto& slot : state.at("slots"))
             slots.push_back(slot.get<std::string>());
         return {slots, shown.out};
     }

@@ -241,7 +241,8 @@ TEST_F(CliTest, TheKeyboardNamedIsTheOneUpdatedAndRestored) {
     second.stop();
     EXPECT_EQ(readState("a").at("firmware").at("lines"), 0);
     EXPECT_EQ(readState("b").at("firmware").at("complete"), true);
-    for (const auto& slot : readState("a").at("slots"))
+    const nlohmann::json state = readState("a"); // held: the loop walks into it
+    for (const auto& slot : state.at("slots"))
         EXPECT_EQ(slot, "");
 }
 

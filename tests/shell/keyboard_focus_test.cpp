@@ -272,6 +272,9 @@ std::string describeStop(SkinnedDialog& window, const Stop& stop) {
 // its start once), and at each one the focus is drawn: the mark around an
 // element, a look of its own on a child widget.
 void checkTabRound(SkinnedDialog& window, const std::string& what) {
+    // A child widget hears of its focus only once its window is active, which
+    // a slow run (a sanitizer's) may not have reached yet.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << what;
     std::vector<Stop> round = tabRound(window, what);
     ASSERT_GE(round.size(), 2u) << what;
     // The round as read from its top left: the one step back (from the last
