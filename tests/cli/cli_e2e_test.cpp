@@ -229,14 +229,18 @@ TEST(CliUsage, EveryCommandHasItsHelp) {
 }
 
 TEST(SimUsage, WrongUsageIsExitCode2) {
+    // Names in a fresh folder, where nothing stands: a usage error must not
+    // depend on what happens to lie at a fixed path.
+    const TempDir dir;
+    const std::string socket = dir.file("s"), state = dir.file("st");
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--model", "k65"},
-        {"--model", "corv", "--state", "/tmp/x"},
-        {"--model", "corv", "--socket", "/tmp/x"},
-        {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--fault", "loud"},
-        {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--fault", "flip-slot=209"},
-        {"--model", "corv", "--socket", "/tmp/x", "--state", "/tmp/y", "--firmware-version",
+        {"--model", "corv", "--state", socket},
+        {"--model", "corv", "--socket", socket},
+        {"--model", "corv", "--socket", socket, "--state", state, "--fault", "loud"},
+        {"--model", "corv", "--socket", socket, "--state", state, "--fault", "flip-slot=209"},
+        {"--model", "corv", "--socket", socket, "--state", state, "--firmware-version",
          std::string(63, 'v')},
         {"--model"},
     };
