@@ -40,7 +40,7 @@ namespace {
 
 int usage(const shell::StartOptions& options) {
     if (!options.error.empty())
-        std::fprintf(stderr, "vantacorv: %s\n", platform::shownNative(options.error).c_str());
+        std::fprintf(stderr, "vantacorv: %s\n", platform::shownText(options.error).c_str());
     std::fputs(shell::startUsage().c_str(), options.help ? stdout : stderr);
     return options.help ? platform::finishStandardOutput("vantacorv", 0) : 2;
 }
@@ -59,7 +59,7 @@ bool readCounters(const std::string& path,
     std::string error = in.bad() || !in.is_open() ? "cannot be read" : "";
     if (error.empty() && sim::parseCounterList(text, counters, error))
         return true;
-    std::fprintf(stderr, "vantacorv: --counters %s: %s\n", platform::shownNative(path).c_str(),
+    std::fprintf(stderr, "vantacorv: --counters %s: %s\n", platform::shownText(path).c_str(),
                  error.c_str());
     return false;
 }

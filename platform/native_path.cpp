@@ -2,7 +2,6 @@
 #include "platform/native_path.h"
 
 #include "platform/codepage.h"
-#include "platform/shown_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,24 +13,6 @@ namespace {
 
 constexpr std::uint32_t kEscapedLow = 0xDC80;  // carries byte 0x80
 constexpr std::uint32_t kEscapedHigh = 0xDCFF; // carries byte 0xFF
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Text as a name reads once what is not UTF-8 is replaced, each run of
 // replacements as one: toolkits differ in how many they put for a run.
@@ -84,28 +65,19 @@ std::string nativePath(std::wstring_view wide) {
     std::string out;
     out.reserve(wide.size());
     for (wchar_t w : wide) {
-        auto cp = static_cast<std::uint32_t>(w);
+        const auto cp = static_cast<std::uint32_t>(w);
         if (cp >= kEscapedLow && cp <= kEscapedHigh) {
             out += static_cast<char>(cp - kEscapedLow + 0x80);
             continue;
         }
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        appendUtf8(out, cp);
+        // Other values no name holds become U+FFFD there.
+        appendUtf8(out, std::wstring_view(&w, 1));
     }
     return out;
 }
 
 std::filesystem::path fsPath(std::wstring_view wide) {
     return std::filesystem::path(nativePath(wide));
-}
-
-std::wstring shownPath(std::wstring_view wide) {
-    return shownText(wide);
-}
-
-std::string shownNative(std::string_view native) {
-    return shownText(native);
 }
 
 bool changedAsText(const std::string& native) {

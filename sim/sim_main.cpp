@@ -8,6 +8,7 @@
 
 #include "platform/native_path.h"
 #include "platform/output_check.h"
+#include "platform/shown_text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -32,7 +33,7 @@ extern "C" void onSignal(int) {
 const std::string kUsage = platform::manual::usageText(sim::manual());
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "vantacorv-sim: %s\n\n%s", platform::shownNative(message).c_str(),
+    std::fprintf(stderr, "vantacorv-sim: %s\n\n%s", platform::shownText(message).c_str(),
                  kUsage.c_str());
     return 2;
 }
@@ -40,7 +41,7 @@ int usageError(const std::string& message) {
 // Messages name files by their bytes: written out, so that a name can
 // neither drive the terminal nor show as another.
 int failure(const std::string& message, int code) {
-    std::fprintf(stderr, "vantacorv-sim: %s\n", platform::shownNative(message).c_str());
+    std::fprintf(stderr, "vantacorv-sim: %s\n", platform::shownText(message).c_str());
     return code;
 }
 
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
     server.setOnChange([&keyboard, &statePath] {
         std::string saveError;
         if (!keyboard.saveStateFile(statePath, saveError))
-            std::fprintf(stderr, "vantacorv-sim: %s\n", platform::shownNative(saveError).c_str());
+            std::fprintf(stderr, "vantacorv-sim: %s\n", platform::shownText(saveError).c_str());
     });
     g_server = &server;
     struct sigaction action {};

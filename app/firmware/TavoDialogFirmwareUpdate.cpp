@@ -17,6 +17,7 @@
 #include "WindowLayouts.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -176,7 +177,7 @@ void CTavoDialogFirmwareUpdate::chooseFile() {
         return;
     }
     filePath_ = *path;
-    pathEdit_->setText(QString::fromStdWString(platform::shownPath(filePath_)));
+    pathEdit_->setText(QString::fromStdWString(platform::shownText(filePath_)));
     m_idle = 1;
 }
 

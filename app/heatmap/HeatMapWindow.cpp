@@ -157,7 +157,7 @@ void HeatMapWindow::saveCsv() {
     std::wstring error;
     if (!heatmap::saveCountsCsv(*path, csv, error))
         app_.prompts().message(kSaveFailed.in(g_model.language) + L"\n" +
-                                   platform::shownPath(*path) + L": " + error,
+                                   platform::shownText(*path) + L": " + error,
                                Buttons::Ok, Icon::Error);
 }
 

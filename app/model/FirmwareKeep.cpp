@@ -4,6 +4,7 @@
 #include "FirmwareFile.h"
 #include "KeyboardBackup.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 #include <cwctype>
 
@@ -61,7 +62,7 @@ std::wstring Quoted(const std::wstring& path) {
         std::wstring quoted = L"$'";
         for (wchar_t c : path)
             quoted += c == L'\'' || c == L'\\' ? std::wstring(1, L'\\') + c
-                                               : platform::shownPath(std::wstring(1, c));
+                                               : platform::shownText(std::wstring(1, c));
         return quoted + L"'";
     }
     std::wstring quoted = L"'";
@@ -119,13 +120,13 @@ std::wstring keepingText(const KeepingEnd& end, const std::string& language) {
     // The backup's name as it is kept: bytes that are not UTF-8 are carried,
     // then written out for the reader and in the command to copy.
     const std::wstring wide = platform::widePath(end.backup.native());
-    const std::wstring path = platform::shownPath(wide);
+    const std::wstring path = platform::shownText(wide);
     const std::wstring howTo = L"\n" + kHowToWriteBack.in(language) + Quoted(wide);
     switch (end.kept) {
     case Kept::Skipped:
         return {};
     case Kept::NotTaken:
-        return kNotTaken.in(language) + platform::shownPath(end.why);
+        return kNotTaken.in(language) + platform::shownText(end.why);
     case Kept::Unchanged:
         return kKeptUnchanged.in(language) + path;
     case Kept::Restored:

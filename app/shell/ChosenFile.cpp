@@ -3,6 +3,7 @@
 
 #include "Bilingual.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 namespace shell {
 
@@ -29,7 +30,7 @@ std::optional<std::wstring> chosenFile(Prompts& prompts, const FileRequest& requ
         return std::nullopt;
     const std::string native = platform::nativePath(*answer);
     if (platform::changedAsText(native)) {
-        prompts.message(changedNameText(platform::shownPath(*answer), language), Buttons::Ok,
+        prompts.message(changedNameText(platform::shownText(*answer), language), Buttons::Ok,
                         Icon::Warning);
         return std::nullopt;
     }

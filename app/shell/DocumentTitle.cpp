@@ -3,6 +3,7 @@
 
 #include "Bilingual.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 namespace shell {
 
@@ -14,7 +15,7 @@ std::wstring shownFileName(const std::wstring& path) {
     // Taken from the wide path itself: the library's own conversion of a
     // path refuses bytes that are not UTF-8.
     const std::size_t slash = path.rfind(L'/');
-    return platform::shownPath(slash == std::wstring::npos ? path : path.substr(slash + 1));
+    return platform::shownText(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
 std::wstring documentTitle(const std::wstring& profilePath, bool changed, const std::wstring& model,

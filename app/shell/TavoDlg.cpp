@@ -19,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/hid.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -335,7 +336,7 @@ void CTavoDlg::writeScreenshot() {
         if (std::wstring why; !shell::writePng(picture, app_.screenshotPath, why))
             app_.prompts().message(
                 L"The screenshot could not be written to " +
-                    platform::shownPath(platform::widePath(app_.screenshotPath)) + L" (" + why +
+                    platform::shownText(platform::widePath(app_.screenshotPath)) + L" (" + why +
                     L")",
                 Buttons::Ok, Icon::Error);
     };

@@ -79,7 +79,7 @@ std::wstring findingsMessage(const Bilingual& what, const std::vector<ConfigFind
 
 // "<what happened>\n<file>: <why>".
 std::wstring fileMessage(const Bilingual& what, const std::wstring& path) {
-    return what.in(g_model.language) + L"\n" + platform::shownPath(path) + L": " +
+    return what.in(g_model.language) + L"\n" + platform::shownText(path) + L": " +
            g_model.profileError;
 }
 
@@ -279,7 +279,7 @@ bool CTavoDlg::openProfileFile(const std::wstring& path) {
     // A screenshot run waits on nobody, and the profile did open: it says so
     // on standard error without failing the run.
     if (!app_.screenshotPath.empty())
-        std::fprintf(stderr, "%s: %s\n", platform::wideToUtf8(platform::shownPath(path)).c_str(),
+        std::fprintf(stderr, "%s: %s\n", platform::wideToUtf8(platform::shownText(path)).c_str(),
                      platform::wideToUtf8(text).c_str());
     else
         app_.prompts().message(text, Buttons::Ok, Icon::Warning);

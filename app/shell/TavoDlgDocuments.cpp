@@ -86,8 +86,8 @@ QString recentEntryText(const std::string& path) {
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
                                                           : path.substr(0, slash);
-    return QString::fromStdWString(platform::shownPath(platform::widePath(name)) + L" — " +
-                                   platform::shownPath(platform::widePath(folder)));
+    return QString::fromStdWString(platform::shownText(platform::widePath(name)) + L" — " +
+                                   platform::shownText(platform::widePath(folder)));
 }
 
 // Whether another window of the program is open over this one: the
@@ -116,7 +116,7 @@ bool CTavoDlg::openProfileOver(const std::wstring& path) {
         question.caption = caption();
         question.buttons = Buttons::YesNo;
         question.icon = Icon::Question;
-        question.text = kReplaceQuestion.in(g_model.language) + L"\n" + platform::shownPath(path);
+        question.text = kReplaceQuestion.in(g_model.language) + L"\n" + platform::shownText(path);
         if (app_.prompts().message(question) != IDYES)
             return false;
     }
@@ -133,7 +133,7 @@ void CTavoDlg::openRecentProfile(int index) {
     if (struct stat info{}; ::stat(path.c_str(), &info) != 0) {
         UserSettings::instance().removeRecentProfile(path);
         app_.prompts().message(kRecentGone.in(g_model.language) + L"\n" +
-                                   platform::shownPath(platform::widePath(path)),
+                                   platform::shownText(platform::widePath(path)),
                                Buttons::Ok, Icon::Warning);
         return;
     }

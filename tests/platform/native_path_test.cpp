@@ -2,6 +2,7 @@
 #include "platform/codepage.h"
 #include "platform/hid.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(NativePath, ShownPathWritesOutWhatIsNotPrintable) {
         {"caf\xc3\xa9", L"caf\u00e9"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::shownPath(platform::widePath(c.bytes)), c.shown);
+        EXPECT_EQ(platform::shownText(platform::widePath(c.bytes)), c.shown);
 }
 
 // A toolkit's file dialog gives names back as text, with U+FFFD for bytes

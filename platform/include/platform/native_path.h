@@ -28,12 +28,7 @@ std::string nativePath(std::wstring_view wide);
 // UTF-8).
 std::filesystem::path fsPath(std::wstring_view wide);
 
-// A path written for people: each byte that is not UTF-8 as \xNN, control
-// characters (U+0000..U+001F, U+007F..U+009F) as \xNN or \u00NN, so that a
-// name can neither pose as another nor move the text around it.
-std::wstring shownPath(std::wstring_view wide);
-// The same for a message in bytes that may hold file names, as UTF-8.
-std::string shownNative(std::string_view native);
+// Paths are shown to people by platform::shownText (platform/shown_text.h).
 
 // Whether a path given back as text, by a toolkit that puts U+FFFD in place
 // of bytes that are not UTF-8, may stand for another file: one of its parts
