@@ -85,16 +85,16 @@ DownloadEnd downloadAndConfirm(CTavoModel& model, char* image, int length,
     model.device.reopenIfStale();
     // The version it runs, to tell whether it came back on the image's.
     wchar_t running[kVersionChars] = {};
+    const bool read = model.device.ReadKeyboardVersion(running);
+    const std::wstring before(running, wcsnlen(running, kVersionChars));
     std::wstring expected;
-    if (model.device.ReadKeyboardVersion(running)) {
-        const std::wstring now(running, wcsnlen(running, kVersionChars));
+    if (read) {
         const std::wstring carried =
-            length > 0 ? versionInImage(image, static_cast<std::size_t>(length), now)
+            length > 0 ? versionInImage(image, static_cast<std::size_t>(length), before)
                        : std::wstring();
-        if (!carried.empty() && carried != now)
+        if (!carried.empty() && carried != before)
             expected = carried;
     }
-    const std::wstring before(running, wcsnlen(running, kVersionChars));
     if (options.stopRequested && options.stopRequested())
         return DownloadEnd::Interrupted;
     // The keyboard being updated: noted before the first line, as one that
