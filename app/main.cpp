@@ -2,28 +2,28 @@
 // vantacorv: the keyboard configurator. With --simulate it runs on a
 // simulated keyboard inside the process; with VANTACORV_SIM set it also lists
 // the keyboards of vantacorv-sim daemons.
-#include "FontWarmup.h"
-#include "HeatMapWindow.h"
-#include "KeyHookFeed.h"
-#include "KeyMapSettings.h"
-#include "PrintedPrompts.h"
-#include "StartLanguage.h"
-#include "StartOptions.h"
-#include "TavoApp.h"
-#include "TavoDialogBkLightSettings.h"
-#include "TavoDialogFirmwareUpdate.h"
-#include "UserSettings.h"
-#include "XmlSafeWrite.h"
+#include "backlight/TavoDialogBkLightSettings.h"
+#include "firmware/TavoDialogFirmwareUpdate.h"
+#include "heatmap/HeatMapWindow.h"
+#include "keyeditor/KeyHookFeed.h"
+#include "keyeditor/KeyMapSettings.h"
+#include "shell/PrintedPrompts.h"
+#include "shell/StartLanguage.h"
+#include "shell/TavoApp.h"
+#include "shell/UserSettings.h"
+#include "startup/StartOptions.h"
+#include "widgets/FontWarmup.h"
+#include "xml/XmlSafeWrite.h"
 
-#include "inprocess.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
 #include "platform/manual.h"
 #include "platform/native_path.h"
 #include "platform/output_check.h"
 #include "platform/shown_text.h"
-#include "sim_keyboard.h"
-#include "sim_options.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
+#include "sim/sim_options.h"
 
 #include <QApplication>
 #include <array>

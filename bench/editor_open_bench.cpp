@@ -6,17 +6,17 @@
 // on first use); a second open in the same process is timed beside it.
 //
 //   editor_open_bench [--quick] [--runs N]
-#include "KeyHookFeed.h"
-#include "KeyMapSettings.h"
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoDlg.h"
-#include "TavoModel.h"
-#include "bench_line.h"
+#include "bench/bench_line.h"
+#include "keyeditor/KeyHookFeed.h"
+#include "keyeditor/KeyMapSettings.h"
+#include "mainwindow/TavoDlg.h"
+#include "model/TavoModel.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
 
-#include "inprocess.h"
 #include "platform/hid.h"
-#include "sim_keyboard.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -18,10 +18,10 @@
 // with its version read, then the read.
 //
 // usage: link_bench [runs]      (vantacorv-sim is looked for beside link_bench)
-#include "TavoModel.h"
-#include "bench_line.h"
+#include "bench/bench_line.h"
 #include "hwi/TavoHWI.h"
-#include "inprocess.h"
+#include "model/TavoModel.h"
+#include "sim/inprocess.h"
 
 #include <algorithm>
 #include <chrono>

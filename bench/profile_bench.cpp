@@ -25,11 +25,11 @@
 //            warm from its own run before, and lets a slow spell on the
 //            machine fall on all of them.
 //   --shm-only  leave the disk folder out (for profiling the code alone)
-#include "TavoModel.h"
-#include "XmlDocument.h"
+#include "model/TavoModel.h"
 #include "platform/codepage.h"
+#include "xml/XmlDocument.h"
 
-#include "bench_line.h"
+#include "bench/bench_line.h"
 
 #include <algorithm>
 #include <atomic>

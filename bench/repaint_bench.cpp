@@ -8,15 +8,15 @@
 //
 //   repaint_bench [--quick] [--runs N]
 //     --quick  fewer repaints (a smoke run for CI)
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoDlg.h"
-#include "TavoModel.h"
-#include "bench_line.h"
+#include "bench/bench_line.h"
+#include "mainwindow/TavoDlg.h"
+#include "model/TavoModel.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
 
-#include "inprocess.h"
 #include "platform/hid.h"
-#include "sim_keyboard.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
 
 #include <QApplication>
 #include <QCoreApplication>

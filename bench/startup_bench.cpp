@@ -7,7 +7,7 @@
 // (QT_SCALE_FACTOR), where the program draws from its high-density skins.
 //
 //   startup_bench [--runs N]
-#include "bench_line.h"
+#include "bench/bench_line.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "arguments.h"
+#include "cli/arguments.h"
 
-#include "KeyTables.h"
-#include "exit_codes.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal_text.h"
+#include "keytables/KeyTables.h"
 #include "platform/codepage.h"
 #include "platform/hex.h"
-#include "terminal_text.h"
 
 #include <algorithm>
 #include <cctype>

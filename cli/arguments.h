@@ -3,7 +3,7 @@
 // keyboard command takes (--device PATH, --lang en-US|zh-CN).
 #pragma once
 
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <array>
 #include <optional>

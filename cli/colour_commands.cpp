@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // set-all and set: colours changed straight on the keyboard (a Vanta).
-#include "command_runs.h"
+#include "cli/command_runs.h"
 
-#include "arguments.h"
-#include "command_keyboard.h"
-#include "exit_codes.h"
-#include "profile_file.h"
-#include "verify.h"
+#include "cli/arguments.h"
+#include "cli/command_keyboard.h"
+#include "cli/exit_codes.h"
+#include "cli/profile_file.h"
+#include "cli/verify.h"
 
 namespace cli {
 

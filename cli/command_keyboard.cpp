@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "command_keyboard.h"
+#include "cli/command_keyboard.h"
 
-#include "exit_codes.h"
-#include "pathmatch.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal_text.h"
+#include "hwi/pathmatch/pathmatch.h"
 #include "platform/hid.h"
 #include "platform/native_path.h"
-#include "terminal_text.h"
 
 #include <vector>
 

@@ -3,10 +3,10 @@
 // device is open on the chosen interface, claimed for one operation.
 #pragma once
 
-#include "DeviceGuard.h"
-#include "TavoModel.h"
-#include "commands.h"
+#include "cli/commands.h"
 #include "hwi/DeviceTraits.h"
+#include "model/DeviceGuard.h"
+#include "model/TavoModel.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 // table in commands.cpp names them.
 #pragma once
 
-#include "commands.h"
+#include "cli/commands.h"
 
 namespace cli {
 

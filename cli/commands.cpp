@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands.h"
+#include "cli/commands.h"
 
-#include "arguments.h"
-#include "command_runs.h"
-#include "exit_codes.h"
+#include "cli/arguments.h"
+#include "cli/command_runs.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal_text.h"
 #include "platform/output_check.h"
-#include "terminal_text.h"
 
 namespace cli {
 

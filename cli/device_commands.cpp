@@ -2,22 +2,22 @@
 // The commands that list keyboards and move whole configurations: version,
 // writing keys and colours from a profile, reading a keyboard into one, the
 // press counters.
-#include "command_runs.h"
+#include "cli/command_runs.h"
 
-#include "SlotArray.h"
-#include "XmlSafeWrite.h"
-#include "arguments.h"
-#include "command_keyboard.h"
-#include "exit_codes.h"
+#include "cli/arguments.h"
+#include "cli/command_keyboard.h"
+#include "cli/exit_codes.h"
+#include "cli/profile_file.h"
+#include "cli/progress.h"
+#include "cli/terminal_text.h"
+#include "cli/verify.h"
 #include "hwi/DeviceTraits.h"
-#include "pathmatch.h"
+#include "hwi/pathmatch/pathmatch.h"
+#include "model/SlotArray.h"
 #include "platform/codepage.h"
 #include "platform/hid.h"
 #include "platform/native_path.h"
-#include "profile_file.h"
-#include "progress.h"
-#include "terminal_text.h"
-#include "verify.h"
+#include "xml/XmlSafeWrite.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,16 +3,16 @@
 // checks of the file's name by the attached model and its result texts. The
 // image is checked whole before the keyboard is opened; done is said only
 // once the keyboard has restarted on it and answers.
-#include "command_runs.h"
+#include "cli/command_runs.h"
 
-#include "FirmwareDownload.h"
-#include "FirmwareFile.h"
-#include "FirmwareKeep.h"
-#include "arguments.h"
-#include "command_keyboard.h"
-#include "exit_codes.h"
-#include "progress.h"
-#include "terminal_text.h"
+#include "cli/arguments.h"
+#include "cli/command_keyboard.h"
+#include "cli/exit_codes.h"
+#include "cli/progress.h"
+#include "cli/terminal_text.h"
+#include "model/firmware/FirmwareDownload.h"
+#include "model/firmware/FirmwareFile.h"
+#include "model/firmware/FirmwareKeep.h"
 
 #include "platform/codepage.h"
 #include "platform/native_path.h"

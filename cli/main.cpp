@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands.h"
+#include "cli/commands.h"
 #include "platform/output_check.h"
 
 #include <cstdio>

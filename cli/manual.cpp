@@ -2,8 +2,8 @@
 // vantacorv-cli's manual: the options of its commands, its exit codes,
 // environment, files and examples. --help prints from here and the build
 // writes the manual page and the shell completion from it.
-#include "arguments.h"
-#include "commands.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
 
 namespace cli {
 

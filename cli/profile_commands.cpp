@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // show: a profile's assignments, without a keyboard.
-#include "command_runs.h"
+#include "cli/command_runs.h"
 
-#include "arguments.h"
-#include "command_keyboard.h"
-#include "exit_codes.h"
-#include "profile_file.h"
-#include "terminal_text.h"
+#include "cli/arguments.h"
+#include "cli/command_keyboard.h"
+#include "cli/exit_codes.h"
+#include "cli/profile_file.h"
+#include "cli/terminal_text.h"
 
 namespace cli {
 

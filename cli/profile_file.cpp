@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "profile_file.h"
+#include "cli/profile_file.h"
 
-#include "exit_codes.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal_text.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
-#include "terminal_text.h"
 
 #include <algorithm>
 #include <cerrno>

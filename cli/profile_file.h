@@ -4,8 +4,8 @@
 // code 3 before the keyboard is touched.
 #pragma once
 
-#include "TavoModel.h"
-#include "commands.h"
+#include "cli/commands.h"
+#include "model/TavoModel.h"
 
 #include <string>
 

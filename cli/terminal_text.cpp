@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal_text.h"
+#include "cli/terminal_text.h"
 
 #include "platform/native_path.h"
 #include "platform/shown_text.h"

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "verify.h"
+#include "cli/verify.h"
 
-#include "KeyboardComparison.h"
-#include "command_keyboard.h"
-#include "command_runs.h"
-#include "exit_codes.h"
+#include "cli/command_keyboard.h"
+#include "cli/command_runs.h"
+#include "cli/exit_codes.h"
+#include "cli/profile_file.h"
+#include "cli/progress.h"
+#include "cli/terminal_text.h"
+#include "model/backup/KeyboardComparison.h"
 #include "platform/codepage.h"
-#include "profile_file.h"
-#include "progress.h"
-#include "terminal_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // back unless told --no-verify).
 #pragma once
 
-#include "TavoModel.h"
-#include "arguments.h"
-#include "commands.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "model/TavoModel.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bash completion of a program, from its manual: commands, options, the
 // values options take and the files its positional values name.
-#include "docgen.h"
+#include "docgen/docgen.h"
 
 #include <set>
 #include <sstream>

@@ -2,12 +2,12 @@
 // vantacorv-docgen: writes a program's manual page or shell completion from
 // the manual table the program prints --help from.
 //   vantacorv-docgen man|bash|fish PROGRAM OUTPUT [DATE]
-#include "docgen.h"
+#include "docgen/docgen.h"
 
-#include "StartManual.h"
-#include "commands.h"
+#include "cli/commands.h"
 #include "platform/version.h"
-#include "sim_manual.h"
+#include "sim/manual.h"
+#include "startup/StartManual.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A program's manual as a manual page (man(7) macros, plain ASCII).
-#include "docgen.h"
+#include "docgen/docgen.h"
 
 #include <set>
 #include <sstream>

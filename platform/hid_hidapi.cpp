@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // System backend: every HID interface that hidapi reports.
-#include "hid_backend.h"
+#include "platform/hid_backend.h"
 
 #include <hidapi.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hid_backend.h"
+#include "platform/hid_backend.h"
 
 #include "platform/codepage.h"
 #include "platform/native_path.h"

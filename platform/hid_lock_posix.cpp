@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exclusive claim of a device node through an advisory lock on the node, so
 // that two programs never drive the same keyboard at once.
-#include "hid_backend.h"
+#include "platform/hid_backend.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/hid_memory.h"
 
-#include "hid_backend.h"
+#include "platform/hid_backend.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Simulator backend: keyboards served by vantacorv-sim on Unix sockets, named
 // in VANTACORV_SIM as a colon-separated list of socket paths.
-#include "hid_backend.h"
+#include "platform/hid_backend.h"
 
 #include "platform/sim_wire.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SkinRuns.h"
+#include "res/SkinRuns.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "VantaCorvRES.h"
+#include "res/VantaCorvRES.h"
 
-#include "SkinData.h"
+#include "res/SkinData.h"
 
 #define VANTACORVRES_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "inprocess.h"
+#include "sim/inprocess.h"
 
 #include "hwi/protocol.h"
 

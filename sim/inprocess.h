@@ -11,9 +11,9 @@
 // device is.
 #pragma once
 
-#include "link_clock.h"
 #include "platform/hid_memory.h"
-#include "sim_keyboard.h"
+#include "sim/link_clock.h"
+#include "sim/sim_keyboard.h"
 
 #include <condition_variable>
 #include <deque>

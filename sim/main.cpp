@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim: a simulated keyboard served on a Unix socket until SIGTERM
 // or SIGINT, with its memory kept in a state file.
-#include "sim_keyboard.h"
-#include "sim_manual.h"
-#include "sim_options.h"
-#include "sim_server.h"
+#include "sim/manual.h"
+#include "sim/sim_keyboard.h"
+#include "sim/sim_options.h"
+#include "sim/sim_server.h"
 
 #include "platform/native_path.h"
 #include "platform/output_check.h"

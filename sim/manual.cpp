@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim's manual: --help prints from here and the build writes the
 // manual page from it.
-#include "sim_manual.h"
+#include "sim/manual.h"
 
-#include "sim_options.h"
+#include "sim/sim_options.h"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim_keyboard.h"
+#include "sim/sim_keyboard.h"
 
 #include "hwi/protocol.h"
 #include "platform/hex.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim_options.h"
+#include "sim/sim_options.h"
 
 #include <charconv>
 

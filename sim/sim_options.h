@@ -2,7 +2,7 @@
 // Settings of the simulated keyboard as the command line gives them.
 #pragma once
 
-#include "sim_keyboard.h"
+#include "sim/sim_keyboard.h"
 
 #include <array>
 #include <cstdint>

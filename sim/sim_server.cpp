@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim_server.h"
+#include "sim/sim_server.h"
 
 #include "hwi/protocol.h"
 #include "platform/sim_wire.h"

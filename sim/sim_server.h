@@ -11,8 +11,8 @@
 // does not read wait in a bounded buffer (its reports then wait too).
 #pragma once
 
-#include "link_clock.h"
-#include "sim_keyboard.h"
+#include "sim/link_clock.h"
+#include "sim/sim_keyboard.h"
 
 #include <deque>
 #include <functional>

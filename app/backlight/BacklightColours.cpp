@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BacklightColours.h"
+#include "backlight/BacklightColours.h"
 
-#include "Prompts.h"
+#include "shell/Prompts.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 // the custom colours it keeps for the run of the program.
 #pragma once
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BacklightPaint.h"
+#include "backlight/BacklightPaint.h"
 
-#include "ColorRef.h"
-#include "ElementIds.h"
+#include "layout/ElementIds.h"
+#include "widgets/ColorRef.h"
 
 #include <QPainter>
 

@@ -4,8 +4,8 @@
 // picture of a button under the mouse (keys have none), a label's text.
 #pragma once
 
-#include "BacklightColours.h"
-#include "SkinPainter.h"
+#include "backlight/BacklightColours.h"
+#include "widgets/SkinPainter.h"
 
 namespace shell {
 

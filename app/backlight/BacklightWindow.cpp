@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BacklightWindow.h"
+#include "backlight/BacklightWindow.h"
 
-#include "BacklightPaint.h"
-#include "ElementIds.h"
-#include "TavoApp.h"
-#include "WindowLayouts.h"
+#include "backlight/BacklightPaint.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "shell/TavoApp.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

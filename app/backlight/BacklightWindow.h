@@ -6,10 +6,10 @@
 // as if a colour had been chosen); Esc cancels either.
 #pragma once
 
-#include "BacklightColours.h"
-#include "SkinImages.h"
-#include "SkinnedDialog.h"
-#include "WindowLayouts.h"
+#include "backlight/BacklightColours.h"
+#include "layout/SkinImages.h"
+#include "layout/WindowLayouts.h"
+#include "widgets/SkinnedDialog.h"
 
 namespace shell {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TavoDialogBkLightMultiSelect.h"
+#include "backlight/TavoDialogBkLightMultiSelect.h"
 
-#include "ElementIds.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
-#include "WindowLayouts.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "model/TavoModel.h"
+#include "shell/TavoApp.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 // frames show multiColour. It ends with IDOK once a colour is chosen.
 #pragma once
 
-#include "BacklightWindow.h"
+#include "backlight/BacklightWindow.h"
 
 namespace shell {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TavoDialogBkLightSettings.h"
+#include "backlight/TavoDialogBkLightSettings.h"
 
-#include "ElementIds.h"
-#include "TavoApp.h"
-#include "TavoDialogBkLightMultiSelect.h"
-#include "TavoDialogProgress.h"
-#include "TavoModel.h"
-#include "WindowLayouts.h"
+#include "backlight/TavoDialogBkLightMultiSelect.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "model/TavoModel.h"
+#include "shell/TavoApp.h"
+#include "shell/TavoDialogProgress.h"
 
 #include <QLineEdit>
 #include <type_traits>

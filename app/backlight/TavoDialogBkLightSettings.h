@@ -6,7 +6,7 @@
 // Write; Read brings the keyboard's colours in, Write sends them.
 #pragma once
 
-#include "BacklightWindow.h"
+#include "backlight/BacklightWindow.h"
 
 class QLineEdit;
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FirmwareWorker.h"
+#include "firmware/FirmwareWorker.h"
 
-#include "FirmwareDownload.h"
-#include "FirmwareFile.h"
-#include "ProgressWorker.h"
+#include "model/firmware/FirmwareDownload.h"
+#include "model/firmware/FirmwareFile.h"
 #include "platform/native_path.h"
+#include "shell/ProgressWorker.h"
 
 #include <utility>
 #include <vector>

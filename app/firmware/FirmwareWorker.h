@@ -7,9 +7,9 @@
 // a window other than through posted messages.
 #pragma once
 
-#include "DeviceGuard.h"
-#include "FirmwareKeep.h"
-#include "firmwareimage.h"
+#include "hwi/firmwareimage/firmwareimage.h"
+#include "model/DeviceGuard.h"
+#include "model/firmware/FirmwareKeep.h"
 #include "platform/window.h"
 
 #include <cstddef>

@@ -11,7 +11,7 @@
 // sent until the user agrees to update without it.
 #pragma once
 
-#include "SkinnedDialog.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <cstdint>
 #include <memory>

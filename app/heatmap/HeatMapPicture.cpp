@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HeatMapPicture.h"
+#include "heatmap/HeatMapPicture.h"
 
-#include "HeatRamp.h"
-#include "TextFit.h"
-#include "WindowLayouts.h"
+#include "layout/WindowLayouts.h"
+#include "model/heatmap/HeatRamp.h"
+#include "widgets/TextFit.h"
 
 #include <QEvent>
 #include <QHelpEvent>

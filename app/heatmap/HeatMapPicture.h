@@ -6,8 +6,8 @@
 // count. Hovering over a key shows its name and count.
 #pragma once
 
-#include "CountsCsv.h"
-#include "PressRanking.h"
+#include "model/heatmap/CountsCsv.h"
+#include "model/heatmap/PressRanking.h"
 
 #include <QRect>
 #include <QString>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HeatMapWindow.h"
+#include "heatmap/HeatMapWindow.h"
 
-#include "Bilingual.h"
-#include "ChosenFile.h"
-#include "HeatMapPicture.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
-#include "WindowLayouts.h"
+#include "heatmap/HeatMapPicture.h"
+#include "layout/WindowLayouts.h"
+#include "model/TavoModel.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
+#include "shell/ChosenFile.h"
+#include "shell/TavoApp.h"
+#include "widgets/Bilingual.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

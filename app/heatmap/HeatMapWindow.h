@@ -7,8 +7,8 @@
 // program's language while it is open (LanguageChange).
 #pragma once
 
-#include "CountsCsv.h"
-#include "PressRanking.h"
+#include "model/heatmap/CountsCsv.h"
+#include "model/heatmap/PressRanking.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyCapture.h"
+#include "keyeditor/KeyCapture.h"
 
 #include <algorithm>
 #include <chrono>

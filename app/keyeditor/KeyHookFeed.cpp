@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyHookFeed.h"
+#include "keyeditor/KeyHookFeed.h"
 
-#include "ThreadHandOff.h"
 #include "platform/hook.h"
+#include "widgets/ThreadHandOff.h"
 
 #include <QApplication>
 #include <QThread>

@@ -10,7 +10,7 @@
 // after the QApplication.
 #pragma once
 
-#include "VirtualKeys.h"
+#include "keyeditor/VirtualKeys.h"
 
 #include <QObject>
 #include <QPointer>

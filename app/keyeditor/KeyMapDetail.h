@@ -2,10 +2,10 @@
 // Small helpers the key editor's source files share.
 #pragma once
 
-#include "ElementIds.h"
-#include "SkinElement.h"
-#include "SkinPainter.h"
-#include "SkinScrollBar.h"
+#include "layout/ElementIds.h"
+#include "layout/SkinElement.h"
+#include "widgets/SkinPainter.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QRect>
 

@@ -6,14 +6,14 @@
 // combination through the same steps as a captured key. A capture or
 // recording that runs ends first, as it does for any click: its keyboard
 // hook would otherwise take every key typed into the list.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "Bilingual.h"
-#include "KeyPicker.h"
-#include "Prompts.h"
-#include "SingleKeyChoices.h"
-#include "TavoModel.h"
-#include "WindowBinding.h"
+#include "keyeditor/KeyPicker.h"
+#include "model/SingleKeyChoices.h"
+#include "model/TavoModel.h"
+#include "shell/Prompts.h"
+#include "widgets/Bilingual.h"
+#include "widgets/WindowBinding.h"
 
 #include <QCoreApplication>
 #include <QScreen>

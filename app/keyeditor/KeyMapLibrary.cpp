@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyMapLibrary.h"
+#include "keyeditor/KeyMapLibrary.h"
 
-#include "ElementIds.h"
+#include "layout/ElementIds.h"
 
 #include <array>
 #include <cwchar>

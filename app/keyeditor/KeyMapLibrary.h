@@ -6,7 +6,7 @@
 // selection moves, and the new entry's content is loaded after. No toolkit.
 #pragma once
 
-#include "ItemList.h"
+#include "model/ItemList.h"
 
 #include <optional>
 #include <string>

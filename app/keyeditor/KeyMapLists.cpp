@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's library lists (pages 1 to 3): row clicks, New, Delete,
 // scrolling, and the in-place editor that names entries.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "ElementIds.h"
-#include "KeyMapDetail.h"
-#include "SkinScrollBar.h"
-#include "TavoModel.h"
+#include "keyeditor/KeyMapDetail.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QLineEdit>
 #include <algorithm>

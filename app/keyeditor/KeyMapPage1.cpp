@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Page 1 of the key editor, single keys and combinations, and the keyboard
 // hook's messages that every capture shares.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "ElementIds.h"
-#include "Prompts.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "shell/Prompts.h"
 
 #include <QPlainTextEdit>
 #include <cstdio>

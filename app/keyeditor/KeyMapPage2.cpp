@@ -3,14 +3,14 @@
 // keyboard with the pauses between the keys, the step list with its pause
 // editor and context menu, and the switch between recorded pauses and one
 // automatic pause. The list operations themselves are in MacroSteps.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "KeyMapDetail.h"
-#include "KeyTables.h"
-#include "MacroSteps.h"
-#include "Prompts.h"
-#include "SkinScrollBar.h"
-#include "TavoModel.h"
+#include "keyeditor/KeyMapDetail.h"
+#include "keyeditor/MacroSteps.h"
+#include "keytables/KeyTables.h"
+#include "model/TavoModel.h"
+#include "shell/Prompts.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>

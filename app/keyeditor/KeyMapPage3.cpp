@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Page 3 of the key editor, emulations: up to six keys recorded from the
 // keyboard, sent with one delay, and the library of named emulations.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "ElementIds.h"
-#include "KeyTables.h"
-#include "SkinScrollBar.h"
-#include "TavoModel.h"
+#include "keytables/KeyTables.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The key editor's painting (page states, list rows, picker tips) and its
 // keyboard handling.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "ElementIds.h"
-#include "KeyMapDetail.h"
+#include "keyeditor/KeyMapDetail.h"
+#include "layout/ElementIds.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -2,11 +2,11 @@
 // Pages 4 to 7 of the key editor: the multimedia, mouse, keyboard-function
 // and power pickers. Each page holds one chosen code (-1 for none); the icons
 // and their codes are in the editor's element table.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "ElementIds.h"
-#include "KeyMapDetail.h"
-#include "TavoModel.h"
+#include "keyeditor/KeyMapDetail.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
 
 namespace shell {
 

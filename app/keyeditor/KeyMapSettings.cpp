@@ -4,19 +4,19 @@
 // and the in-place editor are in KeyMapLists.cpp, painting and the keyboard
 // in KeyMapPaint.cpp, page 1 and the hook messages in KeyMapPage1.cpp, page
 // 1's key list in KeyMapKeyList.cpp.
-#include "KeyMapSettings.h"
+#include "keyeditor/KeyMapSettings.h"
 
-#include "ColorRef.h"
-#include "ElementIds.h"
-#include "KeyMapDetail.h"
-#include "KeyPicker.h"
-#include "KeycapText.h"
-#include "SkinScrollBar.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
-#include "WindowBinding.h"
-#include "WindowLayouts.h"
 #include "hwi/Hook.h"
+#include "keyeditor/KeyMapDetail.h"
+#include "keyeditor/KeyPicker.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "model/KeycapText.h"
+#include "model/TavoModel.h"
+#include "shell/TavoApp.h"
+#include "widgets/ColorRef.h"
+#include "widgets/SkinScrollBar.h"
+#include "widgets/WindowBinding.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

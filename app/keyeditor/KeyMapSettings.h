@@ -11,10 +11,10 @@
 // the key list (KeyPicker), which ends a running capture first.
 #pragma once
 
-#include "KeyCapture.h"
-#include "KeyMapLibrary.h"
-#include "SkinImages.h"
-#include "SkinnedDialog.h"
+#include "keyeditor/KeyCapture.h"
+#include "keyeditor/KeyMapLibrary.h"
+#include "layout/SkinImages.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <array>
 #include <functional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyPicker.h"
+#include "keyeditor/KeyPicker.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -10,7 +10,7 @@
 // closes the window without a choice.
 #pragma once
 
-#include "SingleKeyChoices.h"
+#include "model/SingleKeyChoices.h"
 
 #include <QDialog>
 #include <QRect>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MacroSteps.h"
+#include "keyeditor/MacroSteps.h"
 
-#include "KeyTables.h"
+#include "keytables/KeyTables.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // alternating (step, pause, step, ..., step). No toolkit here.
 #pragma once
 
-#include "ItemList.h"
+#include "model/ItemList.h"
 
 #include <array>
 #include <string>

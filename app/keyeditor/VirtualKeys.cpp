@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "VirtualKeys.h"
+#include "keyeditor/VirtualKeys.h"
 
 #include <QGuiApplication>
 #include <array>

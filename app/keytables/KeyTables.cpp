@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyTables.h"
+#include "keytables/KeyTables.h"
 
 #include <climits>
 #include <cwctype>

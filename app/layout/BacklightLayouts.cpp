@@ -2,10 +2,10 @@
 // The element tables of the backlight settings and the multi-key selection:
 // the same keyboard picture (their own key rectangles, with room between keys
 // for the colour frames drawn around them) under different buttons.
-#include "ElementBuilders.h"
-#include "ElementIds.h"
-#include "KeyTables.h"
-#include "WindowLayouts.h"
+#include "keytables/KeyTables.h"
+#include "layout/ElementBuilders.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
 
 #include <array>
 

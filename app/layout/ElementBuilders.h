@@ -3,7 +3,7 @@
 // reads as the list of its elements.
 #pragma once
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <vector>
 

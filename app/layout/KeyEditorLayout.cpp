@@ -2,9 +2,9 @@
 // The key editor's element table: the elements every page shows, then the
 // pages 1 to 7 in order. An element with an ID of 100 or more belongs to page
 // ID / 100.
-#include "ElementBuilders.h"
-#include "ElementIds.h"
-#include "WindowLayouts.h"
+#include "layout/ElementBuilders.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's element table: the command buttons, the layer switch, the
 // 104 keys of the keyboard picture and the labels over the buttons.
-#include "ElementBuilders.h"
-#include "ElementIds.h"
-#include "KeyTables.h"
-#include "WindowLayouts.h"
+#include "keytables/KeyTables.h"
+#include "layout/ElementBuilders.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
 
 #include <array>
 #include <initializer_list>

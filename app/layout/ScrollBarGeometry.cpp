@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScrollBarGeometry.h"
+#include "layout/ScrollBarGeometry.h"
 
 #include <algorithm>
 

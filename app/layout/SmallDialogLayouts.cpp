@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The element tables of the two small windows with a progress bar: the
 // device operation runner and the firmware update dialog.
-#include "ElementBuilders.h"
-#include "ElementIds.h"
-#include "WindowLayouts.h"
+#include "layout/ElementBuilders.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
 
 namespace layout {
 

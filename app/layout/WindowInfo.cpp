@@ -2,7 +2,7 @@
 // Each window's size, colour key, table size and outline. The sizes hold
 // every element of the window's table (and its edit boxes and bars) with a
 // margin; the skin images are drawn at exactly these sizes.
-#include "WindowLayouts.h"
+#include "layout/WindowLayouts.h"
 
 #include <array>
 

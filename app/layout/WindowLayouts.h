@@ -5,10 +5,10 @@
 // a button face always lies where the dialog expects it.
 #pragma once
 
-#include "ElementIds.h"
-#include "SkinElement.h"
-#include "SkinImages.h"
 #include "hwi/DeviceTraits.h"
+#include "layout/ElementIds.h"
+#include "layout/SkinElement.h"
+#include "layout/SkinImages.h"
 
 #include <optional>
 #include <vector>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConfigHistory.h"
+#include "mainwindow/ConfigHistory.h"
 
-#include "Bilingual.h"
-#include "KeycapText.h"
-#include "ShownNames.h"
-#include "TavoModel.h"
+#include "model/KeycapText.h"
+#include "model/TavoModel.h"
+#include "shell/ShownNames.h"
+#include "widgets/Bilingual.h"
 
 #include <QUndoCommand>
 

@@ -8,7 +8,7 @@
 // worked out again after every undo and redo.
 #pragma once
 
-#include "ConfigState.h"
+#include "model/ConfigState.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GuideWindow.h"
+#include "mainwindow/GuideWindow.h"
 
-#include "Bilingual.h"
-#include "Prompts.h"
+#include "shell/Prompts.h"
+#include "widgets/Bilingual.h"
 
 #include <QDir>
 #include <QLabel>

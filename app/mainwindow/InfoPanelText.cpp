@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InfoPanelText.h"
+#include "mainwindow/InfoPanelText.h"
 
-#include "KeycapText.h"
-#include "TavoModel.h"
+#include "model/KeycapText.h"
+#include "model/TavoModel.h"
 #include "platform/codepage.h"
 
 namespace shell {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeycapOverlay.h"
+#include "mainwindow/KeycapOverlay.h"
 
-#include "ConfigState.h"
-#include "ElementIds.h"
-#include "KeycapText.h"
-#include "SkinPainter.h"
-#include "TavoModel.h"
-#include "TextFit.h"
+#include "layout/ElementIds.h"
+#include "model/ConfigState.h"
+#include "model/KeycapText.h"
+#include "model/TavoModel.h"
+#include "widgets/SkinPainter.h"
+#include "widgets/TextFit.h"
 
 #include <QPaintDevice>
 #include <QPainter>

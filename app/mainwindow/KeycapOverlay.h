@@ -15,9 +15,9 @@
 // the part of the sheet that holds anything over the window in one go.
 #pragma once
 
-#include "FontTable.h"
-#include "ItemList.h"
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
+#include "model/ItemList.h"
+#include "widgets/FontTable.h"
 
 #include <QImage>
 #include <QRect>

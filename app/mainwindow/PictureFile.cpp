@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PictureFile.h"
+#include "mainwindow/PictureFile.h"
 
-#include "XmlSafeWrite.h"
+#include "xml/XmlSafeWrite.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -12,8 +12,8 @@
 // was, refusing what needs the keyboard until one of its model is back.
 #pragma once
 
-#include "SkinnedDialog.h"
-#include "WindowFamilies.h"
+#include "shell/WindowFamilies.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <QIcon>
 #include <QPointer>

@@ -2,16 +2,16 @@
 // The main window's profiles as documents: the title that names the open one,
 // the profiles it opens from a drop and from the recent list, and the list
 // itself, kept over runs.
-#include "TavoDlg.h"
+#include "mainwindow/TavoDlg.h"
 
-#include "Bilingual.h"
-#include "DocumentTitle.h"
-#include "ShownNames.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
-#include "UserSettings.h"
+#include "mainwindow/DocumentTitle.h"
+#include "model/TavoModel.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
+#include "shell/ShownNames.h"
+#include "shell/TavoApp.h"
+#include "shell/UserSettings.h"
+#include "widgets/Bilingual.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -3,12 +3,12 @@
 // window and edit stays as it is, and the commands that need the keyboard
 // are drawn dimmed and refused until a keyboard of its model is back, whose
 // content is then taken as not known.
-#include "TavoDlg.h"
+#include "mainwindow/TavoDlg.h"
 
-#include "ElementIds.h"
-#include "ProgressTexts.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressTexts.h"
+#include "shell/TavoApp.h"
 
 #include <QColor>
 #include <QPainter>

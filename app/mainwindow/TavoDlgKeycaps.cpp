@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keycaps: what each shows over the skin, its tooltip, what
 // a screen reader says of it, and the remembered choice of showing the labels.
-#include "TavoDlg.h"
+#include "mainwindow/TavoDlg.h"
 
-#include "ElementIds.h"
-#include "KeyTables.h"
-#include "KeycapOverlay.h"
-#include "KeycapText.h"
-#include "ProgressTexts.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
-#include "UserSettings.h"
+#include "keytables/KeyTables.h"
+#include "layout/ElementIds.h"
+#include "mainwindow/KeycapOverlay.h"
+#include "model/KeycapText.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressTexts.h"
+#include "shell/TavoApp.h"
+#include "shell/UserSettings.h"
 
 #include <QHelpEvent>
 #include <QToolTip>

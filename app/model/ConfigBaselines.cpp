@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the keyboard and the open profile hold, beside what the user edits.
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
-#include "KeyboardComparison.h"
-#include "SlotArray.h"
+#include "model/SlotArray.h"
+#include "model/backup/KeyboardComparison.h"
 
 std::size_t CTavoModel::slotIndex(int key, int layer) {
     return static_cast<std::size_t>(layer * (kKeyRows - 1) + key - 1);

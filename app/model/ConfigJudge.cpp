@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConfigJudge.h"
+#include "model/ConfigJudge.h"
 
-#include "TavoModel.h"
 #include "hwi/protocol.h"
+#include "model/TavoModel.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 // never sent: a code of 300 would travel as 44, a pause of 70000 ms as 4464.
 #pragma once
 
-#include "ItemList.h"
+#include "model/ItemList.h"
 
 #include <array>
 #include <cstddef>

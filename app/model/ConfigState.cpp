@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConfigState.h"
+#include "model/ConfigState.h"
 
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 static_assert(ConfigState::kKeyRows == CTavoModel::kKeyRows &&
                   ConfigState::kLayers == CTavoModel::kLayers,

@@ -5,7 +5,7 @@
 // holds. Copies are deep; comparisons look at content, not at list views.
 #pragma once
 
-#include "ItemList.h"
+#include "model/ItemList.h"
 
 #include <array>
 

@@ -6,9 +6,9 @@
 // Reads convert into temporaries and touch the model only once every library
 // call has succeeded, so that a failed transfer never leaves a half-read
 // configuration behind.
-#include "KeyboardComparison.h"
-#include "SlotArray.h"
-#include "TavoModel.h"
+#include "model/SlotArray.h"
+#include "model/TavoModel.h"
+#include "model/backup/KeyboardComparison.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DeviceGuard.h"
+#include "model/DeviceGuard.h"
 
 #include <utility>
 

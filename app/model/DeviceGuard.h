@@ -15,7 +15,7 @@
 // released.
 #pragma once
 
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 class DeviceOperationGuard {
   public:

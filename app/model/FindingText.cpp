@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The judge's findings in words, in the program's two languages.
-#include "ConfigJudge.h"
+#include "model/ConfigJudge.h"
 
-#include "KeyTables.h"
-#include "KeycapText.h"
+#include "keytables/KeyTables.h"
+#include "model/KeycapText.h"
 
 #include <array>
 #include <string_view>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ItemList.h"
+#include "model/ItemList.h"
 
 #include <algorithm>
 #include <cstdio>

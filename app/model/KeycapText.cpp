@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeycapText.h"
+#include "model/KeycapText.h"
 
-#include "KeyTables.h"
-#include "TavoModel.h"
+#include "keytables/KeyTables.h"
+#include "model/TavoModel.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProfileRead.h"
+#include "model/ProfileRead.h"
 
-#include "XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <climits>
 #include <memory>

@@ -4,9 +4,9 @@
 // taken as it stands (left out, cut, given twice, not a number).
 #pragma once
 
-#include "ConfigJudge.h"
-#include "ItemList.h"
-#include "TavoModel.h"
+#include "model/ConfigJudge.h"
+#include "model/ItemList.h"
+#include "model/TavoModel.h"
 
 #include <array>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SingleKeyChoices.h"
+#include "model/SingleKeyChoices.h"
 
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SlotArray.h"
+#include "model/SlotArray.h"
 
 using keyform::kDoubleClickHW;
 using keyform::kLeftClickHW;

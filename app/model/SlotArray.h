@@ -4,7 +4,7 @@
 // line's verify) and for the write itself.
 #pragma once
 
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 #include <vector>
 

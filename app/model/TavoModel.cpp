@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 CTavoModel g_model;
 

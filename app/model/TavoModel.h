@@ -9,13 +9,13 @@
 // 0 being the top layer and layer 1 the Fn layer.
 #pragma once
 
-#include "ConfigJudge.h"
-#include "ConfigState.h"
-#include "ItemList.h"
-#include "KeyTables.h"
-#include "KeyboardDifferences.h"
-#include "PressCount.h"
-#include "XmlDocument.h"
+#include "keytables/KeyTables.h"
+#include "model/ConfigJudge.h"
+#include "model/ConfigState.h"
+#include "model/ItemList.h"
+#include "model/KeyboardDifferences.h"
+#include "model/PressCount.h"
+#include "xml/XmlDocument.h"
 
 #include "hwi/DeviceTraits.h"
 #include "hwi/TavoHWI.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CItemList as a List element of a profile document: the seven fields as
 // attributes, each item as an x element holding its sub-list.
-#include "ItemList.h"
+#include "model/ItemList.h"
 
-#include "XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files: the libraries, the key colours and every slot's assignment
 // as one XML document.
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
-#include "ProfileRead.h"
-#include "XmlDocument.h"
+#include "model/ProfileRead.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
+#include "xml/XmlDocument.h"
 
 #include <memory>
 #include <string_view>

@@ -2,7 +2,7 @@
 // Writes the program's icon at the desktop's usual sizes:
 //   vantacorv-icon-writer OUTPUT-FOLDER
 // gives OUTPUT-FOLDER/<n>x<n>/apps/vantacorv.png, the hicolor theme's layout.
-#include "ProgramIcon.h"
+#include "widgets/ProgramIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

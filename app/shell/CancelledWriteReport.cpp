@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CancelledWriteReport.h"
+#include "shell/CancelledWriteReport.h"
 
-#include "ProgressTexts.h"
-#include "Prompts.h"
-#include "TavoDialogProgress.h"
-#include "TavoModel.h"
-#include "ThreadHandOff.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressTexts.h"
+#include "shell/Prompts.h"
+#include "shell/TavoDialogProgress.h"
+#include "widgets/ThreadHandOff.h"
 
 #include <QApplication>
 #include <QWidget>

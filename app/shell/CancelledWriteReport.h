@@ -8,7 +8,7 @@
 // something else is a failure that names and marks what differs.
 #pragma once
 
-#include "WindowBinding.h"
+#include "widgets/WindowBinding.h"
 
 #include <QObject>
 #include <cstdint>

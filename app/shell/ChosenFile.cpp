@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ChosenFile.h"
+#include "shell/ChosenFile.h"
 
-#include "Bilingual.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
+#include "widgets/Bilingual.h"
 
 namespace shell {
 

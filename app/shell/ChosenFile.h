@@ -6,7 +6,7 @@
 // bytes) is named as the way to use it.
 #pragma once
 
-#include "Prompts.h"
+#include "shell/Prompts.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the device watcher does the same with every backend.
-#include "DeviceWatcher.h"
+#include "shell/DeviceWatcher.h"
 
 #include "platform/hid.h"
 

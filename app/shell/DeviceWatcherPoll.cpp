@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The device watcher of a build without libudev: the presence poll alone.
-#include "DeviceWatcher.h"
-#include "PresencePoll.h"
+#include "shell/DeviceWatcher.h"
+#include "shell/PresencePoll.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 // subsystems, read on the UI thread through a socket notifier. Falls back to
 // the presence poll when the monitor cannot be opened (no netlink access in
 // some containers) and adds it for simulated keyboards.
-#include "DeviceWatcher.h"
-#include "PresencePoll.h"
+#include "shell/DeviceWatcher.h"
+#include "shell/PresencePoll.h"
 
 #include <QSocketNotifier>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DocumentLauncher.h"
+#include "shell/DocumentLauncher.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyboardAbsence.h"
+#include "shell/KeyboardAbsence.h"
 
 namespace shell {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PresencePoll.h"
+#include "shell/PresencePoll.h"
 
 #include "platform/hid.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PrintedPrompts.h"
+#include "shell/PrintedPrompts.h"
 
 #include <QString>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // it had to say, so that it can end as failed instead of waiting on a box.
 #pragma once
 
-#include "Prompts.h"
+#include "shell/Prompts.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgressTexts.h"
+#include "shell/ProgressTexts.h"
 
-#include "Bilingual.h"
-#include "KeyboardComparison.h"
+#include "model/backup/KeyboardComparison.h"
+#include "widgets/Bilingual.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 // The messages of the device operation runner, in both languages.
 #pragma once
 
-#include "KeyboardDifferences.h"
-#include "ProgressWorker.h"
+#include "model/KeyboardDifferences.h"
+#include "shell/ProgressWorker.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgressWorker.h"
+#include "shell/ProgressWorker.h"
 
 #include <atomic>
 #include <chrono>

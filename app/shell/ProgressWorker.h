@@ -5,9 +5,9 @@
 // touches a window other than through posted messages.
 #pragma once
 
-#include "DeviceGuard.h"
-#include "TavoDialogProgress.h"
+#include "model/DeviceGuard.h"
 #include "platform/window.h"
+#include "shell/TavoDialogProgress.h"
 
 #include <cstdint>
 #include <functional>

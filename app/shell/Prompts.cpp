@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Prompts.h"
+#include "shell/Prompts.h"
 
 namespace shell {
 

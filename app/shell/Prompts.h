@@ -4,7 +4,7 @@
 // through this interface, so that tests can answer them.
 #pragma once
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <array>
 #include <optional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "QtLanguage.h"
+#include "shell/QtLanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

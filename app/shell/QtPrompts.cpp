@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "QtPrompts.h"
+#include "shell/QtPrompts.h"
 
-#include "ColorRef.h"
-#include "DocumentLauncher.h"
+#include "shell/DocumentLauncher.h"
+#include "widgets/ColorRef.h"
 
 #include <QColorDialog>
 #include <QCursor>

@@ -3,7 +3,7 @@
 // QMenu, each modal over the given parent.
 #pragma once
 
-#include "Prompts.h"
+#include "shell/Prompts.h"
 
 #include <QString>
 #include <QStringList>

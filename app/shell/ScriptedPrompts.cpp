@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScriptedPrompts.h"
+#include "shell/ScriptedPrompts.h"
 
 namespace shell {
 

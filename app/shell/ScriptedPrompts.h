@@ -5,7 +5,7 @@
 // is its only button, else IDCANCEL); the pickers are cancelled.
 #pragma once
 
-#include "Prompts.h"
+#include "shell/Prompts.h"
 
 #include <deque>
 #include <functional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ShownNames.h"
+#include "shell/ShownNames.h"
 
 #include "platform/shown_text.h"
 

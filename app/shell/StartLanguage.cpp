@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StartLanguage.h"
+#include "shell/StartLanguage.h"
 
 namespace shell {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TavoApp.h"
+#include "shell/TavoApp.h"
 
-#include "CancelledWriteReport.h"
-#include "ColorRef.h"
-#include "QtPrompts.h"
-#include "TavoDialogProgress.h"
-#include "TavoDlg.h"
-#include "TavoModel.h"
+#include "mainwindow/TavoDlg.h"
+#include "model/TavoModel.h"
+#include "shell/CancelledWriteReport.h"
+#include "shell/QtPrompts.h"
+#include "shell/TavoDialogProgress.h"
+#include "widgets/ColorRef.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -5,12 +5,12 @@
 // then the release.
 #pragma once
 
-#include "FontTable.h"
-#include "KeyboardAbsence.h"
-#include "Prompts.h"
-#include "SkinLibrary.h"
-#include "WindowFamilies.h"
 #include "platform/window.h"
+#include "shell/KeyboardAbsence.h"
+#include "shell/Prompts.h"
+#include "shell/WindowFamilies.h"
+#include "widgets/FontTable.h"
+#include "widgets/SkinLibrary.h"
 
 #include <QBrush>
 #include <QString>

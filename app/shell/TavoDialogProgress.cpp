@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TavoDialogProgress.h"
+#include "shell/TavoDialogProgress.h"
 
-#include "CancelledWriteReport.h"
-#include "ElementIds.h"
-#include "ProgressTexts.h"
-#include "ProgressWorker.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
-#include "WindowLayouts.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "model/TavoModel.h"
+#include "shell/CancelledWriteReport.h"
+#include "shell/ProgressTexts.h"
+#include "shell/ProgressWorker.h"
+#include "shell/TavoApp.h"
 
 #include <QKeyEvent>
 #include <QMetaObject>

@@ -6,9 +6,9 @@
 // using the keyboard at once.
 #pragma once
 
-#include "DeviceGuard.h"
-#include "SkinnedDialog.h"
-#include "TavoModel.h"
+#include "model/DeviceGuard.h"
+#include "model/TavoModel.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UserSettings.h"
+#include "shell/UserSettings.h"
 
 #include <QDir>
 #include <QFile>

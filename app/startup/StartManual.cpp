@@ -2,7 +2,7 @@
 // The vantacorv program's manual: --help prints from here and the build
 // writes the manual page from it. The options themselves are read in
 // StartOptions.cpp.
-#include "StartManual.h"
+#include "startup/StartManual.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StartOptions.h"
+#include "startup/StartOptions.h"
 
-#include "StartManual.h"
 #include "hwi/DeviceTraits.h"
+#include "startup/StartManual.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // fixed colours.
 #pragma once
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <QColor>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ColourKey.h"
+#include "widgets/ColourKey.h"
 
 namespace shell {
 

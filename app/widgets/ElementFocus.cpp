@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ElementFocus.h"
+#include "widgets/ElementFocus.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // rectangles.
 #pragma once
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <vector>
 

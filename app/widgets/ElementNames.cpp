@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ElementNames.h"
+#include "widgets/ElementNames.h"
 
 namespace shell {
 

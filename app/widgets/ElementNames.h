@@ -5,7 +5,7 @@
 // and for a list row the list's heading with the row's place and text.
 #pragma once
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <string>
 #include <vector>

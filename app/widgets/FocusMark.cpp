@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FocusMark.h"
+#include "widgets/FocusMark.h"
 
 #include <QPainter>
 

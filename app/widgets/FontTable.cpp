@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FontTable.h"
+#include "widgets/FontTable.h"
 
 namespace shell {
 

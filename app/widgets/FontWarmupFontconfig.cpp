@@ -3,7 +3,7 @@
 // process; the toolkit's font database asks for it when the first text is
 // laid out. FcInit is safe to call from any thread and returns at once when
 // the configuration is loaded.
-#include "FontWarmup.h"
+#include "widgets/FontWarmup.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Platforms whose fonts need no loading ahead.
-#include "FontWarmup.h"
+#include "widgets/FontWarmup.h"
 
 namespace shell {
 

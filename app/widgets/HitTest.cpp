@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HitTest.h"
+#include "widgets/HitTest.h"
 
 namespace shell {
 

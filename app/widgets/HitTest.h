@@ -4,7 +4,7 @@
 // element a click hits; and which hover flags a mouse position changes.
 #pragma once
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProgramIcon.h"
+#include "widgets/ProgramIcon.h"
 
 #include "hwi/DeviceTraits.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SkinAccessible.h"
+#include "widgets/SkinAccessible.h"
 
-#include "SkinnedDialog.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SkinLibrary.h"
+#include "widgets/SkinLibrary.h"
 
-#include "ColorRef.h"
-#include "ColourKey.h"
-#include "SkinRuns.h"
-#include "WindowLayouts.h"
+#include "layout/WindowLayouts.h"
+#include "res/SkinRuns.h"
+#include "widgets/ColorRef.h"
+#include "widgets/ColourKey.h"
 
 #include <QDir>
 #include <QImage>

@@ -6,8 +6,8 @@
 // use, so that start-up pays only for what the first window shows.
 #pragma once
 
-#include "SkinImages.h"
-#include "SkinPainter.h"
+#include "layout/SkinImages.h"
+#include "widgets/SkinPainter.h"
 
 #include <QByteArray>
 #include <QLibrary>

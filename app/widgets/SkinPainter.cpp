@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SkinPainter.h"
+#include "widgets/SkinPainter.h"
 
-#include "ColorRef.h"
+#include "widgets/ColorRef.h"
 
 #include <QPainter>
 #include <cstdlib>

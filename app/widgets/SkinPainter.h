@@ -6,9 +6,9 @@
 // rect, unless its textVisible is off.
 #pragma once
 
-#include "FontTable.h"
-#include "SkinElement.h"
-#include "TextFit.h"
+#include "layout/SkinElement.h"
+#include "widgets/FontTable.h"
+#include "widgets/TextFit.h"
 
 #include <QPixmap>
 #include <QPoint>

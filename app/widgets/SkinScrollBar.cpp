@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SkinScrollBar.h"
+#include "widgets/SkinScrollBar.h"
 
-#include "FocusMark.h"
-#include "SkinPainter.h"
+#include "widgets/FocusMark.h"
+#include "widgets/SkinPainter.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

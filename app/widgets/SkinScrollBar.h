@@ -9,7 +9,7 @@
 // by a page, Home and End to either end, and a mark shows the focus Tab gave.
 #pragma once
 
-#include "ScrollBarGeometry.h"
+#include "layout/ScrollBarGeometry.h"
 
 #include <QPixmap>
 #include <QTimer>

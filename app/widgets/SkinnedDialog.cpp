@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SkinnedDialog.h"
+#include "widgets/SkinnedDialog.h"
 
-#include "ColorRef.h"
-#include "ColourKey.h"
-#include "SkinAccessible.h"
-#include "TavoModel.h"
-#include "ThreadHandOff.h"
+#include "model/TavoModel.h"
+#include "widgets/ColorRef.h"
+#include "widgets/ColourKey.h"
+#include "widgets/SkinAccessible.h"
+#include "widgets/ThreadHandOff.h"
 
 #include <QGuiApplication>
 #include <QHelpEvent>

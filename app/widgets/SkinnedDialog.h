@@ -12,12 +12,12 @@
 // children (SkinAccessible).
 #pragma once
 
-#include "Bilingual.h"
-#include "FocusMark.h"
-#include "FontTable.h"
-#include "HitTest.h"
-#include "SkinPainter.h"
-#include "WindowBinding.h"
+#include "widgets/Bilingual.h"
+#include "widgets/FocusMark.h"
+#include "widgets/FontTable.h"
+#include "widgets/HitTest.h"
+#include "widgets/SkinPainter.h"
+#include "widgets/WindowBinding.h"
 
 #include <QDialog>
 #include <string>

@@ -2,11 +2,11 @@
 // The keyboard focus of a skinned window among its drawn elements and its
 // child widgets, the keys that act on the focused element and the mark drawn
 // around it.
-#include "ElementFocus.h"
-#include "ElementNames.h"
-#include "FocusMark.h"
-#include "SkinAccessible.h"
-#include "SkinnedDialog.h"
+#include "widgets/ElementFocus.h"
+#include "widgets/ElementNames.h"
+#include "widgets/FocusMark.h"
+#include "widgets/SkinAccessible.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

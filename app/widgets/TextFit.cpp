@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TextFit.h"
+#include "widgets/TextFit.h"
 
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowBinding.h"
+#include "widgets/WindowBinding.h"
 
-#include "ThreadHandOff.h"
+#include "widgets/ThreadHandOff.h"
 
 #include <QCoreApplication>
 

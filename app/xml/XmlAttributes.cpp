@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Attributes of CXmlDocument: the per-element index of a start tag's
 // attributes, reading and in-place writing, escaping and unescaping.
-#include "XmlDocument.h"
+#include "xml/XmlDocument.h"
 
-#include "XmlChars.h"
-#include "XmlEntities.h"
+#include "xml/XmlChars.h"
+#include "xml/XmlEntities.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Element table, parser, navigation and element insertion of CXmlDocument.
-#include "XmlDocument.h"
+#include "xml/XmlDocument.h"
 
-#include "XmlChars.h"
+#include "xml/XmlChars.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // Named character references: those of HTML 4 plus "apos", looked up
 // without regard to case. Where a capital and a small form of a name exist,
 // the small form's character wins.
-#include "XmlEntities.h"
+#include "xml/XmlEntities.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing document files: byte-order marks, declared encodings,
 // UTF-8 detection, the locale's charset as the fallback, atomic saving.
-#include "XmlDocument.h"
+#include "xml/XmlDocument.h"
 
-#include "XmlChars.h"
-#include "XmlOpen.h"
-#include "XmlSafeWrite.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
+#include "xml/XmlChars.h"
+#include "xml/XmlOpen.h"
+#include "xml/XmlSafeWrite.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XmlOpen.h"
+#include "xml/XmlOpen.h"
 
 #include "platform/codepage.h"
 

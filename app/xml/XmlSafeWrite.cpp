@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XmlSafeWrite.h"
+#include "xml/XmlSafeWrite.h"
 
-#include "XmlOpen.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
+#include "xml/XmlOpen.h"
 
 #include <algorithm>
 #include <atomic>

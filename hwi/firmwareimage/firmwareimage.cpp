@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "firmwareimage.h"
+#include "hwi/firmwareimage/firmwareimage.h"
 
 #include "hwi/protocol.h"
 #include "platform/hex.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pathmatch.h"
+#include "hwi/pathmatch/pathmatch.h"
 
 #include "hwi/DeviceTraits.h"
 #include "hwi/protocol.h"

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hwi/TavoHWI.h"
 
-#include "areatransfer.h"
-#include "discovery.h"
-#include "firmware.h"
-#include "keyarray.h"
-#include "keyboarddefine.h"
-#include "keytransfer.h"
-#include "transport.h"
+#include "hwi/src/areatransfer.h"
+#include "hwi/src/discovery.h"
+#include "hwi/src/firmware.h"
+#include "hwi/src/keyarray.h"
+#include "hwi/src/keyboarddefine.h"
+#include "hwi/src/keytransfer.h"
+#include "hwi/src/transport.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "areatransfer.h"
+#include "hwi/src/areatransfer.h"
 
-#include "link.h"
+#include "hwi/src/link.h"
 
 #include <algorithm>
 #include <vector>

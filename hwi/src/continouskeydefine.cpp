@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "continouskeydefine.h"
+#include "hwi/src/continouskeydefine.h"
 
 #include "hwi/protocol.h"
 

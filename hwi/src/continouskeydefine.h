@@ -2,7 +2,7 @@
 // Type 1 record: key codes with a 16-bit delay (keystroke emulation).
 #pragma once
 
-#include "keydefine.h"
+#include "hwi/src/keydefine.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "discovery.h"
+#include "hwi/src/discovery.h"
 
-#include "pathmatch.h"
+#include "hwi/pathmatch/pathmatch.h"
 #include "platform/hid.h"
 
 namespace hwi {

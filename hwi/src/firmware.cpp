@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "firmware.h"
+#include "hwi/src/firmware.h"
 
-#include "link.h"
+#include "hwi/src/link.h"
 
 using namespace hwi::protocol;
 

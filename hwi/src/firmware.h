@@ -2,7 +2,7 @@
 // Firmware images: Intel HEX text, one output report per line.
 #pragma once
 
-#include "firmwareimage.h"
+#include "hwi/firmwareimage/firmwareimage.h"
 #include "platform/window.h"
 
 #include <cstddef>

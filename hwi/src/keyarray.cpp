@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyarray.h"
+#include "hwi/src/keyarray.h"
 
-#include "continouskeydefine.h"
 #include "hwi/protocol.h"
-#include "macrokeydefine.h"
-#include "normalkeydefine.h"
+#include "hwi/src/continouskeydefine.h"
+#include "hwi/src/macrokeydefine.h"
+#include "hwi/src/normalkeydefine.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyboarddefine.h"
+#include "hwi/src/keyboarddefine.h"
 
-#include "keydefine.h"
+#include "hwi/src/keydefine.h"
 
 CTavo::CTavo(CTavoUtil* transport) : util(transport) {}
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keydefine.h"
+#include "hwi/src/keydefine.h"
 
 #include "hwi/protocol.h"
 

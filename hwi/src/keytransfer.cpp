@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keytransfer.h"
+#include "hwi/src/keytransfer.h"
 
-#include "continouskeydefine.h"
-#include "keyboarddefine.h"
-#include "link.h"
-#include "macrokeydefine.h"
-#include "normalkeydefine.h"
+#include "hwi/src/continouskeydefine.h"
+#include "hwi/src/keyboarddefine.h"
+#include "hwi/src/link.h"
+#include "hwi/src/macrokeydefine.h"
+#include "hwi/src/normalkeydefine.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,8 +3,8 @@
 // transfer does between its byte work.
 #pragma once
 
-#include "reports.h"
-#include "transport.h"
+#include "hwi/src/reports.h"
+#include "hwi/src/transport.h"
 
 #include "platform/window.h"
 

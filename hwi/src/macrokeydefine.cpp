@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "macrokeydefine.h"
+#include "hwi/src/macrokeydefine.h"
 
 #include "hwi/protocol.h"
 

@@ -3,7 +3,7 @@
 // the mode). Its wire form spans as many blocks as its payload needs.
 #pragma once
 
-#include "keydefine.h"
+#include "hwi/src/keydefine.h"
 
 #include <vector>
 

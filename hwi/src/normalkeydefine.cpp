@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "normalkeydefine.h"
+#include "hwi/src/normalkeydefine.h"
 
 #include "hwi/protocol.h"
 

@@ -2,7 +2,7 @@
 // Type 0 record: the key sends one code or a key combination.
 #pragma once
 
-#include "keydefine.h"
+#include "hwi/src/keydefine.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reports.h"
+#include "hwi/src/reports.h"
 
 #include <algorithm>
 #include <cstring>

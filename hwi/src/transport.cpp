@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "transport.h"
+#include "hwi/src/transport.h"
 
 #include "hwi/protocol.h"
 #include "platform/codepage.h"

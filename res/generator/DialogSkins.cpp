@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The smaller dialogs: the progress window, the firmware dialog, and the two
 // backlight windows with their own keyboard picture.
-#include "ElementIds.h"
-#include "SkinDrawing.h"
-#include "SkinImages.h"
-#include "Skins.h"
+#include "layout/ElementIds.h"
+#include "layout/SkinImages.h"
+#include "res/generator/SkinDrawing.h"
+#include "res/generator/Skins.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

@@ -2,10 +2,10 @@
 // The key editor's seven pages: shared header, tabs and buttons, each page
 // with its own lists, options and picker tiles. The tab of a page's images is
 // drawn as the open one.
-#include "ElementIds.h"
-#include "SkinDrawing.h"
-#include "SkinImages.h"
-#include "Skins.h"
+#include "layout/ElementIds.h"
+#include "layout/SkinImages.h"
+#include "res/generator/SkinDrawing.h"
+#include "res/generator/Skins.h"
 
 #include <QPainterPath>
 

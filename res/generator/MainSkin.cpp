@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: header with the brand, the command row, the keyboard on
 // its plate, the information panel and a model card.
-#include "ElementIds.h"
-#include "SkinDrawing.h"
-#include "SkinImages.h"
-#include "Skins.h"
+#include "layout/ElementIds.h"
+#include "layout/SkinImages.h"
+#include "res/generator/SkinDrawing.h"
+#include "res/generator/Skins.h"
 
 #include <QLinearGradient>
 

@@ -4,9 +4,9 @@
 // spare column) by 3 rows (normal, hover, pressed) of square cells. Tracks
 // and the thumb's middle are uniform along the bar's axis, because the bar
 // tiles them; the thumb's rounded ends lie in its first and last 3 pixels.
-#include "SkinDrawing.h"
-#include "SkinImages.h"
-#include "Skins.h"
+#include "layout/SkinImages.h"
+#include "res/generator/SkinDrawing.h"
+#include "res/generator/Skins.h"
 
 #include <QPainterPath>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SkinDrawing.h"
+#include "res/generator/SkinDrawing.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

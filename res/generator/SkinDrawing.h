@@ -5,7 +5,7 @@
 // images of a window differ only inside element rectangles.
 #pragma once
 
-#include "WindowLayouts.h"
+#include "layout/WindowLayouts.h"
 
 #include <QColor>
 #include <QFont>

@@ -4,11 +4,11 @@
 // library compiles in, coded as runs, and as PNG files for people to look at.
 //
 //   vantacorv-skin-generator --fonts <dir> --out <file.cpp> [--png-dir <dir>]
-#include "SkinDrawing.h"
-#include "SkinImages.h"
-#include "SkinRuns.h"
-#include "Skins.h"
-#include "WindowLayouts.h"
+#include "layout/SkinImages.h"
+#include "layout/WindowLayouts.h"
+#include "res/SkinRuns.h"
+#include "res/generator/SkinDrawing.h"
+#include "res/generator/Skins.h"
 
 #include <QBuffer>
 #include <QByteArray>

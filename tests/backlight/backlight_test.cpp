@@ -4,20 +4,20 @@
 // an in-process simulated keyboard: one key, all keys and marked keys
 // coloured; reading and writing the colours; the frames drawn around the
 // keys; and the window opened from the main window.
-#include "gui_support.h"
-#include "key_editor_support.h"
-#include "keyboard_tamper.h"
+#include "tests/mainwindow/keyboard_tamper.h"
+#include "tests/support/gui/gui_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "ProgressWorker.h"
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoDialogBkLightMultiSelect.h"
-#include "TavoDialogBkLightSettings.h"
-#include "TavoDialogProgress.h"
-#include "TavoModel.h"
-#include "inprocess.h"
-#include "support/temp_dir.h"
+#include "backlight/TavoDialogBkLightMultiSelect.h"
+#include "backlight/TavoDialogBkLightSettings.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressWorker.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
+#include "shell/TavoDialogProgress.h"
+#include "sim/inprocess.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QMouseEvent>

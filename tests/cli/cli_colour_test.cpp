@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Colours, press counters, the profile listing and the choice of a keyboard
 // through vantacorv-cli against the simulator daemon.
-#include "cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 using namespace cli_test;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-cli against vantacorv-sim, both as separate processes.
-#include "cli_fixture.h"
 #include "platform/hid.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // sections moved about are read whole; what cannot be read as it stands
 // (a misnamed section, a number that is not one, an entry given twice) is
 // named by every command that takes the profile, and nothing is sent.
-#include "cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <filesystem>
 

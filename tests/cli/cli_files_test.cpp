@@ -3,7 +3,7 @@
 // prints: a link's file is written and the link kept, a folder, pipe or
 // device is refused and left as it is, and control characters reach the
 // terminal written out.
-#include "cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <filesystem>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 // attached model, the result texts in both languages, images the keyboard
 // does not take refused by their line before anything is sent, and the
 // download itself, done only once the keyboard has restarted and answers.
-#include "FirmwareFile.h"
-#include "cli_fixture.h"
+#include "model/firmware/FirmwareFile.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <filesystem>
 

@@ -4,9 +4,9 @@
 // back, and configurations built with the model and saved as profiles.
 #pragma once
 
-#include "TavoModel.h"
-#include "support/process.h"
-#include "support/traits_param.h"
+#include "model/TavoModel.h"
+#include "tests/support/process.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

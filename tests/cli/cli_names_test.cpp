@@ -2,9 +2,9 @@
 // File names that are not UTF-8 on the command line: every command reaches
 // the file named, byte for byte, and never the one a text conversion would
 // make of the name; the simulator's socket and state file keep their bytes.
-#include "cli_fixture.h"
-#include "support/byte_names.h"
-#include "terminal_text.h"
+#include "cli/terminal_text.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/support/byte_names.h"
 
 #include <filesystem>
 #include <set>

@@ -4,8 +4,8 @@
 // comparison it could not make (and its JSON says which), read checks where
 // it will write before it reads the keyboard and keeps what the keyboard does
 // not hold, and "--" and "-" mean one thing in every command.
-#include "cli_fixture.h"
-#include "commands.h"
+#include "cli/commands.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <algorithm>
 #include <filesystem>

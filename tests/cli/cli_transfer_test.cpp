@@ -2,7 +2,7 @@
 // Writing, verifying and reading whole configurations through vantacorv-cli
 // against the simulator daemon, and what a failed transfer or a damaged
 // profile does.
-#include "cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's own pieces, in-process: keys and colours as typed, and
 // the progress display.
-#include "TavoModel.h"
-#include "arguments.h"
-#include "progress.h"
-#include "terminal_text.h"
+#include "cli/arguments.h"
+#include "cli/progress.h"
+#include "cli/terminal_text.h"
+#include "model/TavoModel.h"
 
 #include <pty.h>
 #include <unistd.h>

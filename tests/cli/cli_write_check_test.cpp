@@ -4,7 +4,7 @@
 // download keeps the keyboard's configuration: what the update wiped is
 // written back from a dated backup and checked, and when that fails the
 // message says where the backup is and how to write it back.
-#include "cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // program knows, and written to a simulated keyboard with vantacorv-cli it
 // puts on the keyboard what the guide says it does. The expected bytes are
 // written out from the key record format, not taken from the program.
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

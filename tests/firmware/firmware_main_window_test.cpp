@@ -3,13 +3,13 @@
 // for a keyboard that left must not end the program while a download waits
 // for the keyboard's restart, however long the restart takes within the
 // download's own wait.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "TavoDialogFirmwareUpdate.h"
-#include "TavoModel.h"
-#include "support/hex_image.h"
-#include "support/temp_dir.h"
+#include "firmware/TavoDialogFirmwareUpdate.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "tests/support/hex_image.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -5,22 +5,22 @@
 // messages, a bad image named by its line, a file gone before the download,
 // and the one-operation rule while a download runs (no second download, no
 // other operation, no closing, and leaving the program waits for it).
-#include "gui_support.h"
 #include "platform/codepage.h"
-#include "support/sim_memory.h"
+#include "tests/support/gui/gui_support.h"
+#include "tests/support/sim_memory.h"
 
-#include "ElementIds.h"
-#include "FirmwareKeep.h"
-#include "KeyboardBackup.h"
-#include "ProgressWorker.h"
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoDialogFirmwareUpdate.h"
-#include "TavoDialogProgress.h"
-#include "TavoDlg.h"
-#include "TavoModel.h"
-#include "inprocess.h"
-#include "support/hex_image.h"
+#include "firmware/TavoDialogFirmwareUpdate.h"
+#include "layout/ElementIds.h"
+#include "mainwindow/TavoDlg.h"
+#include "model/TavoModel.h"
+#include "model/backup/KeyboardBackup.h"
+#include "model/firmware/FirmwareKeep.h"
+#include "shell/ProgressWorker.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
+#include "shell/TavoDialogProgress.h"
+#include "sim/inprocess.h"
+#include "tests/support/hex_image.h"
 
 #include <QApplication>
 #include <QLineEdit>

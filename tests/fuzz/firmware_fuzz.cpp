@@ -4,8 +4,8 @@
 // takes (types 00 to 05), at least one of them data, ending with the
 // end-of-file record and holding no other; a download of an accepted image
 // sends exactly those records, and of a refused one sends nothing.
-#include "firmware.h"
 #include "hwi/TavoHWI.h"
+#include "hwi/src/firmware.h"
 #include "platform/hid_memory.h"
 
 #include <cstdint>

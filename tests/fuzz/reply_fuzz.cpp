@@ -6,7 +6,7 @@
 //
 // Input: byte 0 picks the read; the rest, 64 bytes at a time, are the
 // replies the keyboard sends to the read's request.
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 #include "platform/hid_memory.h"
 
 #include <algorithm>

@@ -4,15 +4,15 @@
 // keys at both ends of the ranking, paints each key by its count and saves
 // the counts as CSV through the save dialog, refusing a target that is not a
 // regular file.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "HeatMapPicture.h"
-#include "HeatMapWindow.h"
-#include "HeatRamp.h"
-#include "ProgressWorker.h"
-#include "TavoModel.h"
-#include "support/temp_dir.h"
+#include "heatmap/HeatMapPicture.h"
+#include "heatmap/HeatMapWindow.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "model/heatmap/HeatRamp.h"
+#include "shell/ProgressWorker.h"
+#include "tests/support/temp_dir.h"
 
 #include <QLabel>
 #include <QPushButton>

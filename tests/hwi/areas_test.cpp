@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The light area written and read, the press counters read.
-#include "open_keyboard.h"
-#include "reports.h"
+#include "hwi/src/reports.h"
+#include "tests/hwi/open_keyboard.h"
 
 #include <algorithm>
 #include <chrono>

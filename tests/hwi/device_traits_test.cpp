@@ -2,7 +2,7 @@
 // The device traits table: its rows as the system has them, the invariants
 // every row keeps, and lookups that never read outside the table.
 #include "hwi/DeviceTraits.h"
-#include "support/traits_param.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // in-memory interfaces.
 #include "hwi/TavoHWI.h"
 #include "platform/hid_memory.h"
-#include "support/traits_param.h"
+#include "tests/support/traits_param.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

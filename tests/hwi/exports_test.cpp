@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shared library exports its front class and the keyboard hook's three
 // functions, and nothing of its own besides.
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 #include <set>

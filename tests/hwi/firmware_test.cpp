@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware images: checked whole, then sent line by line with progress.
-#include "firmwareimage.h"
-#include "open_keyboard.h"
+#include "hwi/firmwareimage/firmwareimage.h"
+#include "tests/hwi/open_keyboard.h"
 
 #include <cstdio>
 #include <string>

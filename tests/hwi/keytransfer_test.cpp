@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Key definition arrays, the slot table, and its write and read.
-#include "open_keyboard.h"
+#include "tests/hwi/open_keyboard.h"
 
 #include <chrono>
 #include <numeric>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "hwi/TavoHWI.h"
+#include "hwi/src/transport.h"
 #include "platform/hid_memory.h"
 #include "platform/window.h"
-#include "transport.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pathmatch.h"
-#include "support/traits_param.h"
+#include "hwi/pathmatch/pathmatch.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Key definition records: their blocks byte for byte, and back.
-#include "continouskeydefine.h"
-#include "macrokeydefine.h"
-#include "normalkeydefine.h"
+#include "hwi/src/continouskeydefine.h"
+#include "hwi/src/macrokeydefine.h"
+#include "hwi/src/normalkeydefine.h"
 
 #include <functional>
 #include <gtest/gtest.h>

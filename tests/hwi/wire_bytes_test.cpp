@@ -3,8 +3,8 @@
 // from the report formats. The simulated keyboard shares the protocol header
 // with the library, so a round trip through it cannot show a wrong code
 // there; these tables can.
-#include "open_keyboard.h"
-#include "support/wire_bytes.h"
+#include "tests/hwi/open_keyboard.h"
+#include "tests/support/wire_bytes.h"
 
 #include <functional>
 #include <string>

@@ -2,11 +2,11 @@
 // The Qt side of the keyboard hook: Qt key events as virtual keys and hook
 // messages, and the application filter with real key events on real
 // widgets, with the device library's hook installed.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "KeyHookFeed.h"
-#include "VirtualKeys.h"
 #include "hwi/Hook.h"
+#include "keyeditor/KeyHookFeed.h"
+#include "keyeditor/VirtualKeys.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,14 +4,14 @@
 // captured and stored, combinations recorded from real key events, the
 // message for a key the tables do not map back, and the hook removed however
 // the editor ends.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "KeyCapture.h"
-#include "KeyHookFeed.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
+#include "keyeditor/KeyCapture.h"
+#include "keyeditor/KeyHookFeed.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
 #include "platform/hook.h"
+#include "shell/TavoApp.h"
 
 #include <QPlainTextEdit>
 #include <QtTest/QTest>

@@ -3,14 +3,14 @@
 // recordings with their pauses and limits, the play settings and their
 // corrections, the pause editor, the step list's context menu, the two pause
 // styles, and a macro written to the simulated keyboard and read back.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "ProgressWorker.h"
-#include "SkinScrollBar.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
 #include "platform/hook.h"
+#include "shell/ProgressWorker.h"
+#include "shell/TavoApp.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,14 +3,14 @@
 // clicks and key events: emulations recorded from the keyboard with their
 // delay, and the multimedia, mouse, keyboard-function and power icons chosen,
 // cleared and assigned on either layer, on both keyboard models.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "ProgressWorker.h"
-#include "SkinScrollBar.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
 #include "platform/hook.h"
-#include "support/traits_param.h"
+#include "shell/ProgressWorker.h"
+#include "tests/support/traits_param.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QApplication>
 #include <QLineEdit>

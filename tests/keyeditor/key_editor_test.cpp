@@ -3,11 +3,11 @@
 // Cancel leave in the model on each page, the libraries' entries reaching
 // the model only by OK on their page, renaming and new entries, Enter in the
 // edits, scrolling a library, the pages' controls and the picker tips.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "SkinScrollBar.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QApplication>
 #include <QLineEdit>

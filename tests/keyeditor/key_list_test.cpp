@@ -6,12 +6,12 @@
 // keys appended; a running capture ends before the list opens and never
 // hears its typing; the list's texts follow the language; and the window
 // goes where it covers none of the editor.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "KeyPicker.h"
-#include "SingleKeyChoices.h"
-#include "TavoModel.h"
+#include "keyeditor/KeyPicker.h"
+#include "layout/ElementIds.h"
+#include "model/SingleKeyChoices.h"
+#include "model/TavoModel.h"
 #include "platform/hook.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // The macro step operations on lists the editor did not build itself (read
 // from a profile or the keyboard): whatever the items, an edit never takes
 // more than the clicked item and one neighbour of the other kind.
-#include "MacroSteps.h"
+#include "keyeditor/MacroSteps.h"
 
 #include <gtest/gtest.h>
 

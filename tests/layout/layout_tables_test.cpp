@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' element tables: sizes, the keys of the keyboard pictures, the
 // labels over their buttons and the differences between the two models.
-#include "ElementIds.h"
-#include "KeyTables.h"
-#include "SkinImages.h"
-#include "WindowLayouts.h"
-#include "support/traits_param.h"
+#include "keytables/KeyTables.h"
+#include "layout/ElementIds.h"
+#include "layout/SkinImages.h"
+#include "layout/WindowLayouts.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll bar's parts, hit test, drag and range adjustment, as tables.
-#include "ScrollBarGeometry.h"
+#include "layout/ScrollBarGeometry.h"
 
 #include <gtest/gtest.h>
 

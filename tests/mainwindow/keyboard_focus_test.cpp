@@ -11,18 +11,18 @@
 // context menu opens from the Menu key and Shift+F10, and so do the key
 // editor's (the key list, a step's menu); the key editor's scroll bar scrolls
 // from the keyboard.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "KeyTables.h"
-#include "MacroSteps.h"
-#include "SkinAccessible.h"
-#include "SkinScrollBar.h"
-#include "SkinnedDialog.h"
-#include "TavoDialogBkLightMultiSelect.h"
-#include "TavoDialogBkLightSettings.h"
-#include "TavoDialogFirmwareUpdate.h"
-#include "TavoModel.h"
+#include "backlight/TavoDialogBkLightMultiSelect.h"
+#include "backlight/TavoDialogBkLightSettings.h"
+#include "firmware/TavoDialogFirmwareUpdate.h"
+#include "keyeditor/MacroSteps.h"
+#include "keytables/KeyTables.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "widgets/SkinAccessible.h"
+#include "widgets/SkinScrollBar.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <QAccessible>
 #include <QApplication>

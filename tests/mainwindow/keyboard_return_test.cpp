@@ -3,17 +3,17 @@
 // is opened again and the work goes on; away for good, the user is told and
 // the program goes on without it, every window and edit as it was, until a
 // keyboard of its model is back.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "ProgressWorker.h"
-#include "TavoApp.h"
-#include "TavoDialogBkLightSettings.h"
-#include "TavoDialogFirmwareUpdate.h"
-#include "TavoDialogProgress.h"
-#include "TavoModel.h"
-#include "support/hex_image.h"
-#include "support/temp_dir.h"
+#include "backlight/TavoDialogBkLightSettings.h"
+#include "firmware/TavoDialogFirmwareUpdate.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressWorker.h"
+#include "shell/TavoApp.h"
+#include "shell/TavoDialogProgress.h"
+#include "tests/support/hex_image.h"
+#include "tests/support/temp_dir.h"
 
 #include <QAction>
 #include <QApplication>

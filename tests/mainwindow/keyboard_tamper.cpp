@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyboard_tamper.h"
+#include "tests/mainwindow/keyboard_tamper.h"
 
-#include "ProgressWorker.h"
+#include "shell/ProgressWorker.h"
 
 #include <nlohmann/json.hpp>
 

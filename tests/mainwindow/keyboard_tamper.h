@@ -4,7 +4,7 @@
 // back: as a keyboard that lost or changed what it took would.
 #pragma once
 
-#include "sim_keyboard.h"
+#include "sim/sim_keyboard.h"
 
 #include <cstddef>
 #include <cstdint>

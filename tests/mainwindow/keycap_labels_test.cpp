@@ -5,15 +5,15 @@
 // does not hold yet is marked until it is written, a Vanta's keys are edged
 // in their colours, the labels go off from the window's context menu and stay
 // off, and each key is drawn again only when what it shows has changed.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "KeycapOverlay.h"
-#include "KeycapText.h"
-#include "ProgressWorker.h"
-#include "TavoModel.h"
-#include "UserSettings.h"
-#include "support/traits_param.h"
+#include "layout/ElementIds.h"
+#include "mainwindow/KeycapOverlay.h"
+#include "model/KeycapText.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressWorker.h"
+#include "shell/UserSettings.h"
+#include "tests/support/traits_param.h"
 
 #include <QApplication>
 #include <QHelpEvent>

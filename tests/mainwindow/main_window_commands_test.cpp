@@ -5,21 +5,21 @@
 // key hit edges, layers, languages, profiles, the click block after Open,
 // Exit with its questions, the notification area, help, and the device
 // operations behind the progress window.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "DocumentLauncher.h"
-#include "ElementIds.h"
-#include "GuideWindow.h"
-#include "ProgressWorker.h"
-#include "QtLanguage.h"
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoDialogProgress.h"
-#include "TavoDlg.h"
-#include "TavoModel.h"
-#include "WindowLayouts.h"
-#include "inprocess.h"
-#include "support/traits_param.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "mainwindow/GuideWindow.h"
+#include "mainwindow/TavoDlg.h"
+#include "model/TavoModel.h"
+#include "shell/DocumentLauncher.h"
+#include "shell/ProgressWorker.h"
+#include "shell/QtLanguage.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
+#include "shell/TavoDialogProgress.h"
+#include "sim/inprocess.h"
+#include "tests/support/traits_param.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -4,15 +4,15 @@
 // hold; a dropped profile or a recent one opens, never over unsaved changes
 // without asking; the recent list and the language button's choice are kept
 // over runs.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "ProgressWorker.h"
-#include "TavoModel.h"
-#include "UserSettings.h"
-#include "support/byte_names.h"
-#include "support/process.h"
-#include "support/temp_dir.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressWorker.h"
+#include "shell/UserSettings.h"
+#include "tests/support/byte_names.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

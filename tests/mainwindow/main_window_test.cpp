@@ -2,17 +2,17 @@
 // The main window run by start-up on the skins of each model: its element
 // table, size and shape, hover over the keys, its information panel, Enter
 // and Esc. (A keyboard that goes away: keyboard_return_test.cpp.)
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "ElementIds.h"
-#include "QtPrompts.h"
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoDlg.h"
-#include "TavoModel.h"
-#include "WindowLayouts.h"
-#include "inprocess.h"
-#include "support/traits_param.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "mainwindow/TavoDlg.h"
+#include "model/TavoModel.h"
+#include "shell/QtPrompts.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
+#include "sim/inprocess.h"
+#include "tests/support/traits_param.h"
 
 #include <QAbstractButton>
 #include <QApplication>

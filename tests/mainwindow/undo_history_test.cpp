@@ -3,14 +3,14 @@
 // hundred of them go back to the start and forward again byte for byte (as
 // the profile saved at each point holds them), the steps carry their names,
 // and the not-written marks follow while the keyboard keeps what it was given.
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ConfigHistory.h"
-#include "ElementIds.h"
-#include "KeyTables.h"
-#include "TavoModel.h"
-#include "support/process.h"
-#include "support/temp_dir.h"
+#include "keytables/KeyTables.h"
+#include "layout/ElementIds.h"
+#include "mainwindow/ConfigHistory.h"
+#include "model/TavoModel.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -6,19 +6,19 @@
 // a write whose window was closed is checked all the same; the context menu's
 // comparison names what differs (colours too on a keyboard with a backlight)
 // without touching the configuration.
-#include "key_editor_support.h"
-#include "keyboard_tamper.h"
+#include "tests/mainwindow/keyboard_tamper.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ConfigHistory.h"
-#include "DeviceGuard.h"
-#include "ElementIds.h"
-#include "KeyboardComparison.h"
-#include "KeycapOverlay.h"
-#include "ProgressWorker.h"
-#include "TavoDialogProgress.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "mainwindow/ConfigHistory.h"
+#include "mainwindow/KeycapOverlay.h"
+#include "model/DeviceGuard.h"
+#include "model/TavoModel.h"
+#include "model/backup/KeyboardComparison.h"
 #include "platform/codepage.h"
-#include "support/traits_param.h"
+#include "shell/ProgressWorker.h"
+#include "shell/TavoDialogProgress.h"
+#include "tests/support/traits_param.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -3,7 +3,7 @@
 // option --help names is one the program takes, help that fits a terminal,
 // help that could not be written is a failure, and vantacorv judging its
 // command line before it needs a display.
-#include "manual_support.h"
+#include "tests/manual/manual_support.h"
 
 #include <gtest/gtest.h>
 #include <regex>

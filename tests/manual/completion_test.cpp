@@ -2,7 +2,7 @@
 // The shell completions the build writes, loaded into bash and fish and
 // asked as the shells ask them on Tab: commands, options, option values and
 // files by type.
-#include "manual_support.h"
+#include "tests/manual/manual_support.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // names is on the page and the other way round, the sections a manual page
 // has, a page man renders without a warning, and the compressed copy the
 // package installs.
-#include "manual_support.h"
+#include "tests/manual/manual_support.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "manual_support.h"
+#include "tests/manual/manual_support.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // and the tools found on the PATH.
 #pragma once
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <set>
 #include <string>

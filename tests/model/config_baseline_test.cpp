@@ -2,11 +2,11 @@
 // What the keyboard and the open profile hold beside the configuration being
 // edited: a write counts for what it sent, a read for what it brought, a
 // profile for what was opened or saved; list views never count as changes.
-#include "TavoModel.h"
-#include "inprocess.h"
-#include "model_fixture.h"
-#include "sim_keyboard.h"
-#include "support/temp_dir.h"
+#include "model/TavoModel.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // Transfers between the configuration model and a simulated keyboard: the
 // arrays each kind of assignment becomes, what reading them back makes of the
 // slots, colours and press counters, and what a failed transfer leaves.
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 #include "hwi/TavoHWI.h"
-#include "inprocess.h"
 #include "platform/hid_memory.h"
 #include "platform/window.h"
-#include "sim_keyboard.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
 
-#include "model_fixture.h"
+#include "tests/model/model_fixture.h"
 
 #include <gtest/gtest.h>
 

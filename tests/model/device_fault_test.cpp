@@ -4,11 +4,11 @@
 // keyboard stops answering or answers garbage at k. The operation ends as
 // failed within the read time-out, a failed read changes nothing in the
 // model, and the same operation works once the keyboard is back.
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 #include "hwi/TavoHWI.h"
-#include "inprocess.h"
-#include "sim_keyboard.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // comes back and answers the version read. A keyboard that took nothing, never
 // came back, or came back without answering ends as not confirmed, within the
 // wait; a line that could not be sent ends as failed.
-#include "FirmwareDownload.h"
+#include "model/firmware/FirmwareDownload.h"
 
-#include "inprocess.h"
-#include "sim_keyboard.h"
-#include "support/hex_image.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
+#include "tests/support/hex_image.h"
 
 #include <gtest/gtest.h>
 

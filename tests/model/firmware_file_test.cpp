@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Firmware files: the name checks by model and the reading of a file whole,
 // which never waits on something that is not a regular file.
-#include "FirmwareFile.h"
-#include "support/process.h"
-#include "support/traits_param.h"
+#include "model/firmware/FirmwareFile.h"
+#include "tests/support/process.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 

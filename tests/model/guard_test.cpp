@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One device operation at a time: a claim is granted to one caller, any other
 // is refused at once for as long as it is held.
-#include "DeviceGuard.h"
+#include "model/DeviceGuard.h"
 
-#include "inprocess.h"
 #include "platform/window.h"
-#include "sim_keyboard.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // The press counters as the counts window shows and saves them: which keys
 // are listed as most and least used, the colour each key gets, and the CSV
 // file's bytes and its save.
-#include "CountsCsv.h"
-#include "HeatRamp.h"
-#include "PressRanking.h"
-#include "support/temp_dir.h"
+#include "model/heatmap/CountsCsv.h"
+#include "model/heatmap/HeatRamp.h"
+#include "model/heatmap/PressRanking.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

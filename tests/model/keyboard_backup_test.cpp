@@ -4,16 +4,16 @@
 // held, only the newest are kept, a keyboard that kept its configuration is
 // left alone, one the update wiped gets it back, and a backup that cannot be
 // taken stops the download before its first line.
-#include "FirmwareKeep.h"
-#include "KeyboardBackup.h"
-#include "KeyboardComparison.h"
+#include "model/backup/KeyboardBackup.h"
+#include "model/backup/KeyboardComparison.h"
+#include "model/firmware/FirmwareKeep.h"
 
-#include "inprocess.h"
-#include "model_fixture.h"
-#include "sim_keyboard.h"
-#include "support/hex_image.h"
-#include "support/sim_memory.h"
-#include "support/temp_dir.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/hex_image.h"
+#include "tests/support/sim_memory.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

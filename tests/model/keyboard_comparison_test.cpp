@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing a configuration with what a keyboard gave back: the form a
 // definition reads back in, which differences count, and how they are named.
-#include "KeyboardComparison.h"
+#include "model/backup/KeyboardComparison.h"
 
 #include <gtest/gtest.h>
 

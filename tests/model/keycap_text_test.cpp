@@ -2,10 +2,10 @@
 // What a keycap says about its slot: the short label of each mode in both
 // languages, macros and emulations by their library names, the tooltip with
 // what the keyboard does not hold yet, and the names of a key on a layer.
-#include "KeyTables.h"
-#include "KeycapText.h"
-#include "model_fixture.h"
-#include "support/traits_param.h"
+#include "keytables/KeyTables.h"
+#include "model/KeycapText.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyTables.h"
-#include "TavoModel.h"
-#include "support/traits_param.h"
+#include "keytables/KeyTables.h"
+#include "model/TavoModel.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // What the model's tests build their configurations from.
 #pragma once
 
-#include "ItemList.h"
-#include "TavoModel.h"
+#include "model/ItemList.h"
+#include "model/TavoModel.h"
 
 #include <memory>
 #include <string>

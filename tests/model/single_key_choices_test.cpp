@@ -2,8 +2,8 @@
 // The keys the key editor's list offers as a single key: built from the
 // model's tables, each one stored as a capture of it would be, and each one
 // found again by its name when it stands in a combination.
-#include "SingleKeyChoices.h"
-#include "TavoModel.h"
+#include "model/SingleKeyChoices.h"
+#include "model/TavoModel.h"
 
 #include <gtest/gtest.h>
 

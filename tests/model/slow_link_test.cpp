@@ -3,11 +3,11 @@
 // keyboard, so a request written after a write is answered only once the
 // keyboard has taken everything before it. That wait is the link's, not a
 // silent keyboard's: the exchange succeeds, with the keyboard's own answer.
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 
 #include "hwi/TavoHWI.h"
-#include "inprocess.h"
-#include "sim_keyboard.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // wire form cannot hold is named with its place, value and limit, and nothing
 // is sent; every value at a limit passes and arrives as it stands, so that a
 // write and a comparison of what the keyboard holds agree.
-#include "ConfigJudge.h"
-#include "SlotArray.h"
-#include "TavoModel.h"
+#include "model/ConfigJudge.h"
+#include "model/SlotArray.h"
+#include "model/TavoModel.h"
 
-#include "inprocess.h"
-#include "sim_keyboard.h"
+#include "sim/inprocess.h"
+#include "sim/sim_keyboard.h"
 
-#include "model_fixture.h"
+#include "tests/model/model_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // What the package tells the desktop: the profile file type, as the desktop's
 // file type database builds it and finds files by, and the desktop entry that
 // a double-clicked profile starts the program with.
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/spdx on a small tree of its own: which files must carry the licence
 // line, where the line goes, what --fix changes and what it never touches.
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // machine-readable form, naming the licence LICENSE holds and the AppStream
 // data names; the changelog made from CHANGELOG.md as Debian's tools read it;
 // the description as a synopsis and paragraphs.
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <algorithm>
 #include <cstdlib>

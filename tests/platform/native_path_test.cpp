@@ -3,7 +3,7 @@
 #include "platform/hid.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

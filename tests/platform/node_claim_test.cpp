@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hid_backend.h"
+#include "platform/hid_backend.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 using platform::OpenError;
 using platform::backend::NodeClaim;

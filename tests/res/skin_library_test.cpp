@@ -2,10 +2,10 @@
 // The built skin library, opened by file name from the bin folder as the
 // program opens it: every image of both models at both device pixel ratios,
 // decoded and checked against the windows' layout tables.
-#include "SkinImages.h"
-#include "SkinRuns.h"
-#include "WindowLayouts.h"
-#include "support/traits_param.h"
+#include "layout/SkinImages.h"
+#include "layout/WindowLayouts.h"
+#include "res/SkinRuns.h"
+#include "tests/support/traits_param.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // The run form of the skin images: what the generator writes comes back pixel
 // for pixel, in rows of any stride, and damaged bytes are refused without a
 // write outside the image.
-#include "SkinRuns.h"
+#include "res/SkinRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The device watcher calls its handler on the UI thread when a keyboard
 // comes or goes; simulated keyboards are seen through the presence poll.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "DeviceWatcher.h"
 #include "platform/hid.h"
 #include "platform/hid_memory.h"
+#include "shell/DeviceWatcher.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The vantacorv program as a user starts it: on its own simulated keyboard,
 // on a simulator daemon, and with a wrong command line.
-#include "HeatRamp.h"
-#include "support/byte_names.h"
-#include "support/process.h"
+#include "model/heatmap/HeatRamp.h"
+#include "tests/support/byte_names.h"
+#include "tests/support/process.h"
 
-#include "UserSettings.h"
+#include "shell/UserSettings.h"
 
 #include <QImage>
 #include <cstdlib>

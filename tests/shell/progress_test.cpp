@@ -4,14 +4,14 @@
 // cancel buttons; what the keyboard holds after a write and the model after
 // a read; failed transfers reported by name; and the one-operation rule while
 // a cancelled worker still runs.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "ProgressWorker.h"
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoDialogProgress.h"
-#include "TavoModel.h"
-#include "inprocess.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressWorker.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
+#include "shell/TavoDialogProgress.h"
+#include "sim/inprocess.h"
 
 #include <QApplication>
 #include <QTimer>

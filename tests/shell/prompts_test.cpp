@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts: the filter strings as Qt's name filters, Qt's dialogs answered
 // through their own widgets, and the scripted prompts' defaults.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "QtPrompts.h"
-#include "ScriptedPrompts.h"
+#include "shell/QtPrompts.h"
+#include "shell/ScriptedPrompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,13 +3,13 @@
 // keyboard, the skin library by file name from its folder, the images of the
 // model found, the fonts and brush, the key tables, the main window and the
 // release; a missing library or image is reported once and ends the program.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "ScriptedPrompts.h"
-#include "TavoApp.h"
-#include "TavoModel.h"
-#include "WindowLayouts.h"
-#include "inprocess.h"
+#include "layout/WindowLayouts.h"
+#include "model/TavoModel.h"
+#include "shell/ScriptedPrompts.h"
+#include "shell/TavoApp.h"
+#include "sim/inprocess.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

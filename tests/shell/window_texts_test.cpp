@@ -4,21 +4,21 @@
 // program's windows as they come up on a simulated keyboard (the keycaps'
 // labels, the key editor's pages and modes with their list rows, the
 // backlight windows, firmware, progress and the press counts).
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "ElementIds.h"
-#include "HeatMapPicture.h"
-#include "HeatMapWindow.h"
-#include "ProgressWorker.h"
-#include "SkinPainter.h"
-#include "TavoDialogBkLightMultiSelect.h"
-#include "TavoDialogBkLightSettings.h"
-#include "TavoDialogFirmwareUpdate.h"
-#include "TavoDialogProgress.h"
-#include "TavoModel.h"
-#include "TextFit.h"
-#include "WindowLayouts.h"
+#include "backlight/TavoDialogBkLightMultiSelect.h"
+#include "backlight/TavoDialogBkLightSettings.h"
+#include "firmware/TavoDialogFirmwareUpdate.h"
+#include "heatmap/HeatMapPicture.h"
+#include "heatmap/HeatMapWindow.h"
 #include "hwi/DeviceTraits.h"
+#include "layout/ElementIds.h"
+#include "layout/WindowLayouts.h"
+#include "model/TavoModel.h"
+#include "shell/ProgressWorker.h"
+#include "shell/TavoDialogProgress.h"
+#include "widgets/SkinPainter.h"
+#include "widgets/TextFit.h"
 
 #include <QApplication>
 #include <QImage>

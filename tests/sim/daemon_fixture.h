@@ -3,7 +3,7 @@
 // state file in a fresh folder and discovery pointed at it.
 #pragma once
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vantacorv-sim as a separate process and the in-process keyboard, driven
 // through the device library as the program drives them.
-#include "daemon_fixture.h"
 #include "hwi/TavoHWI.h"
-#include "inprocess.h"
 #include "platform/hid.h"
-#include "support/process.h"
+#include "sim/inprocess.h"
+#include "tests/sim/daemon_fixture.h"
+#include "tests/support/process.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // replies, callers that never say what they want, and a link planted where
 // the state file's temporary would be. None of them may hold the simulator
 // up, keep it from ending on SIGTERM, or redirect its writes.
-#include "daemon_fixture.h"
 #include "hwi/TavoHWI.h"
 #include "platform/sim_wire.h"
-#include "support/process.h"
+#include "tests/sim/daemon_fixture.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim_keyboard.h"
+#include "sim/sim_keyboard.h"
 
 #include "hwi/protocol.h"
-#include "sim_options.h"
-#include "support/process.h"
-#include "support/traits_param.h"
+#include "sim/sim_options.h"
+#include "tests/support/process.h"
+#include "tests/support/traits_param.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -150,7 +150,7 @@ TEST(SimState, FailedSaveReportsAndKeepsTheOldFile) {
 } // namespace
 
 #include "hwi/TavoHWI.h"
-#include "inprocess.h"
+#include "sim/inprocess.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated keyboard driven with raw reports: what it stores, what it
 // answers, and its faults.
-#include "link_clock.h"
-#include "sim_keyboard.h"
-#include "sim_options.h"
+#include "sim/link_clock.h"
+#include "sim/sim_keyboard.h"
+#include "sim/sim_options.h"
 
 #include "hwi/protocol.h"
 

@@ -3,9 +3,9 @@
 // the HID list exactly as a program reaches it.
 #include "hwi/TavoHWI.h"
 #include "platform/hid.h"
-#include "sim_server.h"
-#include "support/process.h"
-#include "support/traits_param.h"
+#include "sim/sim_server.h"
+#include "tests/support/process.h"
+#include "tests/support/traits_param.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // byte from the report formats. It shares the protocol header with the
 // library, so a round trip between them cannot show a wrong code there;
 // these tables can.
-#include "sim_keyboard.h"
-#include "support/wire_bytes.h"
+#include "sim/sim_keyboard.h"
+#include "tests/support/wire_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hex_image.h"
+#include "tests/support/hex_image.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <cerrno>
 #include <chrono>

@@ -3,7 +3,7 @@
 // output captured, and background programs (the simulator) stopped on exit.
 #pragma once
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <string>
 #include <utility>

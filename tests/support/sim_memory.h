@@ -4,7 +4,7 @@
 // transfer whole.
 #pragma once
 
-#include "sim_keyboard.h"
+#include "sim/sim_keyboard.h"
 
 #include <array>
 #include <cstdint>

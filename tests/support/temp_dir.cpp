@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <fstream>
 #include <iterator>

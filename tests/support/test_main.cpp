@@ -2,7 +2,7 @@
 // Test programs list only the devices they make themselves: no system HID
 // devices, no simulator sockets from the caller's environment.
 #include "platform/hid.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // command line run against it.
 #pragma once
 
-#include "emulated_bus.h"
-#include "support/process.h"
+#include "tests/support/process.h"
+#include "tests/umockdev/emulated_bus.h"
 
 #include <gtest/gtest.h>
 

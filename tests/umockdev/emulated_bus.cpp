@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "emulated_bus.h"
+#include "tests/umockdev/emulated_bus.h"
 
 #include <umockdev.h>
 

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "platform/hid.h"
-#include "sim_keyboard.h"
+#include "sim/sim_keyboard.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What hidapi and libudev find on the bus, and what the program makes of it.
-#include "bus_fixture.h"
+#include "tests/umockdev/bus_fixture.h"
 
 #include "hwi/TavoHWI.h"
 

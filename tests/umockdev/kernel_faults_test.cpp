@@ -3,11 +3,11 @@
 // write, the device removed in the middle. Every operation of the device
 // library, struck at each of its steps, ends as failed within the time-out,
 // and the keyboard is usable again once the fault is gone.
-#include "bus_fixture.h"
+#include "tests/umockdev/bus_fixture.h"
 
 #include "hwi/TavoHWI.h"
-#include "support/hex_image.h"
-#include "transport.h"
+#include "hwi/src/transport.h"
+#include "tests/support/hex_image.h"
 
 #include <cerrno>
 #include <chrono>

@@ -4,10 +4,10 @@
 // keyboard memory afterwards. The node holds hidraw's framing: whole reports
 // with their report ID written, 64-byte reports read, poll() ready exactly
 // while one waits.
-#include "bus_fixture.h"
+#include "tests/umockdev/bus_fixture.h"
 
-#include "support/hex_image.h"
-#include "support/traits_param.h"
+#include "tests/support/hex_image.h"
+#include "tests/support/traits_param.h"
 
 #include <array>
 #include <filesystem>

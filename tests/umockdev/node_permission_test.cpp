@@ -2,7 +2,7 @@
 // A configuration node the user may not open: the command line and the
 // program both say so and name the udev rule that grants it, instead of
 // calling the keyboard absent or broken.
-#include "bus_fixture.h"
+#include "tests/umockdev/bus_fixture.h"
 
 #include <filesystem>
 #include <sys/stat.h>

@@ -3,13 +3,13 @@
 // and add events (no presence poll here: the list holds system devices only),
 // and a keyboard pulled in the middle of a write and plugged back within the
 // grace period is opened again for the next operation.
-#include "bus_fixture.h"
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
+#include "tests/umockdev/bus_fixture.h"
 
-#include "DeviceWatcher.h"
-#include "ElementIds.h"
-#include "ProgressWorker.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
+#include "shell/DeviceWatcher.h"
+#include "shell/ProgressWorker.h"
 
 #include <QCoreApplication>
 #include <QtTest/QTest>

@@ -4,7 +4,7 @@
 // gives the seat's user the configuration interface of each keyboard and
 // nothing else; and the install check (scripts/check-udev-rule) turns down
 // every way a rule could give more.
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

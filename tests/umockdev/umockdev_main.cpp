@@ -2,9 +2,9 @@
 // The emulated-kernel tests need umockdev's preload from the start of the
 // process: without it, the program starts itself again through
 // umockdev-wrapper. Where that cannot run, every test skips and says why.
-#include "emulated_bus.h"
 #include "platform/hid.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/umockdev/emulated_bus.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 // headless weston of its own and captures its output with the screenshooter;
 // at an output scale of 2 the window must fill twice the pixels each way with
 // the skin drawn for that ratio, not an enlarged one.
-#include "weston_compositor.h"
+#include "tests/wayland/weston_compositor.h"
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "weston_compositor.h"
+#include "tests/wayland/weston_compositor.h"
 
 #include <algorithm>
 #include <cstdlib>

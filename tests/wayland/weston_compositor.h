@@ -4,8 +4,8 @@
 // open to clients (--debug), stopped when the object goes.
 #pragma once
 
-#include "support/process.h"
-#include "support/temp_dir.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 
 #include <QImage>
 #include <string>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour key turned into transparency: by itself on images of each
 // format, and on the images the skin library decodes for every window.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "ColorRef.h"
-#include "ColourKey.h"
-#include "SkinLibrary.h"
-#include "WindowLayouts.h"
+#include "layout/WindowLayouts.h"
+#include "widgets/ColorRef.h"
+#include "widgets/ColourKey.h"
+#include "widgets/SkinLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // The skinned scroll bar with real mouse events: painting from the skin
 // grid, arrow and page repeat, the thumb drag, hover and double clicks. The
 // parent is a list that moves the position as a list does.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "SkinScrollBar.h"
+#include "widgets/SkinScrollBar.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

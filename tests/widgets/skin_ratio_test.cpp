@@ -3,14 +3,14 @@
 // takes for a screen's device pixel ratio, the state images kept as the
 // pieces a window copies, and what the main window then shows, compared with
 // the library's own pixels.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "SkinLibrary.h"
-#include "SkinPainter.h"
-#include "SkinRuns.h"
-#include "WindowLayouts.h"
-#include "support/process.h"
-#include "support/temp_dir.h"
+#include "layout/WindowLayouts.h"
+#include "res/SkinRuns.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "widgets/SkinLibrary.h"
+#include "widgets/SkinPainter.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

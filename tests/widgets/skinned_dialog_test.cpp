@@ -2,10 +2,10 @@
 // The skinned dialog base driven with real mouse and key events: painting
 // order and looks, hover, the hit test, the caption and sizing band, labels
 // and their language, the window's shape and its edits.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "ColorRef.h"
-#include "SkinnedDialog.h"
+#include "widgets/ColorRef.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a text into its rectangle, and the alignment each DrawText format
 // gives.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "SkinElement.h"
-#include "SkinPainter.h"
-#include "SkinnedDialog.h"
-#include "TextFit.h"
+#include "layout/SkinElement.h"
+#include "widgets/SkinPainter.h"
+#include "widgets/SkinnedDialog.h"
+#include "widgets/TextFit.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Window handles of live dialogs: posts from other threads arrive on the UI
 // thread in order, and posts to a window that has ended are dropped.
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "FontTable.h"
-#include "SkinnedDialog.h"
+#include "widgets/FontTable.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -4,12 +4,12 @@
 // second, and another program taking the focus. Each test runs again in a
 // copy of this program on an Xvfb of its own, through Qt's xcb platform and
 // the program's own hook feed.
-#include "key_editor_support.h"
-#include "xtest_keyboard.h"
-#include "xvfb_server.h"
+#include "tests/support/gui/key_editor_support.h"
+#include "tests/x11/xtest_keyboard.h"
+#include "tests/x11/xvfb_server.h"
 
-#include "ElementIds.h"
-#include "TavoModel.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

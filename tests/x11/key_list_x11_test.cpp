@@ -5,13 +5,13 @@
 // the grab go, so that the keys typed into the list reach the list and the
 // capture hears none of them. Runs again in a copy of this program on an
 // Xvfb of its own.
-#include "key_editor_support.h"
-#include "xtest_keyboard.h"
-#include "xvfb_server.h"
+#include "tests/support/gui/key_editor_support.h"
+#include "tests/x11/xtest_keyboard.h"
+#include "tests/x11/xvfb_server.h"
 
-#include "ElementIds.h"
-#include "KeyPicker.h"
-#include "TavoModel.h"
+#include "keyeditor/KeyPicker.h"
+#include "layout/ElementIds.h"
+#include "model/TavoModel.h"
 #include "platform/hook.h"
 
 #include <QElapsedTimer>

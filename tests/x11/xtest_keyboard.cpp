@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "xtest_keyboard.h"
+#include "tests/x11/xtest_keyboard.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "xvfb_server.h"
+#include "tests/x11/xvfb_server.h"
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any bytes as a document (parse, navigate, edit, check that
 // the table still matches the text) and as a profile file.
-#include "TavoModel.h"
-#include "XmlDocument.h"
+#include "model/TavoModel.h"
 #include "platform/codepage.h"
+#include "xml/XmlDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

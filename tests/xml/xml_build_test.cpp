@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Building documents in place: layout of inserted elements, attributes,
 // navigation, and the table staying true to the text after every edit.
-#include "xml_test_util.h"
+#include "tests/xml/xml_test_util.h"
 
 #include <gtest/gtest.h>
 

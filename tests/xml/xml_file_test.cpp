@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing files: marks, declared and detected encodings, NULs,
 // atomic replacement.
-#include "support/temp_dir.h"
-#include "xml_test_util.h"
+#include "tests/support/temp_dir.h"
+#include "tests/xml/xml_test_util.h"
 
 #include "platform/codepage.h"
 

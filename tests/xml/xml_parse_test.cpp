@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing: tokens, error results, well-formedness, unescaping.
-#include "xml_test_util.h"
+#include "tests/xml/xml_test_util.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Helpers shared by the XML engine tests.
 #pragma once
 
-#include "XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <string>
 #include <vector>

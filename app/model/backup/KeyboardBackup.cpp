@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyboardBackup.h"
+#include "model/backup/KeyboardBackup.h"
 
-#include "KeyboardComparison.h"
+#include "model/backup/KeyboardComparison.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
 #include "platform/native_path.h"

@@ -4,8 +4,8 @@
 // written back when the keyboard lost them.
 #pragma once
 
-#include "KeyboardDifferences.h"
-#include "TavoModel.h"
+#include "model/KeyboardDifferences.h"
+#include "model/TavoModel.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeyboardComparison.h"
+#include "model/backup/KeyboardComparison.h"
 
-#include "ConfigJudge.h"
-#include "SlotArray.h"
+#include "model/ConfigJudge.h"
+#include "model/SlotArray.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 // that a macro read back with plain key names still matches its events.
 #pragma once
 
-#include "KeyboardDifferences.h"
-#include "TavoModel.h"
+#include "model/KeyboardDifferences.h"
+#include "model/TavoModel.h"
 
 #include <string>
 #include <vector>

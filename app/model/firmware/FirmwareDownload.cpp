@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FirmwareDownload.h"
+#include "model/firmware/FirmwareDownload.h"
 
-#include "firmwareimage.h"
+#include "hwi/firmwareimage/firmwareimage.h"
 #include "platform/hid.h"
 
 #include <algorithm>

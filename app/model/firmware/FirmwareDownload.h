@@ -6,7 +6,7 @@
 // the version read has shown that the image arrived.
 #pragma once
 
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 #include "platform/window.h"
 
 #include <functional>

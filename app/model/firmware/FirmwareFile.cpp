@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FirmwareFile.h"
+#include "model/firmware/FirmwareFile.h"
 
 #include <algorithm>
 #include <cerrno>

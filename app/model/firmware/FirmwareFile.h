@@ -5,7 +5,7 @@
 // download's result and why an image was refused.
 #pragma once
 
-#include "firmwareimage.h"
+#include "hwi/firmwareimage/firmwareimage.h"
 
 #include <cstddef>
 #include <string>

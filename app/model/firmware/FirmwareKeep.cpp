@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FirmwareKeep.h"
+#include "model/firmware/FirmwareKeep.h"
 
-#include "FirmwareFile.h"
-#include "KeyboardBackup.h"
+#include "model/backup/KeyboardBackup.h"
+#include "model/firmware/FirmwareFile.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
 

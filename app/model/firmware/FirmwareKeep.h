@@ -6,8 +6,8 @@
 // what it lost is written back and checked.
 #pragma once
 
-#include "FirmwareDownload.h"
-#include "KeyboardDifferences.h"
+#include "model/KeyboardDifferences.h"
+#include "model/firmware/FirmwareDownload.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CountsCsv.h"
+#include "model/heatmap/CountsCsv.h"
 
-#include "XmlSafeWrite.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
+#include "xml/XmlSafeWrite.h"
 
 namespace heatmap {
 

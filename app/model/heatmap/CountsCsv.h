@@ -7,7 +7,7 @@
 // double quotes doubled.
 #pragma once
 
-#include "PressRanking.h"
+#include "model/heatmap/PressRanking.h"
 
 #include <array>
 #include <string>

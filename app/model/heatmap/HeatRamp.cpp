@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HeatRamp.h"
+#include "model/heatmap/HeatRamp.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 // busiest few would sit at the cold end.
 #pragma once
 
-#include "PressCount.h"
+#include "model/PressCount.h"
 
 #include <cstdint>
 

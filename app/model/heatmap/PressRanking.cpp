@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PressRanking.h"
+#include "model/heatmap/PressRanking.h"
 
 #include <algorithm>
 #include <iterator>

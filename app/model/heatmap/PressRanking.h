@@ -3,7 +3,7 @@
 // window lists them beside its picture of the keyboard.
 #pragma once
 
-#include "PressCount.h"
+#include "model/PressCount.h"
 
 #include <array>
 #include <cstddef>

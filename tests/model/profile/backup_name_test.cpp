@@ -2,9 +2,9 @@
 // The backup a save keeps beside the profile: a symbolic link at its name is
 // replaced, never written through, and a name too long for a backup beside it
 // still gets one, under a name that fits.
-#include "TavoModel.h"
+#include "model/TavoModel.h"
 #include "platform/codepage.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>

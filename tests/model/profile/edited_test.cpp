@@ -3,8 +3,8 @@
 // numbers written in other ways, entries copied without removing the first.
 // What the loader cannot take as it stands is named and keeps what it
 // concerns from being written; nothing is guessed.
-#include "TavoModel.h"
-#include "support/temp_dir.h"
+#include "model/TavoModel.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <fstream>

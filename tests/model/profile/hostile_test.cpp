@@ -3,8 +3,8 @@
 // model untouched, or loaded soundly, and each within a fixed bound of time
 // and memory. Every case is loaded in a child process so that its peak memory
 // is its own.
-#include "TavoModel.h"
-#include "support/temp_dir.h"
+#include "model/TavoModel.h"
+#include "tests/support/temp_dir.h"
 
 #include <algorithm>
 #include <chrono>

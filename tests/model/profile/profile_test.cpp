@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Profile files: the exact bytes written, round trips, and damaged files
 // that must leave the model sound.
-#include "TavoModel.h"
-#include "XmlDocument.h"
-#include "support/temp_dir.h"
+#include "model/TavoModel.h"
+#include "tests/support/temp_dir.h"
+#include "xml/XmlDocument.h"
 
 #include <csignal>
 #include <filesystem>

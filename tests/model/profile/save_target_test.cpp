@@ -3,9 +3,9 @@
 // a folder, pipe, device or socket, a backup that is made or named as the
 // reason the save stopped, temporary files that a later save clears, and the
 // file's mode.
-#include "TavoModel.h"
-#include "XmlSafeWrite.h"
-#include "support/temp_dir.h"
+#include "model/TavoModel.h"
+#include "tests/support/temp_dir.h"
+#include "xml/XmlSafeWrite.h"
 
 #include <algorithm>
 #include <csignal>

@@ -2,10 +2,10 @@
 // Crash-safe profile saving: whatever fails, and wherever the saving process
 // dies, the profile file is the old one or the whole new one, and the file it
 // replaced is kept beside it.
-#include "TavoModel.h"
-#include "XmlDocument.h"
-#include "XmlSafeWrite.h"
-#include "support/temp_dir.h"
+#include "model/TavoModel.h"
+#include "tests/support/temp_dir.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlSafeWrite.h"
 
 #include <cerrno>
 #include <chrono>

@@ -6,9 +6,9 @@
 // for, leaves out the ID named in FAKE_SKIN_MISSING and hands out a damaged
 // copy of the ID named in FAKE_SKIN_UNREADABLE (its header) or in
 // FAKE_SKIN_DAMAGED (its last op).
-#include "SkinImages.h"
-#include "SkinRuns.h"
-#include "WindowLayouts.h"
+#include "layout/SkinImages.h"
+#include "layout/WindowLayouts.h"
+#include "res/SkinRuns.h"
 
 #include <QImage>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "HeatMapWindow.h"
-#include "KeyHookFeed.h"
-#include "KeyMapSettings.h"
-#include "TavoApp.h"
-#include "TavoDialogBkLightSettings.h"
-#include "TavoDialogFirmwareUpdate.h"
-#include "TavoModel.h"
+#include "backlight/TavoDialogBkLightSettings.h"
+#include "firmware/TavoDialogFirmwareUpdate.h"
+#include "heatmap/HeatMapWindow.h"
+#include "keyeditor/KeyHookFeed.h"
+#include "keyeditor/KeyMapSettings.h"
+#include "model/TavoModel.h"
+#include "shell/TavoApp.h"
 
 #include <QApplication>
 #include <QMenu>

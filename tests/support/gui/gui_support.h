@@ -4,8 +4,8 @@
 // fake skin library's folder and small image helpers.
 #pragma once
 
-#include "FontTable.h"
-#include "SkinElement.h"
+#include "layout/SkinElement.h"
+#include "widgets/FontTable.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "key_editor_support.h"
+#include "tests/support/gui/key_editor_support.h"
 
-#include "TavoApp.h"
-#include "TavoModel.h"
+#include "model/TavoModel.h"
+#include "shell/TavoApp.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,12 +4,12 @@
 // main window, and clicks and key events inside the editor.
 #pragma once
 
-#include "gui_support.h"
+#include "tests/support/gui/gui_support.h"
 
-#include "KeyMapSettings.h"
-#include "ScriptedPrompts.h"
-#include "TavoDlg.h"
-#include "inprocess.h"
+#include "keyeditor/KeyMapSettings.h"
+#include "mainwindow/TavoDlg.h"
+#include "shell/ScriptedPrompts.h"
+#include "sim/inprocess.h"
 
 #include <QDialog>
 #include <functional>
