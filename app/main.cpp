@@ -2,11 +2,7 @@
 // vantacorv: the keyboard configurator. With --simulate it runs on a
 // simulated keyboard inside the process; with VANTACORV_SIM set it also lists
 // the keyboards of vantacorv-sim daemons.
-#include "backlight/TavoDialogBkLightSettings.h"
-#include "firmware/TavoDialogFirmwareUpdate.h"
-#include "heatmap/HeatMapWindow.h"
-#include "keyeditor/KeyHookFeed.h"
-#include "keyeditor/KeyMapSettings.h"
+#include "shell/FamilyList.h"
 #include "shell/PrintedPrompts.h"
 #include "shell/StartLanguage.h"
 #include "shell/TavoApp.h"
@@ -129,11 +125,7 @@ int main(int argc, char** argv) {
     shell::PrintedPrompts printed;
     if (!options.screenshot.empty())
         services.prompts = &printed;
-    services.windows.keyEditor = &shell::runKeyEditor;
-    services.windows.backlightSettings = &shell::runBacklightSettings;
-    services.windows.firmwareUpdate = &shell::runFirmwareUpdate;
-    services.windows.pressCounts = &shell::showPressCounts;
-    services.windows.makeHookFeed = &shell::makeKeyHookFeed;
+    family::fillAll(services);
     shell::CTavoApp app(std::move(services));
     app.startLanguage = shell::startLanguage(
         options.language, shell::UserSettings::instance().language(), QLocale::system().language());

@@ -5,6 +5,7 @@
 #include "cli/terminal_text.h"
 #include "platform/codepage.h"
 #include "platform/native_path.h"
+#include "xml/XmlLimits.h"
 
 #include <algorithm>
 #include <cerrno>

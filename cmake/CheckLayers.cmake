@@ -1,14 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks the tree against its floors (docs/architecture.md): every product
-# source includes only headers of its own floor or of the floors it stands
-# on, no window family includes another, nothing below the shell includes
-# Qt, and no two sources share a file name. Run as a test:
+# Checks the tree against its floors (docs/architecture.md): every include
+# names its folder, every product source includes only headers of its own
+# floor or of the floors it stands on, no window family includes another,
+# nothing below the widget kit includes Qt, and no build file compiles a
+# source of another folder by its path. Run as a test:
 #   cmake -DSOURCE_DIR=<top of the tree> -P cmake/CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
+include(${SOURCE_DIR}/cmake/WindowFamilies.cmake)
+
+# The include roots, in the order the compiler searches them: an include
+# "model/TavoModel.h" is app/model/TavoModel.h, "hwi/protocol.h" is
+# hwi/include/hwi/protocol.h, "sim/sim_keyboard.h" is sim/sim_keyboard.h.
+set(INCLUDE_ROOTS "" "app/" "platform/include/" "hwi/include/")
 
 # The floor of a file, by its folder; tests and benchmarks stand on all of them.
 # Each row: floor, folder prefix (first match wins).
@@ -19,21 +26,24 @@ set(FLOOR_FOLDERS
   hwi-lib      hwi/src/
   platform     platform/
   sim          sim/
+  keytables    app/keytables/
+  xml          app/xml/
   model        app/model/
   layout       app/layout/
+  startup      app/startup/
   skin-gen     res/generator/
   skin-lib     res/
+  widgets      app/widgets/
   shell        app/shell/
-  keyeditor    app/keyeditor/
-  backlight    app/backlight/
-  firmware     app/firmware/
-  heatmap      app/heatmap/
   desktop      app/res/
   program      app/main.cpp
   cli          cli/
+  docgen       docgen/
   top          tests/
-  top          bench/
-  top          docgen/)
+  top          bench/)
+foreach(family ${VANTACORV_WINDOW_FAMILIES})
+  list(APPEND FLOOR_FOLDERS ${family} app/${family}/)
+endforeach()
 
 # What each floor may include besides itself.
 set(MAY_platform)
@@ -41,22 +51,31 @@ set(MAY_hwi-api platform)
 set(MAY_hwi-shared platform hwi-api)
 set(MAY_hwi-lib platform hwi-api hwi-shared)
 set(MAY_sim platform hwi-api)
-set(MAY_model platform hwi-api hwi-shared)
-set(MAY_layout platform hwi-api model)
+# The key tables and the XML engine are leaves: the tools take them alone.
+set(MAY_keytables)
+set(MAY_xml platform)
+set(MAY_model platform hwi-api hwi-shared keytables xml)
+# The layout tables take the key tables and the device traits, never the model.
+set(MAY_layout hwi-api keytables)
+set(MAY_startup platform hwi-api)
 set(MAY_skin-lib)
-set(MAY_skin-gen platform hwi-api model layout skin-lib)
-set(MAY_shell platform hwi-api model layout skin-lib)
+set(MAY_skin-gen hwi-api keytables layout skin-lib)
+# The widget kit knows no configuration.
+set(MAY_widgets platform hwi-api keytables layout skin-lib)
+set(MAY_shell platform hwi-api keytables xml model layout skin-lib widgets)
 # The window families stand on the shell, never on each other.
-set(MAY_keyeditor platform hwi-api model layout skin-lib shell)
-set(MAY_backlight platform hwi-api model layout skin-lib shell)
-set(MAY_firmware platform hwi-api hwi-shared model layout skin-lib shell)
-set(MAY_heatmap platform hwi-api model layout skin-lib shell)
-set(MAY_desktop platform hwi-api model layout skin-lib shell)
-set(MAY_program platform hwi-api model layout skin-lib shell keyeditor backlight firmware heatmap
-    sim)
-set(MAY_cli platform hwi-api hwi-shared model)
+foreach(family ${VANTACORV_WINDOW_FAMILIES})
+  set(MAY_${family} ${MAY_shell} shell)
+endforeach()
+list(APPEND MAY_firmware hwi-shared)
+list(APPEND MAY_mainwindow startup)
+set(MAY_desktop platform hwi-api layout skin-lib widgets)
+set(MAY_program ${MAY_shell} shell startup sim ${VANTACORV_WINDOW_FAMILIES})
+set(MAY_cli platform hwi-api hwi-shared keytables xml model)
+set(MAY_docgen platform hwi-api cli sim startup)
 # Floors that must not see Qt.
-set(NO_QT platform hwi-api hwi-shared hwi-lib sim model layout skin-lib cli)
+set(NO_QT platform hwi-api hwi-shared hwi-lib sim keytables xml model layout startup skin-lib cli
+    docgen)
 
 function(floor_of path out)
   list(LENGTH FLOOR_FOLDERS n)
@@ -87,30 +106,9 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES false
 
 set(problems "")
 
-# Where each include resolves: a public header by its path under include/
-# ("hwi/protocol.h"), a test support header by its path under tests/
-# ("support/process.h"), anything else by its file name alone.
-foreach(src ${sources})
-  if(src MATCHES "/include/(.+)$")
-    set(key "${CMAKE_MATCH_1}")
-  elseif(src MATCHES "^tests/(support/.+)$")
-    set(key "${CMAKE_MATCH_1}")
-  else()
-    get_filename_component(key "${src}" NAME)
-    string(TOLOWER "${key}" lower)
-    if(DEFINED NAME_${lower})
-      string(APPEND problems "  ${src} and ${NAME_${lower}} share a file name\n")
-    endif()
-    set(NAME_${lower} "${src}")
-  endif()
-  set(OWNER_${key} "${src}")
-endforeach()
-
 foreach(src ${sources})
   floor_of("${src}" floor)
-  if(floor STREQUAL "" OR floor STREQUAL "top")
-    continue()
-  endif()
+  get_filename_component(folder "${src}" DIRECTORY)
   file(STRINGS ${SOURCE_DIR}/${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line ${lines})
     if(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*|Qt[A-Za-z]*/[^>]*)>")
@@ -123,15 +121,40 @@ foreach(src ${sources})
       continue()
     endif()
     set(included "${CMAKE_MATCH_1}")
-    if(NOT DEFINED OWNER_${included})
-      continue() # generated at build time or a system header
+    # A header of the tree is named with its folder, even beside its includer.
+    if(NOT included MATCHES "/" AND EXISTS ${SOURCE_DIR}/${folder}/${included})
+      string(APPEND problems "  ${src} includes \"${included}\" without its folder\n")
+      continue()
     endif()
-    floor_of("${OWNER_${included}}" target)
+    set(owner "")
+    foreach(root ${INCLUDE_ROOTS})
+      if(EXISTS ${SOURCE_DIR}/${root}${included} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${root}${included})
+        set(owner "${root}${included}")
+        break()
+      endif()
+    endforeach()
+    if(owner STREQUAL "" OR floor STREQUAL "" OR floor STREQUAL "top")
+      continue() # generated at build time or a system header; tests see every floor
+    endif()
+    floor_of("${owner}" target)
     if(target STREQUAL floor OR target IN_LIST MAY_${floor})
       continue()
     endif()
-    string(APPEND problems
-           "  ${src} (${floor}) includes ${OWNER_${included}} (${target})\n")
+    string(APPEND problems "  ${src} (${floor}) includes ${owner} (${target})\n")
+  endforeach()
+endforeach()
+
+# Every target compiles the sources of its own folder: a source named by its
+# path from the top of the tree would be built into two targets.
+file(GLOB_RECURSE build_files RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES false
+     ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/*/CMakeLists.txt ${SOURCE_DIR}/*.cmake)
+list(FILTER build_files EXCLUDE REGEX "^(build|\\.)")
+foreach(build_file ${build_files})
+  file(STRINGS ${SOURCE_DIR}/${build_file} lines
+       REGEX "\\$\\{(CMAKE_SOURCE_DIR|PROJECT_SOURCE_DIR)\\}/[^ )]*\\.(cpp|c)([ )]|$)")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    string(APPEND problems "  ${build_file} compiles a source of another folder: ${line}\n")
   endforeach()
 endforeach()
 

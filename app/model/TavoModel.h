@@ -15,7 +15,6 @@
 #include "model/ItemList.h"
 #include "model/KeyboardDifferences.h"
 #include "model/PressCount.h"
-#include "xml/XmlDocument.h"
 
 #include "hwi/DeviceTraits.h"
 #include "hwi/TavoHWI.h"
@@ -40,6 +39,8 @@ enum KeyMode : int {
     MODE_FUNCTION = 7,   // keyHWCode 135..175
     MODE_POWER = 8,      // keyHWCode 75..77
 };
+
+struct XmlLimits;
 
 class CTavoModel {
   public:
@@ -309,7 +310,7 @@ class CTavoModel {
     // ResetKeySettings gives.
     bool LoadProfile(const std::wstring& path);
     // The document limits a profile is read with.
-    static const CXmlDocument::Limits kProfileLimits;
+    static const XmlLimits kProfileLimits; // xml/XmlLimits.h
     // Why the last SaveProfile or LoadProfile failed, in words for the user
     // ("No such file or directory", "not a profile"); empty after a success.
     std::wstring profileError;

@@ -59,7 +59,7 @@ std::wstring fileError(const CXmlDocument& doc, std::wstring_view fallback) {
 
 } // namespace
 
-const CXmlDocument::Limits CTavoModel::kProfileLimits = {
+const XmlLimits CTavoModel::kProfileLimits = {
     // The format nests seven levels deep, lists inside lists a few more;
     // deeper than this, a file is not a profile.
     .maxDepth = 256,

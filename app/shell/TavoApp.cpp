@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/TavoApp.h"
 
-#include "mainwindow/TavoDlg.h"
 #include "model/TavoModel.h"
 #include "shell/CancelledWriteReport.h"
 #include "shell/QtPrompts.h"
 #include "shell/TavoDialogProgress.h"
 #include "widgets/ColorRef.h"
+#include "widgets/SkinnedDialog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,6 +26,8 @@ CTavoApp::CTavoApp(Services services) : services_(std::move(services)) {
         ownPrompts_ = std::make_unique<QtPrompts>();
     prompts_ = services_.prompts ? services_.prompts : ownPrompts_.get();
     g_app = this;
+    // The windows draw their labels in the model's language.
+    setLanguageSource([] { return g_model.language; });
 }
 
 CTavoApp::~CTavoApp() {
@@ -103,12 +105,8 @@ bool CTavoApp::InitInstance() {
     g_model.BuildKeyTables();
 
     step("main-window");
-    if (services_.runMainWindow) {
+    if (services_.runMainWindow)
         services_.runMainWindow(*this);
-    } else {
-        CTavoDlg dialog(*this);
-        dialog.exec();
-    }
 
     step("release");
     // A cancelled operation may still be using the keyboard: it ends before

@@ -30,11 +30,12 @@ class CTavoApp {
         std::function<void(int ms)> sleepMs;   // a real sleep
         Prompts* prompts = nullptr;            // Qt's dialogs
         QString resourceFolder;                // the program's folder
-        // Runs the main window modally; the default shows CTavoDlg.
+        // Runs the main window modally (family::mainwindow fills it); left
+        // empty, the program ends once its resources are loaded.
         std::function<void(CTavoApp&)> runMainWindow;
         // Told the name of each start-up step as it begins.
         std::function<void(std::string_view step)> onStep;
-        // The windows the main window opens (main.cpp names them).
+        // The windows the main window opens (each family fills its own).
         WindowFamilies windows;
     };
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/SkinnedDialog.h"
 
-#include "model/TavoModel.h"
 #include "widgets/ColorRef.h"
 #include "widgets/ColourKey.h"
 #include "widgets/SkinAccessible.h"
@@ -18,6 +17,7 @@
 #include <QTextEdit>
 #include <QToolTip>
 #include <QWindow>
+#include <atomic>
 #include <cwchar>
 #include <utility>
 #include <vector>
@@ -179,8 +179,17 @@ bool SkinnedDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+std::atomic<LanguageSource> g_languageSource{nullptr};
+}
+
+void setLanguageSource(LanguageSource source) {
+    g_languageSource = source;
+}
+
 std::string SkinnedDialog::language() const {
-    return g_model.language;
+    const LanguageSource source = g_languageSource;
+    return source ? source() : std::string("en-US");
 }
 
 void SkinnedDialog::onCommand(int) {}

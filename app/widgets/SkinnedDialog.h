@@ -28,6 +28,12 @@ class QHelpEvent;
 
 namespace shell {
 
+// The program's language ("en-US", "zh-CN"), which the kit cannot know: the
+// application installs where it is read from. Without one, windows read
+// English.
+using LanguageSource = std::string (*)();
+void setLanguageSource(LanguageSource source);
+
 class SkinnedDialog : public QDialog {
     Q_OBJECT
   public:
@@ -88,7 +94,8 @@ class SkinnedDialog : public QDialog {
     // Gives an edit of the window's list the edit colours and the edit font;
     // a display-only edit shows no caret when it has the focus.
     void addEdit(QWidget* edit, bool displayOnly);
-    // The language the labels are drawn in.
+    // The language the labels are drawn in: by default the program's, as the
+    // installed language source tells it.
     virtual std::string language() const;
 
     // A click released on the element with this id.

@@ -12,6 +12,8 @@
 // records, and the offsets in the result log, count its bytes.
 #pragma once
 
+#include "xml/XmlLimits.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,11 +58,8 @@ class CXmlDocument {
     // open elements or maxElements records stops there (result "depth_limit"
     // or "element_limit"), keeps what it indexed and is not well-formed; a
     // file longer than maxFileBytes is not read ("file_error").
-    struct Limits {
-        std::size_t maxDepth = kLevelMask; // the deepest level a record tells apart
-        std::size_t maxElements = std::size_t(1) << 26;
-        std::uint64_t maxFileBytes = std::uint64_t(1) << 30; // offsets are 32-bit
-    };
+    using Limits = XmlLimits;
+    static_assert(Limits{}.maxDepth == kLevelMask, "the default depth is every level told apart");
     enum class LimitHit { None, Depth, Elements };
 
     CXmlDocument();

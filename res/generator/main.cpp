@@ -80,7 +80,7 @@ struct Encoded {
 bool writeSource(const QString& path, const std::vector<Encoded>& images) {
     QByteArray out;
     out += "// Drawn by vantacorv-skin-generator; not to be edited.\n";
-    out += "#include \"SkinData.h\"\n\nnamespace vantacorvres {\nnamespace {\n\n";
+    out += "#include \"res/SkinData.h\"\n\nnamespace vantacorvres {\nnamespace {\n\n";
     static const char hex[] = "0123456789abcdef";
     const auto name = [](const Encoded& e) {
         return "kImage" + QByteArray::number(e.id) + "x" + QByteArray::number(e.scale);

@@ -4,9 +4,9 @@
 // an in-process simulated keyboard: one key, all keys and marked keys
 // coloured; reading and writing the colours; the frames drawn around the
 // keys; and the window opened from the main window.
-#include "tests/mainwindow/keyboard_tamper.h"
 #include "tests/support/gui/gui_support.h"
 #include "tests/support/gui/key_editor_support.h"
+#include "tests/support/gui/keyboard_tamper.h"
 
 #include "backlight/TavoDialogBkLightMultiSelect.h"
 #include "backlight/TavoDialogBkLightSettings.h"

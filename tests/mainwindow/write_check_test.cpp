@@ -6,8 +6,8 @@
 // a write whose window was closed is checked all the same; the context menu's
 // comparison names what differs (colours too on a keyboard with a backlight)
 // without touching the configuration.
-#include "tests/mainwindow/keyboard_tamper.h"
 #include "tests/support/gui/key_editor_support.h"
+#include "tests/support/gui/keyboard_tamper.h"
 
 #include "layout/ElementIds.h"
 #include "mainwindow/ConfigHistory.h"

@@ -5,6 +5,7 @@
 // is its own.
 #include "model/TavoModel.h"
 #include "tests/support/temp_dir.h"
+#include "xml/XmlLimits.h"
 
 #include <algorithm>
 #include <chrono>

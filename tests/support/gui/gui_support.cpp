@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/gui/gui_support.h"
 
-#include "backlight/TavoDialogBkLightSettings.h"
-#include "firmware/TavoDialogFirmwareUpdate.h"
-#include "heatmap/HeatMapWindow.h"
-#include "keyeditor/KeyHookFeed.h"
-#include "keyeditor/KeyMapSettings.h"
 #include "model/TavoModel.h"
+#include "shell/FamilyList.h"
 #include "shell/TavoApp.h"
 
 #include <QApplication>
@@ -107,13 +103,9 @@ layout::SkinElement label(int id, layout::Rect rect, layout::LocalText text) {
 }
 
 shell::WindowFamilies windowFamilies() {
-    shell::WindowFamilies windows;
-    windows.keyEditor = &shell::runKeyEditor;
-    windows.backlightSettings = &shell::runBacklightSettings;
-    windows.firmwareUpdate = &shell::runFirmwareUpdate;
-    windows.pressCounts = &shell::showPressCounts;
-    windows.makeHookFeed = &shell::makeKeyHookFeed;
-    return windows;
+    shell::CTavoApp::Services services;
+    family::fillAll(services);
+    return services.windows;
 }
 
 void runInPlaceOfMainWindow(shell::Prompts& prompts,

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/mainwindow/keyboard_tamper.h"
+#include "tests/support/gui/keyboard_tamper.h"
 
 #include "shell/ProgressWorker.h"
 
