@@ -28,7 +28,7 @@ int runShow(const Arguments& args, Output& io) {
             if (mode == MODE_NOT_SET)
                 continue;
             std::fprintf(io.out, "%s\t%s\t%s\t%s\n", keyName(k).c_str(), l == 0 ? "top" : "Fn",
-                         shown(model->ModeName(mode)).c_str(),
+                         shown(model->modeName(mode)).c_str(),
                          shown(model->KeyAssignmentText(k, l)).c_str());
         }
     }

@@ -34,9 +34,9 @@ std::wstring infoPanelText(const CTavoModel& model, int keyIndex) {
     // Under the count: the key and the layer a click on it edits.
     text += L"\r\n" + KeyOnLayerName(keyIndex, model.currentLayer == 1 ? 1 : 0, model.language);
     text += ko ? L"\r\n기본키 설정：" : L"\r\nTop layer Key: ";
-    text += model.ModeName(model.keyMode[k][0]) + L" " + model.KeyAssignmentText(keyIndex, 0);
+    text += model.modeName(model.keyMode[k][0]) + L" " + model.KeyAssignmentText(keyIndex, 0);
     text += ko ? L"\r\n\r\n\r\nFN조합키 설정：" : L"\r\n\r\n\r\nFn layer Key: ";
-    text += model.ModeName(model.keyMode[k][1]) + L" " + model.KeyAssignmentText(keyIndex, 1);
+    text += model.modeName(model.keyMode[k][1]) + L" " + model.KeyAssignmentText(keyIndex, 1);
     text += L"\r\n\r\n";
     return text;
 }

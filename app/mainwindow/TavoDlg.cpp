@@ -118,7 +118,7 @@ CTavoDlg::CTavoDlg(CTavoApp& app, QWidget* parent)
     hooks.stayedAway = [this] {
         // A firmware download waits longer than the grace for the keyboard's
         // restart: while an operation holds the keyboard, so does this watch.
-        if (g_model.DeviceOperationRunning())
+        if (g_model.deviceOperationRunning())
             return false;
         reportKeyboardGone();
         return true;

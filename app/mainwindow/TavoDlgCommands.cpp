@@ -421,12 +421,12 @@ void CTavoDlg::openKey(int keyIndex) {
 
 void CTavoDlg::undoStep() {
     // Not while a transfer holds the model.
-    if (!g_model.DeviceOperationRunning())
+    if (!g_model.deviceOperationRunning())
         history_->undo();
 }
 
 void CTavoDlg::redoStep() {
-    if (!g_model.DeviceOperationRunning())
+    if (!g_model.deviceOperationRunning())
         history_->redo();
 }
 

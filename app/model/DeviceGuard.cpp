@@ -3,22 +3,22 @@
 
 #include <utility>
 
-bool CTavoModel::TryBeginDeviceOperation() {
+bool CTavoModel::tryBeginDeviceOperation() {
     bool expected = false;
     return deviceOperationRunning_.compare_exchange_strong(
         expected, true, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
-void CTavoModel::EndDeviceOperation() {
+void CTavoModel::endDeviceOperation() {
     deviceOperationRunning_.store(false, std::memory_order_release);
 }
 
-bool CTavoModel::DeviceOperationRunning() const {
+bool CTavoModel::deviceOperationRunning() const {
     return deviceOperationRunning_.load(std::memory_order_acquire);
 }
 
 DeviceOperationGuard::DeviceOperationGuard(CTavoModel& model)
-    : model_(model.TryBeginDeviceOperation() ? &model : nullptr) {}
+    : model_(model.tryBeginDeviceOperation() ? &model : nullptr) {}
 
 DeviceOperationGuard::~DeviceOperationGuard() {
     release();
@@ -37,5 +37,5 @@ DeviceOperationGuard& DeviceOperationGuard::operator=(DeviceOperationGuard&& oth
 
 void DeviceOperationGuard::release() {
     if (model_)
-        std::exchange(model_, nullptr)->EndDeviceOperation();
+        std::exchange(model_, nullptr)->endDeviceOperation();
 }

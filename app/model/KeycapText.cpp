@@ -174,7 +174,7 @@ std::wstring KeycapTip(const CTavoModel& model, int key, int layer) {
     const std::string& language = model.language;
     std::wstring lines;
     if (const int mode = model.keyMode[key][layer]; mode > MODE_NOT_SET) {
-        lines += L'\n' + model.ModeName(mode);
+        lines += L'\n' + model.modeName(mode);
         if (const CItemList* library = LibraryOf(model, mode)) {
             const std::wstring name = LibraryName(*library, model.keyList[key][layer]);
             if (!name.empty())

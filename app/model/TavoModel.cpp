@@ -28,10 +28,10 @@ std::wstring_view ShortMacroStep(std::wstring_view item) {
 } // namespace
 
 CTavoModel::CTavoModel() {
-    MarkPressCountsNotRead();
+    markPressCountsNotRead();
 }
 
-void CTavoModel::MarkPressCountsNotRead() {
+void CTavoModel::markPressCountsNotRead() {
     pressCount.fill(kCountNotRead);
     mostPressedKey = -1;
     leastPressedKey = -1;
@@ -102,7 +102,7 @@ int CTavoModel::codeFromStepText(const std::wstring& text) const {
     return 0;
 }
 
-std::wstring CTavoModel::ModeName(int mode) const {
+std::wstring CTavoModel::modeName(int mode) const {
     if (mode < 0 || mode >= keytables::kModeCount)
         return std::wstring();
     return modeNames[language == "zh-CN" ? 0 : 1][static_cast<std::size_t>(mode)];
@@ -132,11 +132,11 @@ void CTavoModel::ResetKeySettings() {
 std::wstring CTavoModel::KeyAssignmentText(int keyIndex, int layer) const {
     if (keyIndex < 0 || keyIndex >= kKeyRows || layer < 0 || layer >= kLayers)
         return std::wstring();
-    return AssignmentText(keyMode[keyIndex][layer], keyHWCode[keyIndex][layer],
+    return assignmentText(keyMode[keyIndex][layer], keyHWCode[keyIndex][layer],
                           keyList[keyIndex][layer]);
 }
 
-std::wstring CTavoModel::AssignmentText(int mode, int hwCode, const CItemList& list) const {
+std::wstring CTavoModel::assignmentText(int mode, int hwCode, const CItemList& list) const {
     std::wstring text;
     switch (mode) {
     case MODE_SINGLE:

@@ -142,7 +142,7 @@ class CTavoModel {
     int codeFromStepText(const std::wstring& text) const;
     // The display name of a key mode in the current language; empty for a
     // mode outside 0..8.
-    std::wstring ModeName(int mode) const;
+    std::wstring modeName(int mode) const;
 
     // --- Key configuration ----------------------------------------------
 
@@ -153,13 +153,13 @@ class CTavoModel {
     void ResetKeySettings();
     // Marks every press counter as not read (kCountNotRead) and forgets the
     // most and least pressed keys.
-    void MarkPressCountsNotRead();
+    void markPressCountsNotRead();
     // The one-line text the main window shows for a key on a layer; empty for
     // a key or layer outside the tables.
     std::wstring KeyAssignmentText(int keyIndex, int layer) const;
     // The same text for an assignment held elsewhere (one read back, one
     // sent): its mode, HW code and list.
-    std::wstring AssignmentText(int mode, int hwCode, const CItemList& list) const;
+    std::wstring assignmentText(int mode, int hwCode, const CItemList& list) const;
 
     // --- Transfers between the model and the keyboard --------------------
     //
@@ -288,11 +288,11 @@ class CTavoModel {
 
     // Claims the device for one operation. False at once, without waiting,
     // while another claim holds it. Prefer DeviceOperationGuard.
-    bool TryBeginDeviceOperation();
-    // Gives back a claim that TryBeginDeviceOperation granted.
-    void EndDeviceOperation();
+    bool tryBeginDeviceOperation();
+    // Gives back a claim that tryBeginDeviceOperation granted.
+    void endDeviceOperation();
     // True while a claim holds the device.
-    bool DeviceOperationRunning() const;
+    bool deviceOperationRunning() const;
 
     // --- Profile files --------------------------------------------------
 

@@ -191,7 +191,7 @@ bool CTavoModel::LoadProfile(const std::wstring& path) {
     for (int k = 0; k < kKeyRows; ++k)
         for (int l = 0; l < kLayers; ++l)
             keyList[k][l] = std::move(t->list[k][l]);
-    MarkPressCountsNotRead();
+    markPressCountsNotRead();
     loadNotes = std::move(t->notes);
     inProfile = ConfigState::of(*this);
     profilePath = path;

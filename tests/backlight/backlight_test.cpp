@@ -588,13 +588,13 @@ TEST_F(Backlight, ColoursConfirmedAfterACancelledReadAreNotOverwrittenByIt) {
             });
             clickAt(d, d.centreOf(backlightwin::kReadButton));
             ASSERT_TRUE(cancelled);
-            EXPECT_TRUE(g_model.DeviceOperationRunning());
+            EXPECT_TRUE(g_model.deviceOperationRunning());
             EXPECT_EQ(d.workingColours()[1], (KeyRgb{0, 255, 0}));
             clickAt(d, d.centreOf(backlightwin::kOkButton));
         });
         EXPECT_EQ(result, IDOK);
         // OK waited for the read: nothing comes after the colours it gave.
-        EXPECT_FALSE(g_model.DeviceOperationRunning());
+        EXPECT_FALSE(g_model.deviceOperationRunning());
         KeyColours green{};
         green.fill({0, 255, 0});
         EXPECT_EQ(g_model.keyColour, green);

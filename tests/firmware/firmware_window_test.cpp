@@ -235,7 +235,7 @@ TEST_F(Firmware, TheVersionIsReadIntoItsBoxAndAFailureKeepsTheOldText) {
             click(*dialog, kReadVersionButton);
             EXPECT_EQ(lastMessage(), c.failure);
             EXPECT_EQ(dialog->versionEdit()->text(), version);
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
         });
     }
 }
@@ -386,7 +386,7 @@ TEST_F(Firmware, ADownloadEndsWithItsMessageAndTheKeyboardRestarts) {
             EXPECT_TRUE(keyboard->firmware().complete);
             EXPECT_EQ(dialog->m_percent, 100);
             EXPECT_EQ(dialog->m_idle, 1);
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
             // The keyboard goes away to restart and comes back with the new
             // firmware.
             waitForRestart(1);
@@ -478,7 +478,7 @@ TEST_F(Firmware, AFileGoneAfterItWasChosenCannotBeOpenedUntilChosenAgain) {
         EXPECT_EQ(lastMessage(), L"펌웨어 파일을 열지 못했습니다");
         EXPECT_EQ(dialog->m_idle, 0);
         EXPECT_EQ(keyboard->reportsTaken(), reports);
-        EXPECT_FALSE(g_model.DeviceOperationRunning());
+        EXPECT_FALSE(g_model.deviceOperationRunning());
 
         // Update does nothing until a file is chosen again.
         file("731RV(XRGB)WP_gone.bin", hexImage(10));
@@ -538,7 +538,7 @@ TEST_F(Firmware, ABadImageIsNamedByItsLineAndNothingIsSent) {
             EXPECT_EQ(keyboard->reportsTaken(), reports);
             EXPECT_EQ(keyboard->firmware().lines, 0u);
             EXPECT_EQ(dialog->m_idle, 1);
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
         }
     });
 }
@@ -564,7 +564,7 @@ TEST_F(Firmware, TheDownloadedMessageWaitsForTheKeyboardsReturn) {
         EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
         EXPECT_FALSE(dialog->confirming());
         EXPECT_EQ(dialog->m_idle, 1);
-        EXPECT_FALSE(g_model.DeviceOperationRunning());
+        EXPECT_FALSE(g_model.deviceOperationRunning());
     });
 }
 
@@ -597,7 +597,7 @@ TEST_F(Firmware, AKeyboardThatTookNothingIsNotConfirmedAndTheUpdateCanBeTriedAga
             EXPECT_FALSE(keyboard->firmware().complete);
             EXPECT_EQ(attached->departures(), 0);
             EXPECT_EQ(dialog->m_idle, 1);
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
 
             keyboard->setFaults({});
             ASSERT_TRUE(update(*dialog));
@@ -740,7 +740,7 @@ TEST_F(Firmware, AKeyboardTheUpdateWipedGetsItsConfigurationBack) {
             EXPECT_NE(prompts.messages.back().icon, shell::Icon::Error);
             EXPECT_EQ(memoryOf(*keyboard), before);
             EXPECT_EQ(attached->departures(), 1);
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
         });
     }
 }
@@ -768,7 +768,7 @@ TEST_F(Firmware, AWriteBackThatFailsIsAnErrorNamingTheBackupAndHowToWriteItBack)
             << platform::wideToUtf8(text);
         EXPECT_NE(text.find(L"or run: vantacorv-cli write " + backup), std::wstring::npos)
             << platform::wideToUtf8(text);
-        EXPECT_FALSE(g_model.DeviceOperationRunning());
+        EXPECT_FALSE(g_model.deviceOperationRunning());
     });
 }
 
@@ -832,7 +832,7 @@ TEST_F(Firmware, AConfigurationThatCannotBeKeptIsSaidAndTheUpdateWaitsForTheUser
             }
             EXPECT_EQ(backupCount(), backups);
             EXPECT_EQ(memoryOf(*keyboard), before);
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
         });
     }
 }
@@ -849,7 +849,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             click(*dialog, kUpdateButton);
             ASSERT_TRUE(waitUntil([&] { return dialog->m_percent > 1; }));
             ASSERT_TRUE(dialog->downloading());
-            EXPECT_TRUE(g_model.DeviceOperationRunning());
+            EXPECT_TRUE(g_model.deviceOperationRunning());
             const std::wstring text = dialog->versionEdit()->text().toStdWString();
 
             // The version read, the file choice and every way of closing do
@@ -883,7 +883,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
             EXPECT_EQ(dialog->m_percent, 100);
             EXPECT_TRUE(taken(1500));
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
 
             // Ended from outside (as the main window ends every window when
             // the keyboard is gone): the window ends once the result is told.
@@ -897,7 +897,7 @@ TEST_F(Firmware, WhileADownloadRunsNothingElseUsesTheKeyboardAndTheWindowStays) 
             EXPECT_EQ(dialog->result(), QDialog::Rejected);
             EXPECT_EQ(prompts.messages.size(), 1u);
             EXPECT_EQ(lastMessage(), withBackup(kDownloadedEn));
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
         },
         1000);
 }
@@ -914,12 +914,12 @@ TEST_F(Firmware, LeavingTheProgramWaitsForADownloadWhoseWindowIsGone) {
             // The window is destroyed without ending; its worker's posts
             // find no window.
             dialog.reset();
-            running = g_model.DeviceOperationRunning();
+            running = g_model.deviceOperationRunning();
         },
         1000);
     // Start-up waited for the worker before it closed the keyboard.
     EXPECT_TRUE(running);
-    EXPECT_FALSE(g_model.DeviceOperationRunning());
+    EXPECT_FALSE(g_model.deviceOperationRunning());
     EXPECT_TRUE(taken(1500));
     EXPECT_TRUE(keyboard->firmware().complete);
     EXPECT_TRUE(prompts.messages.empty());

@@ -999,7 +999,7 @@ TEST(MainWindowDevice, LeavingWaitsForACancelledWriteBeforeTheKeyboardCloses) {
         poll.start(20);
         g_model.keysNotWritten = 1;
         clickElement(dialog, kWriteKeysButton);
-        stillRunning = g_model.DeviceOperationRunning();
+        stillRunning = g_model.deviceOperationRunning();
         EXPECT_EQ(g_model.keysNotWritten, 1);
         // Esc asks the Exit questions: leave without writing, no profile.
         run.prompts.messageAnswers = {IDYES, IDNO};
@@ -1008,7 +1008,7 @@ TEST(MainWindowDevice, LeavingWaitsForACancelledWriteBeforeTheKeyboardCloses) {
     ASSERT_TRUE(cancelled);
     EXPECT_TRUE(stillRunning);
     // Start-up has given the keyboard back only after the worker ended.
-    EXPECT_FALSE(g_model.DeviceOperationRunning());
+    EXPECT_FALSE(g_model.deviceOperationRunning());
     EXPECT_EQ(run.result, QDialog::Accepted);
 }
 

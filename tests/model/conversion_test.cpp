@@ -627,7 +627,7 @@ TEST(FailedTransfers, AReadThatBreaksOffChangesNothingInTheModelOrTheLibrary) {
     b.model->device.__closeDev();
     ASSERT_TRUE(b.model->device.__createDev());
     b.model->ResetKeySettings();
-    b.model->MarkPressCountsNotRead();
+    b.model->markPressCountsNotRead();
     const Snapshot before(*b.model);
     *b.limit = 3; // the first slots, the first light and counter pieces
     for (const auto& op : kOperations) {

@@ -43,11 +43,11 @@ TEST(DeviceGuard, ASecondCallerIsRefusedAtOnceWhileTheFirstHoldsTheDevice) {
     const auto [owned, waited] = second.get();
     EXPECT_FALSE(owned);
     EXPECT_LT(waited, 1s);
-    EXPECT_TRUE(model->DeviceOperationRunning());
+    EXPECT_TRUE(model->deviceOperationRunning());
 
     finish.set_value();
     first.join();
-    EXPECT_FALSE(model->DeviceOperationRunning());
+    EXPECT_FALSE(model->deviceOperationRunning());
     DeviceOperationGuard later(*model);
     EXPECT_TRUE(later.owns());
 }
@@ -76,7 +76,7 @@ TEST(DeviceGuard, ManyThreadsNeverHoldTheClaimTogether) {
         thread.join();
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_GT(granted.load(), 0);
-    EXPECT_FALSE(model->DeviceOperationRunning());
+    EXPECT_FALSE(model->deviceOperationRunning());
 }
 
 TEST(DeviceGuard, TheClaimMovesWithTheGuardAndEndsOnce) {
@@ -93,23 +93,23 @@ TEST(DeviceGuard, TheClaimMovesWithTheGuardAndEndsOnce) {
         EXPECT_FALSE(refused.owns());
         moved = std::move(refused);
         EXPECT_FALSE(moved.owns());
-        EXPECT_FALSE(model->DeviceOperationRunning());
+        EXPECT_FALSE(model->deviceOperationRunning());
 
         // A claim taken after that one is not ended by the guards that gave
         // theirs up.
-        ASSERT_TRUE(model->TryBeginDeviceOperation());
+        ASSERT_TRUE(model->tryBeginDeviceOperation());
     }
-    EXPECT_TRUE(model->DeviceOperationRunning());
-    EXPECT_FALSE(model->TryBeginDeviceOperation());
-    model->EndDeviceOperation();
+    EXPECT_TRUE(model->deviceOperationRunning());
+    EXPECT_FALSE(model->tryBeginDeviceOperation());
+    model->endDeviceOperation();
 
     DeviceOperationGuard guard(*model);
     guard.release();
-    EXPECT_FALSE(model->DeviceOperationRunning());
+    EXPECT_FALSE(model->deviceOperationRunning());
     DeviceOperationGuard other(*model);
     EXPECT_TRUE(other.owns());
     guard.release(); // already released: must not end the other's claim
-    EXPECT_TRUE(model->DeviceOperationRunning());
+    EXPECT_TRUE(model->deviceOperationRunning());
 }
 
 TEST(DeviceGuard, ATransferOnAWorkerKeepsOtherCallersOffTheKeyboard) {

@@ -268,15 +268,15 @@ TEST(KeyTables, CodeFromStepText) {
 
 TEST(KeyTables, ModeNameFollowsTheLanguage) {
     auto model = BuiltModel();
-    EXPECT_EQ(model->ModeName(MODE_MACRO), L"매크로");
-    EXPECT_EQ(model->ModeName(MODE_POWER), L"전원 기능");
+    EXPECT_EQ(model->modeName(MODE_MACRO), L"매크로");
+    EXPECT_EQ(model->modeName(MODE_POWER), L"전원 기능");
     model->language = "en-US";
-    EXPECT_EQ(model->ModeName(MODE_NOT_SET), L"Not set");
-    EXPECT_EQ(model->ModeName(MODE_POWER), L"Power");
+    EXPECT_EQ(model->modeName(MODE_NOT_SET), L"Not set");
+    EXPECT_EQ(model->modeName(MODE_POWER), L"Power");
     model->language = "fr-FR";
-    EXPECT_EQ(model->ModeName(MODE_COMBO), L"Combo");
-    EXPECT_EQ(model->ModeName(-1), L"");
-    EXPECT_EQ(model->ModeName(9), L"");
+    EXPECT_EQ(model->modeName(MODE_COMBO), L"Combo");
+    EXPECT_EQ(model->modeName(-1), L"");
+    EXPECT_EQ(model->modeName(9), L"");
 }
 
 TEST(KeyTables, LeadingDecimal) {

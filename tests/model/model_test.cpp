@@ -95,7 +95,7 @@ TEST(Model, MarkPressCountsNotReadForgetsEveryCount) {
     model->mostPressedKey = 104;
     model->leastPressedKey = 1;
     model->keysNotWritten = 1;
-    model->MarkPressCountsNotRead();
+    model->markPressCountsNotRead();
     const CTavoModel fresh;
     EXPECT_EQ(model->pressCount, fresh.pressCount);
     for (PressCount count : model->pressCount)

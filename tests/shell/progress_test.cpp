@@ -106,7 +106,7 @@ class RecordingWindow final : public platform::WindowTarget {
     HWND handle() const { return handle_; }
     void deliver(const platform::PostedMessage& m) override {
         std::lock_guard lock(mutex_);
-        posts_.push_back({m.message, m.wParam, g_model.DeviceOperationRunning()});
+        posts_.push_back({m.message, m.wParam, g_model.deviceOperationRunning()});
     }
     std::vector<Post> posts() {
         std::lock_guard lock(mutex_);
@@ -236,7 +236,7 @@ TEST_F(Runner, EachOperationPausesAndPostsInItsOrder) {
             ASSERT_TRUE(claim.owns());
             EXPECT_EQ(shell::runDeviceWork(g_model, op, window.handle(), claim), c.result);
             EXPECT_FALSE(claim.owns());
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
 
             const auto posts = window.posts();
             ASSERT_FALSE(posts.empty());
@@ -354,7 +354,7 @@ TEST_F(Runner, WriteKeysPutsTheConfiguredSlotsIntoTheKeyboard) {
         EXPECT_TRUE(prompts.messages.empty());
         EXPECT_EQ(Pauses::sleeps(), std::vector<int>{1000});
         EXPECT_EQ(g_model.keysNotWritten, 3); // the caller's to clear
-        EXPECT_FALSE(g_model.DeviceOperationRunning());
+        EXPECT_FALSE(g_model.deviceOperationRunning());
         EXPECT_NE(g_model.progressWindow, nullptr);
         EXPECT_FALSE(platform::isWindow(g_model.progressWindow));
 
@@ -458,7 +458,7 @@ TEST_F(Runner, ATransferCutShortFailsAndSaysWhatFailed) {
             EXPECT_EQ(g_model.keysNotWritten, 7);
             // A failed step ends the operation: no pause after it.
             EXPECT_TRUE(Pauses::sleeps().empty());
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
         }
     });
 }
@@ -677,7 +677,7 @@ TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
             EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_WRITE_KEYS, nullptr),
                       DeviceOpOutcome::Cancelled);
             EXPECT_TRUE(closed);
-            EXPECT_TRUE(g_model.DeviceOperationRunning());
+            EXPECT_TRUE(g_model.deviceOperationRunning());
 
             // The worker still holds the keyboard: a second operation is
             // refused in the user's language, with no window and no report.
@@ -704,7 +704,7 @@ TEST_F(Runner, ACancelledWorkerKeepsTheKeyboardUntilItEnds) {
                 std::lock_guard lock(Pauses::mutex);
                 EXPECT_EQ(Pauses::passed, 1);
             }
-            EXPECT_FALSE(g_model.DeviceOperationRunning());
+            EXPECT_FALSE(g_model.deviceOperationRunning());
             releaser.join();
 
             // The window was gone when the write ended: the user is told
@@ -826,7 +826,7 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 EXPECT_EQ(shell::runDeviceOperation(app, op, nullptr), DeviceOpOutcome::Cancelled);
                 EXPECT_TRUE(closed);
                 // The held worker keeps the keyboard from everybody else.
-                EXPECT_TRUE(g_model.DeviceOperationRunning());
+                EXPECT_TRUE(g_model.deviceOperationRunning());
                 EXPECT_EQ(shell::runDeviceOperation(app, shell::OP_READ_COUNTERS, nullptr),
                           DeviceOpOutcome::Busy);
                 // The user edits while the cancelled worker still runs.
@@ -839,7 +839,7 @@ TEST_F(Runner, ClosingTheWindowAtAnyReportOfAnOperationEndsWhole) {
                 const ModelState edited = ModelState::of(g_model);
                 attached->releaseHold();
                 shell::waitForDeviceOperations();
-                EXPECT_FALSE(g_model.DeviceOperationRunning());
+                EXPECT_FALSE(g_model.deviceOperationRunning());
                 QCoreApplication::processEvents();
 
                 EXPECT_TRUE(ModelState::of(g_model) == edited);

@@ -77,7 +77,7 @@ ConfigImage KeysImageOf(const CTavoModel& model) {
     for (int l = 0; l < CTavoModel::kLayers; ++l) {
         for (int k = 1; k <= kKeys; ++k) {
             image.arrays.push_back(TravelledForm(SlotDefinitionArray(model, k, l)));
-            image.modes.push_back(model.ModeName(model.keyMode[k][l]));
+            image.modes.push_back(model.modeName(model.keyMode[k][l]));
             image.texts.push_back(model.KeyAssignmentText(k, l));
         }
     }
@@ -97,9 +97,9 @@ ConfigImage ImageOfRead(const CTavoModel& tables, const CTavoModel::DeviceRead& 
             image.arrays.push_back(TravelledForm(read.arrays[s]));
             if (s < read.slots.size()) {
                 const auto& slot = read.slots[s];
-                image.modes.push_back(tables.ModeName(slot.mode));
+                image.modes.push_back(tables.modeName(slot.mode));
                 image.texts.push_back(
-                    tables.AssignmentText(slot.mode, slot.setsHWCode ? slot.hwCode : 0, slot.list));
+                    tables.assignmentText(slot.mode, slot.setsHWCode ? slot.hwCode : 0, slot.list));
             } else {
                 image.modes.emplace_back();
                 image.texts.emplace_back();

@@ -340,7 +340,7 @@ TEST(HostileProfile, WhatTheSoundlyLoadedOnesGive) {
     ASSERT_TRUE(m->LoadProfile(fixture("out_of_table.pro").wstring()));
     m->BuildKeyTables();
     EXPECT_EQ(m->keyMode[104][1], 9);
-    EXPECT_EQ(m->ModeName(m->keyMode[104][1]), L"");
+    EXPECT_EQ(m->modeName(m->keyMode[104][1]), L"");
     EXPECT_EQ(m->HWCodeName(m->keyHWCode[104][1]), CTavoModel::kNoName);
     for (int k = 0; k < CTavoModel::kKeyRows + 2; ++k)
         for (int l = -1; l <= CTavoModel::kLayers; ++l)
