@@ -148,7 +148,8 @@ endforeach()
 # path from the top of the tree would be built into two targets.
 file(GLOB_RECURSE build_files RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES false
      ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/*/CMakeLists.txt ${SOURCE_DIR}/*.cmake)
-list(FILTER build_files EXCLUDE REGEX "^(build|\\.)")
+# (The check's own test writes such lines into its small trees.)
+list(FILTER build_files EXCLUDE REGEX "^(build|\\.|tests/tree/)")
 foreach(build_file ${build_files})
   file(STRINGS ${SOURCE_DIR}/${build_file} lines
        REGEX "\\$\\{(CMAKE_SOURCE_DIR|PROJECT_SOURCE_DIR)\\}/[^ )]*\\.(cpp|c)([ )]|$)")
