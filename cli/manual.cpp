@@ -20,8 +20,10 @@ const std::pair<unsigned, Option> kCommandOptions[] = {
       "the first keyboard is used",
       Value::Text}},
     {kLanguageOption,
-     {"--lang", "LANG", "en-US (default) or zh-CN, for the texts that exist in both", Value::Choice,
-      "en-US zh-CN"}},
+     {"--lang", "LANG",
+      "en-US (default) or zh-CN (the local texts: Korean in most places), for the texts that "
+      "exist in both",
+      Value::Choice, "en-US zh-CN"}},
     {kNoVerifyOption, {"--no-verify", "", "do not read the write back (faster, unchecked)"}},
     {kJsonOption,
      {"--json", "",

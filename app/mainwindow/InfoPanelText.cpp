@@ -4,6 +4,7 @@
 #include "model/KeycapText.h"
 #include "model/TavoModel.h"
 #include "platform/codepage.h"
+#include "platform/version.h"
 
 namespace shell {
 
@@ -16,10 +17,12 @@ bool local(const CTavoModel& model) {
 } // namespace
 
 std::wstring infoPanelTitle(const CTavoModel& model) {
-    // The model's name, then the program's title.
+    // The model's name, then the program's title with its own version, the
+    // one --version prints (not a version of some other program).
     std::wstring title = platform::utf8ToWide(model.traits().name);
-    title += local(model) ? L" 설정 프로그램 [ver. 1.0.3]\r\n"
-                          : L" Programming Software [Ver 1.0.3]\r\n";
+    const std::wstring version = platform::utf8ToWide(platform::projectVersion());
+    title += local(model) ? L" 설정 프로그램 [ver. " + version + L"]\r\n"
+                          : L" Programming Software [Ver " + version + L"]\r\n";
     return title;
 }
 

@@ -10,8 +10,8 @@ class CTavoModel;
 
 namespace shell {
 
-// "Vanta Programming Software [Ver 1.0.3]\r\n" and the like, for the model's
-// device type and language.
+// "Vanta Programming Software [Ver 0.1.0]\r\n" (the program's version) and the like, for the
+// model's device type and language.
 std::wstring infoPanelTitle(const CTavoModel& model);
 
 // The panel's whole text with the key of keyIndex (1..104) under the mouse;

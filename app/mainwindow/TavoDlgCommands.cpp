@@ -297,9 +297,12 @@ void CTavoDlg::exitProgram() {
         if (app_.prompts().message(question) != IDYES)
             return;
     }
-    // A save that failed or whose file dialog was cancelled keeps the
-    // program open, so that the configuration is not lost with it.
-    if (!offerToSave())
+    // Saving is offered only for changes the profile last opened or saved
+    // does not hold (the title's mark): asking after a save, or with nothing
+    // changed, teaches the user to answer without reading. A save that
+    // failed or whose file dialog was cancelled keeps the program open, so
+    // that the configuration is not lost with it.
+    if (g_model.differsFromProfile() && !offerToSave())
         return;
     endProgram(QDialog::Accepted);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -33,13 +34,29 @@ QString settingsFileIn(const char* folder) {
 }
 } // namespace
 
+namespace {
+
+// The desktop's configuration folder of the program: $XDG_CONFIG_HOME/VantaCorv,
+// else ~/.config/VantaCorv. Named here rather than left to Qt, whose own
+// choice of file (VantaCorv.ini) is not the one the documents name.
+std::string defaultFolder() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/VantaCorv";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/VantaCorv";
+    return QFile::encodeName(
+               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+               .toStdString() +
+           "/VantaCorv";
+}
+
+} // namespace
+
 UserSettings::UserSettings() {
     if (const char* dir = std::getenv("VANTACORV_CONFIG_DIR"); dir && *dir)
         setStore(settingsFileIn(dir));
     else
-        store_ =
-            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                        QStringLiteral("VantaCorv"), QStringLiteral("VantaCorv"));
+        setStore(settingsFileIn(defaultFolder().c_str()));
 }
 
 UserSettings& UserSettings::instance() {

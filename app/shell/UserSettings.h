@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program remembers between runs, in the desktop's standard place
-// for configuration (Qt's settings: ~/.config/VantaCorv/VantaCorv.conf here).
+// for configuration ($XDG_CONFIG_HOME/VantaCorv/VantaCorv.conf, else
+// ~/.config/VantaCorv/VantaCorv.conf).
 // Tests point it at a folder of their own with VANTACORV_CONFIG_DIR (or
 // setStore) so that they never read or write the user's.
 #pragma once

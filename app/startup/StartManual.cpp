@@ -45,8 +45,8 @@ platform::manual::Page makeManual() {
          "read)",
          Value::Choice, "main light firmware counts key:"},
         {"--lang", "LANGUAGE",
-         "start with the texts of zh-CN or en-US (else the language chosen last time, at first "
-         "the desktop's)",
+         "start with the local texts (zh-CN: Korean in most places) or the English ones "
+         "(en-US); else the language chosen last time, at first the desktop's",
          Value::Choice, "zh-CN en-US"},
         {"--first-paint-exit", "", "print the time to the main window's first paint and quit"},
         {"--help", "", "print this help and exit"},

@@ -12,6 +12,7 @@
 #include "mainwindow/GuideWindow.h"
 #include "mainwindow/TavoDlg.h"
 #include "model/TavoModel.h"
+#include "platform/version.h"
 #include "shell/DocumentLauncher.h"
 #include "shell/ProgressWorker.h"
 #include "shell/QtLanguage.h"
@@ -243,9 +244,9 @@ TEST(MainWindowPanel, HoverShowsTheKeySummaryAndOutsideTheTitleAlone) {
         const char* title;
         const char* summary;
     } cases[] = {
-        {sim::Model::Vanta, "en-US", "Vanta Programming Software [Ver 1.0.3]\n",
+        {sim::Model::Vanta, "en-US", "Vanta Programming Software [Ver %1]\n",
          "\nSpace, top layer\nTop layer Key: Single F3\n\n\nFn layer Key: Not set \n\n"},
-        {sim::Model::Corv, "zh-CN", "Corv 설정 프로그램 [ver. 1.0.3]\n",
+        {sim::Model::Corv, "zh-CN", "Corv 설정 프로그램 [ver. %1]\n",
          "\nSpace, 기본 레이어\n기본키 설정：단일 매크로 F3\n\n\nFN조합키 설정：미설정 \n\n"},
     };
     for (const auto& c : cases) {
@@ -257,14 +258,15 @@ TEST(MainWindowPanel, HoverShowsTheKeySummaryAndOutsideTheTitleAlone) {
             g_model.keyHWCode[70][0] = 4; // F3
             g_model.pressCount[70] = 17;
             hover(dialog, centreOf(dialog, keyElementId(70))); // the space bar
-            EXPECT_EQ(panel(dialog),
-                      QString::fromUtf8(c.title) + "17" + QString::fromUtf8(c.summary));
+            // The title carries the program's own version, as --version prints it.
+            const QString title = QString::fromUtf8(c.title).arg(platform::projectVersion());
+            EXPECT_EQ(panel(dialog), title + "17" + QString::fromUtf8(c.summary));
             hover(dialog, QPoint(1000, 60));
-            EXPECT_EQ(panel(dialog), QString::fromUtf8(c.title));
+            EXPECT_EQ(panel(dialog), title);
             // A count not read shows no number.
             g_model.pressCount[70] = -1;
             hover(dialog, centreOf(dialog, keyElementId(70)));
-            EXPECT_EQ(panel(dialog), QString::fromUtf8(c.title) + QString::fromUtf8(c.summary));
+            EXPECT_EQ(panel(dialog), title + QString::fromUtf8(c.summary));
         });
     }
 }
@@ -329,7 +331,8 @@ TEST(MainWindowCommands, TheLanguageButtonTwiceComesBackToKorean) {
         EXPECT_EQ(g_model.language, "en-US");
         EXPECT_TRUE(element(dialog, kLanguageButton).selected);
         grabImage(dialog);
-        EXPECT_EQ(panel(dialog), "Vanta Programming Software [Ver 1.0.3]\n");
+        EXPECT_EQ(panel(dialog),
+                  QString("Vanta Programming Software [Ver %1]\n").arg(platform::projectVersion()));
         // The label over the button passes the click on.
         click(dialog, QPoint(800, 120));
         EXPECT_EQ(g_model.language, "zh-CN");
@@ -655,16 +658,22 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
         sim::Model model;
         const char* language;
         int keysNotWritten;
+        // What was done before Exit: 0 nothing, 1 a key changed, 2 a key
+        // changed and the profile saved.
+        int before;
         std::vector<int> answers;
         std::vector<std::optional<std::wstring>> files;
         std::vector<std::wstring> questions;
         bool ends;
         bool saved;
     } cases[] = {
-        {"nothing unsaved, no profile",
+        {"nothing changed: no question", sim::Model::Vanta, "en-US", 0, 0, {}, {}, {}, true, false},
+        {"changed and saved: no question", sim::Model::Corv, "en-US", 0, 2, {}, {}, {}, true, true},
+        {"changed, No leaves without a profile",
          sim::Model::Vanta,
          "en-US",
          0,
+         1,
          {IDNO},
          {},
          {L"Save configuration file of key??"},
@@ -674,6 +683,7 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
          sim::Model::Corv,
          "zh-CN",
          1,
+         1,
          {IDNO},
          {},
          {L"해당 설정을 저장하지 않고 종료하시겠습니까?"},
@@ -682,6 +692,7 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
         {"unsaved keys, saved at exit",
          sim::Model::Vanta,
          "en-US",
+         1,
          1,
          {IDYES, IDYES},
          {file},
@@ -693,6 +704,7 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
          sim::Model::Vanta,
          "zh-CN",
          0,
+         1,
          {IDYES},
          {std::nullopt},
          {L"설정한 키를 저장하시겠습니까?"},
@@ -702,6 +714,7 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
          sim::Model::Vanta,
          "en-US",
          0,
+         1,
          {IDYES},
          {nowhere},
          {L"Save configuration file of key??"},
@@ -719,6 +732,12 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
         bool visibleAfter = true;
         run([&](TestDlg& dialog, sim::SimKeyboard&) {
             g_model.language = c.language;
+            if (c.before >= 1) {
+                g_model.keyMode[5][0] = MODE_SINGLE;
+                g_model.keyHWCode[5][0] = 20;
+            }
+            if (c.before == 2)
+                ASSERT_TRUE(g_model.SaveProfile(file)) << c.name;
             g_model.keysNotWritten = c.keysNotWritten;
             clickElement(dialog, kExitButton);
             visibleAfter = dialog.isVisible();
@@ -751,6 +770,8 @@ TEST(MainWindowTray, HidesOnlyWhereATrayExistsAndComesBack) {
     run.prompts.menuAnswers = {0, IDCANCEL};
     run([&](TestDlg& dialog, sim::SimKeyboard&) {
         g_model.keysNotWritten = 1;
+        g_model.keyMode[5][0] = MODE_SINGLE;
+        g_model.keyHWCode[5][0] = 20;
         clickElement(dialog, kHideButton);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_TRUE(dialog.inTray());
@@ -958,7 +979,8 @@ TEST(MainWindowDevice, WriteReadAndCountersGoThroughTheProgressWindow) {
         EXPECT_EQ(g_model.pressCount[5], 1234);
         g_model.language = "en-US";
         hover(dialog, centreOf(dialog, keyElementId(5)));
-        EXPECT_TRUE(panel(dialog).startsWith("Vanta Programming Software [Ver 1.0.3]\n1234\n"));
+        EXPECT_TRUE(panel(dialog).startsWith(QString("Vanta Programming Software [Ver %1]\n1234\n")
+                                                 .arg(platform::projectVersion())));
     });
 }
 

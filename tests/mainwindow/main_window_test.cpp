@@ -108,27 +108,32 @@ TEST(MainWindow, EnterStaysAndEscOrCloseAskAsExitDoes) {
         const char* name;
         int key; // 0: the window manager's close
         int keysNotWritten;
+        bool edited; // a key changed since the start
         std::vector<int> answers;
         std::vector<std::wstring> questions;
         bool ends;
     } cases[] = {
-        {"Enter", Qt::Key_Return, 1, {}, {}, false},
-        {"keypad Enter", Qt::Key_Enter, 0, {}, {}, false},
-        {"Esc, nothing unwritten, no profile",
+        {"Enter", Qt::Key_Return, 1, true, {}, {}, false},
+        {"keypad Enter", Qt::Key_Enter, 0, true, {}, {}, false},
+        {"Esc, nothing changed, leaves at once", Qt::Key_Escape, 0, false, {}, {}, true},
+        {"Esc, a key changed, leave without a profile",
          Qt::Key_Escape,
          0,
+         true,
          {IDNO},
          {L"Save configuration file of key??"},
          true},
         {"Esc, keys unwritten, No stays",
          Qt::Key_Escape,
          1,
+         true,
          {IDNO},
          {L"Configuration don't be writted,continue to exit??"},
          false},
         {"close, keys unwritten, leave without a profile",
          0,
          1,
+         true,
          {IDYES, IDNO},
          {L"Configuration don't be writted,continue to exit??",
           L"Save configuration file of key??"},
@@ -141,6 +146,10 @@ TEST(MainWindow, EnterStaysAndEscOrCloseAskAsExitDoes) {
             sim::Model::Vanta,
             [&](CTavoDlg& dialog) {
                 g_model.language = "en-US";
+                if (c.edited) {
+                    g_model.keyMode[33][1] = MODE_SINGLE;
+                    g_model.keyHWCode[33][1] = 12;
+                }
                 g_model.keysNotWritten = c.keysNotWritten;
                 if (c.key)
                     QTest::keyClick(&dialog, static_cast<Qt::Key>(c.key));

@@ -119,6 +119,26 @@ TEST(Program, RendersThePressCountsWindowWithCountersFromAFile) {
     EXPECT_GT(hotPixels, 1000);
 }
 
+// Without VANTACORV_CONFIG_DIR the settings go where the documents say,
+// $XDG_CONFIG_HOME/VantaCorv/VantaCorv.conf (they used to go to a VantaCorv.ini
+// there, which no document names).
+TEST(Program, KeepsItsSettingsInTheFileTheDocumentsName) {
+    testing_support::TempDir dir;
+    const std::string profile = dir.file("kept.pro");
+    std::ofstream(profile) << "<VantaCorv><CurrentSettings></CurrentSettings></VantaCorv>";
+    auto env = kOffscreen;
+    env.push_back({"VANTACORV_CONFIG_DIR", ""});
+    env.push_back({"XDG_CONFIG_HOME", dir.file("xdg")});
+    const auto r = runProcess({binPath("vantacorv"), "--simulate", "vanta", "--lang", "en-US",
+                               "--screenshot", dir.file("shot.png"), profile},
+                              env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string kept = dir.file("xdg/VantaCorv/VantaCorv.conf");
+    ASSERT_TRUE(std::filesystem::is_regular_file(kept));
+    EXPECT_NE(testing_support::readFile(kept).find("kept.pro"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("xdg/VantaCorv/VantaCorv.ini")));
+}
+
 // File names from the command line and the environment reach the system as
 // they were given, byte for byte: the profile opened at start (never the one
 // a text conversion of its name would reach), the screenshot written, the
