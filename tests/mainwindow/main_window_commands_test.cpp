@@ -736,8 +736,9 @@ TEST(MainWindowExit, AsksItsQuestionsAndNoKeepsTheProgram) {
                 g_model.keyMode[5][0] = MODE_SINGLE;
                 g_model.keyHWCode[5][0] = 20;
             }
-            if (c.before == 2)
+            if (c.before == 2) {
                 ASSERT_TRUE(g_model.SaveProfile(file)) << c.name;
+            }
             g_model.keysNotWritten = c.keysNotWritten;
             clickElement(dialog, kExitButton);
             visibleAfter = dialog.isVisible();
