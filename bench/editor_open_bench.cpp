@@ -112,7 +112,6 @@ Run measureInThisProcess(int argc, char** argv) {
     services.windows.makeHookFeed = &shell::makeKeyHookFeed;
     services.prompts = &prompts;
     services.resourceFolder = QCoreApplication::applicationDirPath();
-    services.sleepMs = [](int) {};
     Run run;
     services.runMainWindow = [&](shell::CTavoApp& app) {
         shell::CTavoDlg dialog(app);

@@ -118,7 +118,6 @@ bool measure(sim::Model model, bool assigned, int runs, Figures& out) {
     shell::CTavoApp::Services services;
     services.prompts = &prompts;
     services.resourceFolder = QCoreApplication::applicationDirPath();
-    services.sleepMs = [](int) {};
     bool shown = false;
     services.runMainWindow = [&](shell::CTavoApp& app) {
         shell::CTavoDlg dialog(app);

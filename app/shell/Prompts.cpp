@@ -51,4 +51,8 @@ std::vector<FileFilter> parseFileFilter(const std::wstring& filter) {
     return out;
 }
 
+int Prompts::messageUntil(const MessageRequest& request, const std::function<bool()>& ended, int) {
+    return ended() ? 0 : message(request);
+}
+
 } // namespace shell

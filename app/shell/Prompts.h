@@ -7,6 +7,7 @@
 #include "layout/SkinElement.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,12 @@ class Prompts {
     // IDOK, IDCANCEL, IDYES or IDNO; closed without a button,
     // closedAnswer(request.buttons).
     virtual int message(const MessageRequest& request) = 0;
+    // A message that the program ends by itself once ended() says so; it is
+    // asked every pollMs while the box is up. Returns 0 when it ended so,
+    // else the user's answer. By default ended() is asked once, before a
+    // plain message.
+    virtual int messageUntil(const MessageRequest& request, const std::function<bool()>& ended,
+                             int pollMs);
     // The chosen full path; nothing when the user cancelled.
     virtual std::optional<std::wstring> file(const FileRequest& request) = 0;
     // The chosen colour; nothing when cancelled. Custom colours are updated

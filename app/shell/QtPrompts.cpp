@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace shell {
 
@@ -53,6 +54,18 @@ QStringList qtNameFilters(const std::wstring& filter) {
 }
 
 int QtPrompts::message(const MessageRequest& request) {
+    return showMessage(request, nullptr, 0);
+}
+
+int QtPrompts::messageUntil(const MessageRequest& request, const std::function<bool()>& ended,
+                            int pollMs) {
+    if (ended())
+        return 0;
+    return showMessage(request, &ended, pollMs);
+}
+
+int QtPrompts::showMessage(const MessageRequest& request, const std::function<bool()>* ended,
+                           int pollMs) {
     QMessageBox box(qtIcon(request.icon), qs(request.caption), qs(request.text),
                     QMessageBox::NoButton, parent_);
     switch (request.buttons) {
@@ -75,7 +88,21 @@ int QtPrompts::message(const MessageRequest& request) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    QTimer poll;
+    bool endedByProgram = false;
+    if (ended) {
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if ((*ended)()) {
+                endedByProgram = true;
+                poll.stop();
+                box.done(0);
+            }
+        });
+        poll.start(pollMs);
+    }
     box.exec();
+    if (endedByProgram)
+        return 0;
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
         return IDOK;

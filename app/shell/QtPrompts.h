@@ -20,12 +20,18 @@ class QtPrompts final : public Prompts {
     void setParent(QWidget* parent) { parent_ = parent; }
 
     int message(const MessageRequest& request) override;
+    int messageUntil(const MessageRequest& request, const std::function<bool()>& ended,
+                     int pollMs) override;
     std::optional<std::wstring> file(const FileRequest& request) override;
     std::optional<layout::ColorRef> colour(ColourRequest& request) override;
     int menu(const std::vector<MenuItem>& items) override;
     bool openDocument(const std::wstring& path) override;
 
   private:
+    // The box of request; with ended, it closes itself (answering 0) once
+    // ended() says so, asked every pollMs.
+    int showMessage(const MessageRequest& request, const std::function<bool()>* ended, int pollMs);
+
     QWidget* parent_;
 };
 

@@ -22,6 +22,17 @@ int ScriptedPrompts::message(const MessageRequest& request) {
     return next(messageAnswers, closedAnswer(request.buttons));
 }
 
+int ScriptedPrompts::messageUntil(const MessageRequest& request, const std::function<bool()>& ended,
+                                  int pollMs) {
+    messages.push_back(request);
+    untilPolls.push_back(pollMs);
+    if (whileShown)
+        whileShown(request);
+    if (ended())
+        return 0;
+    return next(messageAnswers, closedAnswer(request.buttons));
+}
+
 std::optional<std::wstring> ScriptedPrompts::file(const FileRequest& request) {
     files.push_back(request);
     return next(fileAnswers, std::optional<std::wstring>{});

@@ -32,6 +32,12 @@ class ScriptedPrompts final : public Prompts {
     std::vector<std::vector<MenuItem>> menus;
 
     int message(const MessageRequest& request) override;
+    // Recorded and shown as message(); ended() is asked once whileShown has
+    // run, and ends the message when it says so.
+    int messageUntil(const MessageRequest& request, const std::function<bool()>& ended,
+                     int pollMs) override;
+    // The poll intervals messageUntil was asked for, one per message.
+    std::vector<int> untilPolls;
     std::optional<std::wstring> file(const FileRequest& request) override;
     std::optional<layout::ColorRef> colour(ColourRequest& request) override;
     int menu(const std::vector<MenuItem>& items) override;

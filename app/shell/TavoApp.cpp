@@ -5,18 +5,28 @@
 #include "shell/CancelledWriteReport.h"
 #include "shell/QtPrompts.h"
 #include "shell/TavoDialogProgress.h"
+#include "widgets/Bilingual.h"
 #include "widgets/ColorRef.h"
 #include "widgets/SkinnedDialog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <chrono>
-#include <thread>
 
 namespace shell {
 
 namespace {
 CTavoApp* g_app = nullptr;
+
+const Bilingual kNoKeyboardHelp{
+    L"키보드를 연결하세요. 이 메시지가 열려 있는 동안 프로그램이 키보드를 기다리다가, 키보드가 "
+    L"연결되면 스스로 시작합니다.\n키보드 없이 써 보려면: vantacorv --simulate vanta",
+    L"Plug the keyboard in: the program waits for it while this message is open, and goes on "
+    L"by itself when one arrives.\nTo try the program without a keyboard: vantacorv --simulate "
+    L"vanta"};
+} // namespace
+
+std::wstring noKeyboardText(const std::string& language) {
+    return L"Keyboard is not connected!\n" + kNoKeyboardHelp.in(language);
 }
 
 CTavoApp::CTavoApp() : CTavoApp(Services{}) {}
@@ -65,16 +75,26 @@ int CTavoApp::detect() {
 
 bool CTavoApp::InitInstance() {
     exitCode_ = 0;
-    // The first call, then at most 11 retries, each followed by a pause,
-    // stopping at the first keyboard found.
+    // Without a keyboard the user is told at once, with what helps, rather
+    // than after seconds of nothing; the keyboard is looked for while the
+    // message is up, and the start goes on by itself when one arrives.
     g_model.deviceType = detect();
-    for (int retry = 1; g_model.deviceType == 0 && retry < kDetectCalls; ++retry) {
-        g_model.deviceType = detect();
-        step("sleep");
-        if (services_.sleepMs)
-            services_.sleepMs(kDetectPauseMs);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(kDetectPauseMs));
+    if (g_model.deviceType == 0) {
+        MessageRequest absent;
+        absent.text = noKeyboardText(startLanguage.empty() ? g_model.language : startLanguage);
+        absent.icon = Icon::Warning;
+        prompts_->messageUntil(
+            absent,
+            [this] {
+                g_model.deviceType = detect();
+                return g_model.deviceType != 0;
+            },
+            kDetectPollMs);
+        // Closed with no keyboard: there is nothing to configure.
+        if (g_model.deviceType == 0) {
+            exitCode_ = 1;
+            return false;
+        }
     }
 
     // The skins: without them every window would draw garbage, so the user

@@ -27,7 +27,6 @@ class CTavoApp {
     // What start-up calls on; every field left empty takes the program's own.
     struct Services {
         std::function<int()> detectDeviceType; // the model's device object
-        std::function<void(int ms)> sleepMs;   // a real sleep
         Prompts* prompts = nullptr;            // Qt's dialogs
         QString resourceFolder;                // the program's folder
         // Runs the main window modally (family::mainwindow fills it); left
@@ -39,8 +38,8 @@ class CTavoApp {
         WindowFamilies windows;
     };
 
-    static constexpr int kDetectCalls = 12;
-    static constexpr int kDetectPauseMs = 1000;
+    // How often a keyboard is looked for while the start says none is there.
+    static constexpr int kDetectPollMs = 250;
 
     CTavoApp();
     explicit CTavoApp(Services services);
@@ -109,5 +108,9 @@ class CTavoApp {
     int exitCode_ = 0;
     bool keyboardGone_ = false;
 };
+
+// What the start says when no keyboard is there: "Keyboard is not connected!"
+// and, in language, what helps.
+std::wstring noKeyboardText(const std::string& language);
 
 } // namespace shell

@@ -961,7 +961,6 @@ TEST_F(Firmware, TheMainWindowsFirmwareButtonOpensTheWindowModally) {
     s.windows = shell_test::windowFamilies();
     s.prompts = &prompts;
     s.resourceFolder = fakeSkinFolder();
-    s.sleepMs = [](int) {};
     bool opened = false;
     s.runMainWindow = [&](CTavoApp& app) {
         shell::CTavoDlg main(app);

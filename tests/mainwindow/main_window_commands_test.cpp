@@ -96,7 +96,6 @@ struct MainRun {
             s.detectDeviceType = [] { return 1; };
         s.prompts = &prompts;
         s.resourceFolder = folder;
-        s.sleepMs = [](int) {};
         s.runMainWindow = [&](CTavoApp& app) {
             TestDlg dialog(app);
             dialog.tray = tray;

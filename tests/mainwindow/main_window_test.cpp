@@ -42,7 +42,6 @@ void runMainWindow(sim::Model model, std::function<void(CTavoDlg&)> check,
     s.windows = shell_test::windowFamilies();
     s.prompts = prompts ? prompts : &own;
     s.resourceFolder = fakeSkinFolder();
-    s.sleepMs = [](int) {};
     bool ran = false;
     s.runMainWindow = [&](CTavoApp& app) {
         CTavoDlg dialog(app);

@@ -8,6 +8,7 @@
 #include "shell/UserSettings.h"
 
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,25 @@ TEST(Program, MeasurementsThatCannotBeWrittenAreAFailure) {
                          "it failed\n"),
               std::string::npos)
         << r.err;
+}
+
+// Without a keyboard the program says so at once, with what helps (it used
+// to say nothing for eleven seconds). A run that shows nothing ends there,
+// as a failure.
+TEST(Program, WithoutAKeyboardSaysSoAtOnceWithWhatHelps) {
+    testing_support::TempDir dir;
+    auto env = kOffscreen;
+    env.push_back({"VANTACORV_SIM", dir.file("nothing.sock")});
+    env.push_back({"VANTACORV_SIM_ONLY", "1"});
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = runProcess({binPath("vantacorv"), "--screenshot", dir.file("shot.png")}, env);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Keyboard is not connected!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vantacorv --simulate vanta"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shot.png")));
+    // A bound far from the old eleven seconds, loose enough for a sanitizer run.
+    EXPECT_LT(took, std::chrono::seconds(6));
 }
 
 TEST(Program, UsesASimulatorDaemonNamedInTheEnvironment) {

@@ -112,6 +112,34 @@ TEST(Prompts, MessageBoxHasCaptionIconAndButtonsAndAnswersTheClickedOne) {
     }
 }
 
+// A message the program ends by itself: the box is up while ended() says
+// no, and closes, answering 0, once it says yes; the user can still answer
+// it first.
+TEST(Prompts, AMessageEndsByItselfWhenTheProgramSaysSo) {
+    QtPrompts prompts;
+    shell::MessageRequest request;
+    request.text = L"Keyboard is not connected!";
+    int looks = 0;
+    bool shown = false;
+    whenOpen<QMessageBox>([&](QMessageBox* box) { shown = box->isVisible(); });
+    EXPECT_EQ(prompts.messageUntil(
+                  request, [&] { return ++looks >= 20; }, 20),
+              0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(looks, 20); // once before showing, then while shown until it ended
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Answered before it ends.
+    whenOpen<QMessageBox>([&](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+    EXPECT_EQ(prompts.messageUntil(
+                  request, [] { return false; }, 10),
+              IDOK);
+    // Ended before it was shown: no box at all.
+    EXPECT_EQ(prompts.messageUntil(
+                  request, [] { return true; }, 10),
+              0);
+}
+
 // Esc or the box's close answers no question: a yes/no box answers IDCANCEL
 // ("back to where it was asked"), never No, so that nothing is discarded by
 // closing it; a box with OK alone answers OK.

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up in its order: detection with its retries against a simulated
-// keyboard, the skin library by file name from its folder, the images of the
-// model found, the fonts and brush, the key tables, the main window and the
-// release; a missing library or image is reported once and ends the program.
+// Start-up in its order: detection against a simulated keyboard (without
+// one, said at once and waited for while the message is up), the skin library by file name from its
+// folder, the images of the model found, the fonts and brush, the key tables, the main window and
+// the release; a missing library or image is reported once and ends the program.
 #include "tests/support/gui/gui_support.h"
 
 #include "layout/WindowLayouts.h"
 #include "model/TavoModel.h"
+#include "platform/codepage.h"
 #include "shell/ScriptedPrompts.h"
 #include "shell/TavoApp.h"
 #include "sim/inprocess.h"
@@ -40,9 +41,8 @@ struct Startup : ::testing::Test {
         s.windows = shell_test::windowFamilies();
         s.prompts = &prompts;
         s.resourceFolder = fakeSkinFolder();
-        s.sleepMs = [this](int ms) { log.push_back("sleep=" + std::to_string(ms)); };
         s.onStep = [this](std::string_view step) {
-            if (step != "detect" && step != "sleep")
+            if (step != "detect")
                 log.emplace_back(step);
         };
         s.runMainWindow = [this](CTavoApp&) { mainWindowRan = true; };
@@ -64,12 +64,18 @@ struct Startup : ::testing::Test {
     }
 };
 
-TEST_F(Startup, AKeyboardOnTheFourthCallIsFollowedByOnePauseBeforeTheSkins) {
+// Without a keyboard the start says so at once, with what helps, and looks
+// for one while the message is up: one that arrives then is taken up and the
+// start goes on. (It used to try twelve times a second apart, saying nothing
+// for eleven seconds, and then end.)
+TEST_F(Startup, WithoutAKeyboardItSaysSoAtOnceAndGoesOnWhenOneArrives) {
     auto s = services();
-    s.detectDeviceType = detectAppearingAt(4, sim::Model::Corv);
+    // Not there at the first look; there at the look made while the message
+    // is up.
+    s.detectDeviceType = detectAppearingAt(2, sim::Model::Corv);
+    prompts.whileShown = [&](const shell::MessageRequest&) { log.push_back("message"); };
     s.runMainWindow = [this](CTavoApp& app) {
         mainWindowRan = true;
-        EXPECT_EQ(g_model.language, "zh-CN");
         const auto info = layout::windowInfo(layout::Window::Main, 2);
         EXPECT_EQ(app.image(SkinImage::MainBackground).size(), QSize(info.width, info.height));
         EXPECT_EQ(app.darkBrush().color(), QColor(0x14, 0x14, 0x14));
@@ -82,33 +88,47 @@ TEST_F(Startup, AKeyboardOnTheFourthCallIsFollowedByOnePauseBeforeTheSkins) {
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(mainWindowRan);
     EXPECT_EQ(g_model.deviceType, 2);
-    const std::vector<std::string> expected = {
-        "detect=0", "detect=0", "sleep=1000", "detect=0",   "sleep=1000",  "detect=2", "sleep=1000",
-        "library",  "images",   "resources",  "key-tables", "main-window", "release"};
+    const std::vector<std::string> expected = {"detect=0",   "message",     "detect=2",
+                                               "library",    "images",      "resources",
+                                               "key-tables", "main-window", "release"};
     EXPECT_EQ(log, expected);
-    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::wstring& text = prompts.messages[0].text;
+    EXPECT_EQ(text.rfind(L"Keyboard is not connected!\n", 0), 0u) << platform::wideToUtf8(text);
+    EXPECT_NE(text.find(L"vantacorv --simulate vanta"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Plug the keyboard in"), std::wstring::npos);
+    ASSERT_EQ(prompts.untilPolls.size(), 1u);
+    EXPECT_EQ(prompts.untilPolls[0], CTavoApp::kDetectPollMs);
 }
 
-TEST_F(Startup, AKeyboardAtOnceNeedsNoPauseAndNoneAtAllTwelveCalls) {
+TEST_F(Startup, AKeyboardAtOnceIsNotWaitedForAndClosingTheMessageEndsTheStart) {
     auto s = services();
     s.detectDeviceType = detectAppearingAt(1, sim::Model::Vanta);
     {
         CTavoApp app(s);
         app.InitInstance();
     }
-    EXPECT_EQ(std::count(log.begin(), log.end(), "sleep=1000"), 0);
+    EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(log.front(), "detect=1");
+    EXPECT_TRUE(mainWindowRan);
     attached.reset();
 
+    // Closed while no keyboard is there: nothing is loaded or shown, and the
+    // run ends as a failure. The text is in the language the start was given.
     log.clear();
     s.detectDeviceType = detectAppearingAt(99, sim::Model::Vanta);
     mainWindowRan = false;
     CTavoApp app(s);
-    app.InitInstance();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "detect=0"), 12);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "sleep=1000"), 11);
+    app.startLanguage = "zh-CN";
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_FALSE(mainWindowRan);
     EXPECT_EQ(g_model.deviceType, 0);
-    EXPECT_TRUE(mainWindowRan); // the main window reports the missing keyboard
+    const std::vector<std::string> expected = {"detect=0", "detect=0"};
+    EXPECT_EQ(log, expected);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find(L"키보드를 연결하세요"), std::wstring::npos);
+    EXPECT_NE(prompts.messages[0].text.find(L"vantacorv --simulate vanta"), std::wstring::npos);
 }
 
 TEST_F(Startup, EachModelLoadsItsImageIds) {
@@ -124,6 +144,12 @@ TEST_F(Startup, EachModelLoadsItsImageIds) {
         app.InitInstance();
         const auto requested = takeRequestedSkinIds();
         const std::set<int> ids(requested.begin(), requested.end());
+        if (type == 0) {
+            // No keyboard, and its message closed: nothing is loaded.
+            EXPECT_TRUE(requested.empty());
+            EXPECT_EQ(mainHover, 0);
+            continue;
+        }
         EXPECT_EQ(requested.size(), std::size_t(layout::kSkinImageCount)) << type;
         const std::set<int>& absent = type == 2 ? vantaOnly : corvOnly;
         const std::set<int>& present = type == 2 ? corvOnly : vantaOnly;
@@ -132,7 +158,7 @@ TEST_F(Startup, EachModelLoadsItsImageIds) {
         for (int id : absent)
             EXPECT_FALSE(ids.count(id)) << "type " << type << " id " << id;
         EXPECT_EQ(mainHover, type == 2 ? 148 : 102);
-        if (type == 0) {
+        if (type == 1) {
             vantaIds = ids;
         } else if (type != 2) {
             EXPECT_EQ(ids, vantaIds) << type;

@@ -114,7 +114,6 @@ void runInPlaceOfMainWindow(shell::Prompts& prompts,
     s.windows = windowFamilies();
     s.prompts = &prompts;
     s.resourceFolder = fakeSkinFolder();
-    s.sleepMs = [](int) {};
     bool ran = false;
     s.runMainWindow = [&](shell::CTavoApp& app) {
         ran = true;

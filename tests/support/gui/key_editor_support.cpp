@@ -30,7 +30,6 @@ void ProgramRun::operator()(const std::function<void(MainDlg&)>& check) {
     s.windows = shell_test::windowFamilies();
     s.prompts = &prompts;
     s.resourceFolder = shell_test::fakeSkinFolder();
-    s.sleepMs = [](int) {};
     s.runMainWindow = [&](shell::CTavoApp& app) {
         MainDlg dialog(app);
         QTimer::singleShot(0, &dialog, [&] {
