@@ -41,6 +41,8 @@ CTavoDialogBkLightSettings::~CTavoDialogBkLightSettings() = default;
 void CTavoDialogBkLightSettings::OnInitDialog() {
     elements_ = layout::backlightElements();
     nameElement(layout::backlightwin::kCloseButton, kCloseName);
+    setTitleFromLabel(layout::backlightwin::kTitleLabel,
+                      QString::fromLatin1(g_model.traits().name) + QStringLiteral(" - "));
     edit_->hide();
     colours_ = g_model.keyColour;
 }

@@ -86,6 +86,8 @@ CTavoDialogFirmwareUpdate::CTavoDialogFirmwareUpdate(CTavoApp& app, QWidget* own
              image(SkinImage::FirmwareSelected)});
     elements_ = layout::firmwareElements();
     nameElement(layout::firmwarewin::kCloseButton, kCloseName);
+    setTitleFromLabel(layout::firmwarewin::kTitleLabel,
+                      QString::fromLatin1(g_model.traits().name) + QStringLiteral(" - "));
     addEdit(versionEdit_, true);
     addEdit(pathEdit_, true);
 }

@@ -135,6 +135,12 @@ void CTavoDialogKeyMapSettings::OnInitDialog() {
     // 4. The element table.
     deviceType_ = g_model.deviceType;
     elements_ = layout::keyEditorElements(deviceType_);
+    // The caption names the key and the layer being edited, as the title does.
+    for (SkinElement& e : elements_)
+        if (e.id == kTitleLabel)
+            for (const char* language : {"zh-CN", "en-US", ""})
+                e.text[language] =
+                    KeyOnLayerName(g_model.currentKey, g_model.currentLayer, language);
     nameElement(kCloseButton, kCloseName);
     // "Press a key:" is drawn on a button that does nothing.
     setUnfocusable({kSinglePromptButton});

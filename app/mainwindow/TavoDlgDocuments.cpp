@@ -37,6 +37,10 @@ const Bilingual kRecentGone{
     L"The profile is no longer there; it was taken off the recent profiles."};
 constexpr Bilingual kRecentMenu{L"최근 프로필", L"Recent profiles"};
 constexpr Bilingual kNoRecent{L"(없음)", L"(none)"};
+constexpr Bilingual kNoRecentYet{
+    L"최근 프로필이 아직 없습니다. 프로필을 열거나 저장하면 여기에 남습니다.",
+    L"There is no recent profile yet: profiles you open or save are "
+    L"kept here."};
 
 // The path of a file URL of this computer as the bytes it names: the URL's
 // path percent-decoded. (The URL's text form would put U+FFFD in place of
@@ -127,6 +131,11 @@ bool CTavoDlg::openProfileOver(const std::wstring& path) {
 
 void CTavoDlg::openRecentProfile(int index) {
     const std::vector<std::string> recent = UserSettings::instance().recentProfiles();
+    if (index == 0 && recent.empty()) {
+        // Ctrl+R before any profile was opened or saved: said, not ignored.
+        app_.prompts().message(kNoRecentYet.in(g_model.language), Buttons::Ok, Icon::Information);
+        return;
+    }
     if (index < 0 || static_cast<std::size_t>(index) >= recent.size())
         return;
     const std::string& path = recent[static_cast<std::size_t>(index)];

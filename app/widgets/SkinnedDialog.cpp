@@ -187,6 +187,14 @@ void setLanguageSource(LanguageSource source) {
     g_languageSource = source;
 }
 
+void SkinnedDialog::setTitleFromLabel(int labelId, const QString& prefix) {
+    for (layout::SkinElement& e : elements_)
+        if (e.id == labelId && e.isLabel) {
+            setWindowTitle(prefix + QString::fromStdWString(layout::textFor(e.text, language())));
+            return;
+        }
+}
+
 std::string SkinnedDialog::language() const {
     const LanguageSource source = g_languageSource;
     return source ? source() : std::string("en-US");

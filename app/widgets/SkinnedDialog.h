@@ -94,6 +94,10 @@ class SkinnedDialog : public QDialog {
     // Gives an edit of the window's list the edit colours and the edit font;
     // a display-only edit shows no caret when it has the focus.
     void addEdit(QWidget* edit, bool displayOnly);
+    // The window manager's title: prefix, then the text of the caption label
+    // labelId in the window's language (so that no window is titled with the
+    // program's file name).
+    void setTitleFromLabel(int labelId, const QString& prefix);
     // The language the labels are drawn in: by default the program's, as the
     // installed language source tells it.
     virtual std::string language() const;

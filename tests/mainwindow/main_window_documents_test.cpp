@@ -483,7 +483,7 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
         EXPECT_EQ(shown(), (Shown{0, MODE_SINGLE, wide(profiles[7])}));
     });
 
-    // With no list the menu says so and Ctrl+R does nothing.
+    // With no list the menu says so, and so does Ctrl+R, opening nothing.
     OwnSettings empty;
     ProgramRun none;
     none([&](MainDlg& main) {
@@ -491,7 +491,9 @@ TEST(MainWindowRecent, TheNewestEightAreListedAndAGoneOneIsTakenOff) {
         EXPECT_EQ(rightClick(main, kBackground), std::vector<QString>{"(none) (off)"});
         QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier);
         EXPECT_EQ(shown(), (Shown{0, 0, L""}));
-        EXPECT_TRUE(none.prompts.messages.empty());
+        ASSERT_EQ(none.prompts.messages.size(), 1u);
+        EXPECT_EQ(none.prompts.messages[0].text,
+                  L"There is no recent profile yet: profiles you open or save are kept here.");
     });
 }
 

@@ -14,6 +14,7 @@
 #include "hwi/DeviceTraits.h"
 #include "layout/ElementIds.h"
 #include "layout/WindowLayouts.h"
+#include "model/KeycapText.h"
 #include "model/TavoModel.h"
 #include "shell/ProgressWorker.h"
 #include "shell/TavoDialogProgress.h"
@@ -315,6 +316,49 @@ TEST(WindowTexts, EveryWindowOfTheProgramDrawsItsTextsInsideTheirRectangles) {
     shell::setProgressSleep(nullptr);
     EXPECT_EQ(overflows.found.size(), 0u) << overflows.report();
     EXPECT_GT(overflows.drawn, 300);
+}
+
+// Every window has a title of its own in the window manager, in the
+// program's language (the backlight and firmware windows were titled with the
+// program's file name), and the key editor's caption names the key and layer
+// it edits, as its title does.
+TEST(WindowTexts, EveryWindowHasATitleOfItsOwnAndTheKeyEditorsCaptionNamesItsKey) {
+    using namespace layout;
+    const struct {
+        const char* language;
+        const char* backlight;
+        const char* firmware;
+    } cases[] = {
+        {"en-US", "Vanta - BackLight Settings", "Vanta - Firmware Update"},
+        {"zh-CN", "Vanta - LED 관리패널", "Vanta - 펌웨어 업데이트"},
+    };
+    ProgramRun run;
+    run([&](MainDlg& main) {
+        for (const auto& c : cases) {
+            g_model.language = c.language;
+            onModal<shell::CTavoDialogBkLightSettings>(
+                [&] { clickCommand(main, mainwin::kBacklightButton); },
+                [&](shell::CTavoDialogBkLightSettings& settings) {
+                    EXPECT_EQ(settings.windowTitle(), QString::fromUtf8(c.backlight));
+                });
+            onModal<shell::CTavoDialogFirmwareUpdate>(
+                [&] { clickCommand(main, mainwin::kFirmwareButton); },
+                [&](shell::CTavoDialogFirmwareUpdate& firmware) {
+                    EXPECT_EQ(firmware.windowTitle(), QString::fromUtf8(c.firmware));
+                });
+            editKey(main, 20, [&](Editor& editor) {
+                const std::wstring named = KeyOnLayerName(20, g_model.currentLayer, c.language);
+                EXPECT_EQ(editor.windowTitle(), QString::fromStdWString(named));
+                bool captioned = false;
+                for (auto e : editor.elements())
+                    if (e.id == keyeditor::kTitleLabel && e.isLabel) {
+                        EXPECT_EQ(textFor(e.text, c.language), named) << c.language;
+                        captioned = true;
+                    }
+                EXPECT_TRUE(captioned);
+            });
+        }
+    });
 }
 
 } // namespace
