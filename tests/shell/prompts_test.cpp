@@ -128,6 +128,8 @@ TEST(Prompts, AMessageEndsByItselfWhenTheProgramSaysSo) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(looks, 20); // once before showing, then while shown until it ended
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The watcher, which did not close the box, sees it gone and ends.
+    QTest::qWait(100);
 
     // Answered before it ends.
     whenOpen<QMessageBox>([&](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
