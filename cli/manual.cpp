@@ -94,8 +94,10 @@ platform::manual::Page makeManual() {
     };
     page.examples = {
         {"vantacorv-cli list", "the keyboards present"},
-        {"vantacorv-cli write gaming.pro", "write a profile's keys and colours, then check them"},
-        {"vantacorv-cli verify --json gaming.pro", "the differences between keyboard and profile"},
+        {"vantacorv-cli write /usr/share/doc/vantacorv/examples/gaming.pro",
+         "write an example profile's keys and colours, then check them"},
+        {"vantacorv-cli verify --json /usr/share/doc/vantacorv/examples/gaming.pro",
+         "the differences between keyboard and profile"},
         {"vantacorv-cli set Esc ff0000", "colour the Esc key of a Vanta red"},
         {"vantacorv-cli read --device 3 mine.pro", "save the keyboard at index 3 as a profile"},
     };

@@ -98,8 +98,8 @@ platform::manual::Page makeManual() {
         {"vantacorv-sim --model corv --socket /tmp/kbd --state /tmp/kbd.json &",
          "a Corv on /tmp/kbd"},
         {"VANTACORV_SIM=/tmp/kbd vantacorv-cli list", "the programs see it"},
-        {"vantacorv-sim --model vanta --socket /tmp/kbd --state /tmp/kbd.json --fault busy",
-         "a Vanta that another program holds"},
+        {"vantacorv-sim --model vanta --socket /tmp/kbd2 --state /tmp/kbd2.json --fault busy",
+         "beside it, a Vanta that another program holds"},
     };
     page.seeAlso = {"vantacorv(1)", "vantacorv-cli(1)"};
     return page;

@@ -87,7 +87,8 @@ platform::manual::Page makeManual() {
          "the keyboard's configuration kept before a firmware update, the five newest"},
     };
     page.examples = {
-        {"vantacorv gaming.pro", "start with a profile open"},
+        {"vantacorv /usr/share/doc/vantacorv/examples/gaming.pro",
+         "start with an example profile open"},
         {"vantacorv --simulate vanta", "try the program without a keyboard"},
         {"vantacorv --simulate corv --lang en-US --screenshot main.png",
          "a picture of the main window, without a display"},
