@@ -9,6 +9,7 @@
 #include "shell/ChosenFile.h"
 #include "shell/TavoApp.h"
 #include "widgets/Bilingual.h"
+#include "widgets/DarkWindow.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -96,6 +97,7 @@ HeatMapWindow::HeatMapWindow(CTavoApp& app, QWidget* parent)
     : QDialog(parent), app_(app), counts_(g_model.pressCount),
       ranking_(heatmap::rankKeys(counts_, kListed)) {
     const heatmap::KeyNames names = shownKeyNames(g_model.deviceType, g_model.language);
+    darken(*this);
 
     picture_ = new HeatMapPicture(counts_, names, g_model.deviceType,
                                   {text(kNotRead), QStringLiteral("%1: %2")}, this);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keyeditor/KeyPicker.h"
 
+#include "widgets/DarkWindow.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,6 +44,7 @@ KeyPicker::KeyPicker(std::vector<KeyChoice> choices, QWidget* owner)
     : QDialog(owner), choices_(std::move(choices)), filter_(new QLineEdit(this)),
       list_(new QListView(this)), names_(new QStringListModel(this)) {
     setObjectName("keyPicker");
+    darken(*this);
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
     filter_->setObjectName("keyPickerFilter");

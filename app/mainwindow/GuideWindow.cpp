@@ -3,6 +3,7 @@
 
 #include "shell/Prompts.h"
 #include "widgets/Bilingual.h"
+#include "widgets/DarkWindow.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,6 +26,7 @@ GuideWindow::GuideWindow(const QString& path, const std::string& language, QWidg
     : QWidget(parent, Qt::Window), path_(QDir::toNativeSeparators(path)),
       pathLine_(new QLabel(this)), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("guide"));
+    darken(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromStdWString(programName() + L" - " + kGuide.in(language)) +
                    QStringLiteral(" - ") + path_);

@@ -3,6 +3,7 @@
 
 #include "shell/DocumentLauncher.h"
 #include "widgets/ColorRef.h"
+#include "widgets/DarkWindow.h"
 
 #include <QColorDialog>
 #include <QCursor>
@@ -68,6 +69,7 @@ int QtPrompts::showMessage(const MessageRequest& request, const std::function<bo
                            int pollMs) {
     QMessageBox box(qtIcon(request.icon), qs(request.caption), qs(request.text),
                     QMessageBox::NoButton, parent_);
+    darken(box);
     switch (request.buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -118,6 +120,7 @@ int QtPrompts::showMessage(const MessageRequest& request, const std::function<bo
 
 std::optional<std::wstring> QtPrompts::file(const FileRequest& request) {
     QFileDialog dialog(parent_);
+    darken(dialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -137,6 +140,7 @@ std::optional<layout::ColorRef> QtPrompts::colour(ColourRequest& request) {
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, fromColorRef(request.custom[i]));
     QColorDialog dialog(fromColorRef(request.initial), parent_);
+    darken(dialog);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < 16; ++i)
         request.custom[i] = toColorRef(QColorDialog::customColor(i));
