@@ -33,7 +33,8 @@ QPalette darkPalette() {
         p.setColor(group, QPalette::Dark, QColor::fromRgb(0x0A0A0Au));
         p.setColor(group, QPalette::Shadow, QColor::fromRgb(0x000000u));
         p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Text, disabled ? QColor::fromRgb(kDimmed) : QColor::fromRgb(kEntered));
+        p.setColor(group, QPalette::Text,
+                   disabled ? QColor::fromRgb(kDimmed) : QColor::fromRgb(kEntered));
         p.setColor(group, QPalette::ButtonText, text);
         p.setColor(group, QPalette::PlaceholderText, QColor::fromRgb(kDimmed));
         p.setColor(group, QPalette::ToolTipBase, QColor::fromRgb(kRaised));

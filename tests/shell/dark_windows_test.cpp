@@ -77,8 +77,8 @@ TEST(DarkWindows, EveryWindowThatIsNotSkinnedIsDarkBehindLightText) {
             expectDark(picker, "key list" + in);
             picker.close();
 
-            auto* guide = new shell::GuideWindow(QStringLiteral(VANTACORV_BIN_DIR "/help/index.html"),
-                                                 language, &main);
+            auto* guide = new shell::GuideWindow(
+                QStringLiteral(VANTACORV_BIN_DIR "/help/index.html"), language, &main);
             guide->show();
             expectDark(*guide, "help window" + in);
             guide->close();
