@@ -16,7 +16,6 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -41,16 +40,9 @@ void expectDark(QWidget& window, const std::string& what) {
 
 // Checks the dialog of type T that the prompts put up, then closes it.
 template <typename T> void whenShown(const std::string& what) {
-    QTimer::singleShot(50, [what] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<T*>(w); dialog && dialog->isVisible()) {
-                expectDark(*dialog, what);
-                dialog->reject();
-                return;
-            }
-        ADD_FAILURE() << what << ": no window";
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
+    whenOpen<T>([what](T* dialog) {
+        expectDark(*dialog, what);
+        dialog->reject();
     });
 }
 

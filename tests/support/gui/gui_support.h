@@ -7,6 +7,7 @@
 #include "layout/SkinElement.h"
 #include "widgets/FontTable.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -15,7 +16,10 @@
 #include <QWidget>
 
 class QMenu;
+#include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,5 +71,43 @@ class WhileMenuUp {
 
 layout::SkinElement button(int id, layout::Rect rect);
 layout::SkinElement label(int id, layout::Rect rect, layout::LocalText text);
+
+// Runs act on the first widget of type T that opens, from the event loop of
+// the dialog under test. A dialog that never shows, or that act failed to
+// end, is closed after a few seconds so that the test fails instead of
+// hanging.
+template <typename T> void whenOpen(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto acted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, deadline, acted] {
+        T* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+                found = t;
+        const bool late = std::chrono::steady_clock::now() > deadline;
+        if (*acted && !found) {
+            timer->stop();
+            timer->deleteLater();
+        } else if (late) {
+            ADD_FAILURE() << (*acted ? "the window stayed open" : "no window opened");
+            timer->stop();
+            timer->deleteLater();
+            if (found)
+                found->close();
+            else if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        } else if (found && !*acted) {
+            *acted = true;
+            act(found);
+            if (!found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        }
+    });
+    timer->start();
+}
 
 } // namespace shell_test
